@@ -1,0 +1,61 @@
+# Project helpers: a module's CMakeLists.txt reads as a list of libraries, programs and tests,
+# and its link lines say which modules it may include.
+
+set(NORVA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+if(NORVA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# norva_add_library(NAME SRCS ... [PUBLIC_LINK_LIBS ...] [PRIVATE_LINK_LIBS ...])
+function(norva_add_library NAME)
+  cmake_parse_arguments(ARG "" "" "SRCS;PUBLIC_LINK_LIBS;PRIVATE_LINK_LIBS" ${ARGN})
+  add_library(${NAME} STATIC ${ARG_SRCS})
+  target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${NAME} PRIVATE ${NORVA_WARNINGS})
+  target_link_libraries(${NAME} PUBLIC ${ARG_PUBLIC_LINK_LIBS} PRIVATE ${ARG_PRIVATE_LINK_LIBS})
+endfunction()
+
+# norva_add_program(NAME SRCS ... [LINK_LIBS ...])
+function(norva_add_program NAME)
+  cmake_parse_arguments(ARG "" "" "SRCS;LINK_LIBS" ${ARGN})
+  add_executable(${NAME} ${ARG_SRCS})
+  target_compile_options(${NAME} PRIVATE ${NORVA_WARNINGS})
+  target_link_libraries(${NAME} PRIVATE ${ARG_LINK_LIBS})
+endfunction()
+
+# norva_add_test(NAME SRCS ... [LINK_LIBS ...] [LABELS ...] [ENVIRONMENT ...])
+# A GoogleTest program; each of its tests becomes a ctest test with the given labels (default: unit).
+function(norva_add_test NAME)
+  cmake_parse_arguments(ARG "" "" "SRCS;LINK_LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  add_executable(${NAME} ${ARG_SRCS})
+  target_compile_options(${NAME} PRIVATE ${NORVA_WARNINGS})
+  target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${NAME} PRIVATE ${ARG_LINK_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${NAME}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()
+
+# norva_add_fuzz_target(NAME SRCS ... [LINK_LIBS ...] CORPUS DIR)
+# With NORVA_FUZZ a libFuzzer program; otherwise a replay program that runs every file of the
+# corpus through the target once, registered as a unit test (so seeds and found crashes stay fixed).
+function(norva_add_fuzz_target NAME)
+  cmake_parse_arguments(ARG "" "CORPUS" "SRCS;LINK_LIBS" ${ARGN})
+  if(NORVA_FUZZ)
+    add_executable(${NAME} ${ARG_SRCS})
+    target_compile_options(${NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    add_executable(${NAME} ${ARG_SRCS} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+    add_test(NAME ${NAME}_replay COMMAND ${NAME} ${ARG_CORPUS})
+    set_tests_properties(${NAME}_replay PROPERTIES LABELS unit)
+  endif()
+  target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${NAME} PRIVATE ${ARG_LINK_LIBS})
+endfunction()
