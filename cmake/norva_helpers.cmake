@@ -1,6 +1,9 @@
 # Project helpers: a module's CMakeLists.txt reads as a list of libraries, programs and tests,
 # and its link lines say which modules it may include.
 
+# Where the shipped programs and their resources are put in the build tree.
+set(NORVA_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+
 set(NORVA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
 if(NORVA_SANITIZE)
@@ -23,6 +26,8 @@ function(norva_add_program NAME)
   add_executable(${NAME} ${ARG_SRCS})
   target_compile_options(${NAME} PRIVATE ${NORVA_WARNINGS})
   target_link_libraries(${NAME} PRIVATE ${ARG_LINK_LIBS})
+  # The shipped programs sit side by side, as norva finds posemill and metaprobe beside itself.
+  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVA_BIN_DIR})
 endfunction()
 
 # norva_add_test(NAME SRCS ... [LINK_LIBS ...] [LABELS ...] [ENVIRONMENT ...])
@@ -58,4 +63,16 @@ function(norva_add_fuzz_target NAME)
   endif()
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${NAME} PRIVATE ${ARG_LINK_LIBS})
+endfunction()
+
+# norva_add_subdirectories(): adds every direct child folder that has a CMakeLists.txt, so that
+# modules can be added beside each other without editing a shared list.
+function(norva_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
 endfunction()
