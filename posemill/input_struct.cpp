@@ -1,0 +1,265 @@
+#include "posemill/input_struct.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
+#include "posemill/command_line.h"
+#include "posemill/image_file_name.h"
+#include "posemill/number_text.h"
+
+namespace posemill {
+
+namespace {
+
+const QString kFileMode = QStringLiteral("file");
+const QString kKvMode = QStringLiteral("kv");
+constexpr float kGimbalPitchOffset = 90.0f;
+
+int column_of(const CsvRow& header, std::string_view name) {
+  const auto it = std::find(header.begin(), header.end(), name);
+  return it == header.end() ? -1 : static_cast<int>(it - header.begin());
+}
+
+bool has_any(const CsvRow& header, std::initializer_list<std::string_view> names) {
+  return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return column_of(header, n) >= 0; });
+}
+
+bool has_x_columns(const CsvRow& header) { return has_any(header, {"X_Pitch", "X_Roll", "X_Yaw"}); }
+
+struct Column {
+  const char* name;
+  int index;
+};
+
+}  // namespace
+
+inputStruct::inputStruct(const QString& path, const QString& mode_) : mode(mode_), source(path) {
+  strData = read_csv_file(path);
+  if (strData.rows.empty()) {
+    error = QStringLiteral("Input file is empty or cannot be read: %1").arg(path);
+  } else {
+    image_count = static_cast<std::uint32_t>(strData.rows.size() - 1);
+    const CsvRow& header = strData.rows.front();
+    if (!header.empty()) {
+      for (const std::string& cell : header) qDebug() << QString::fromStdString(cell);
+      locateColumns(header);
+    }
+    const std::pair<const char*, int> indexes[] = {
+        {"idx_Id", idx_Id}, {"idx_Camera", idx_Camera}, {"idx_Group", idx_Group},
+        {"idx_pose_latitude", idx_pose_latitude}, {"idx_pose_longitude", idx_pose_longitude},
+        {"idx_pose_abs_height", idx_pose_abs_height}, {"idx_pose_rel_height", idx_pose_rel_height},
+        {"idx_drone_pitch", idx_drone_pitch}, {"idx_drone_roll", idx_drone_roll}, {"idx_drone_yaw", idx_drone_yaw},
+        {"idx_gimbal_pitch", idx_gimbal_pitch}, {"idx_gimbal_roll", idx_gimbal_roll},
+        {"idx_gimbal_yaw", idx_gimbal_yaw}, {"idx_servo", idx_servo}, {"idx_P_lat", idx_P_lat},
+        {"idx_P_lng", idx_P_lng}, {"idx_P_alt_height", idx_P_alt_height}, {"idx_P_abs_height", idx_P_abs_height},
+        {"idx_P_Pitch", idx_P_Pitch}, {"idx_P_Roll", idx_P_Roll}, {"idx_P_Yaw", idx_P_Yaw},
+        {"idx_debug", idx_debug}};
+    for (const auto& [name, value] : indexes) qDebug() << name << ":" << value;
+    update_has_member();
+    error = checkTable();
+    if (error.isEmpty()) fillItemsFromTable();
+  }
+  if (!error.isEmpty()) {
+    image_count = 0;
+    items.clear();
+  }
+  qDebug() << "strData.rowCount: " << static_cast<qulonglong>(strData.rows.size());
+}
+
+void inputStruct::locateColumns(const CsvRow& header) {
+  idx_Id = column_of(header, "Id");
+  idx_Camera = column_of(header, "Camera");
+  idx_Group = column_of(header, "Group");
+  idx_pose_latitude = column_of(header, "Lat");
+  idx_pose_longitude = column_of(header, "Lon");
+  idx_pose_abs_height = column_of(header, "AbsAlt");
+  idx_pose_rel_height = column_of(header, "RltAlt");
+  if (!has_x_columns(header)) {
+    idx_drone_pitch = column_of(header, "Pitch");
+    idx_drone_roll = column_of(header, "Roll");
+    idx_drone_yaw = column_of(header, "Yaw");
+  } else {
+    idx_drone_pitch = column_of(header, "X_Pitch");
+    idx_drone_roll = column_of(header, "X_Roll");
+    idx_drone_yaw = column_of(header, "Yaw");
+    idx_gimbal_pitch = column_of(header, "Pitch");
+    idx_gimbal_roll = column_of(header, "Roll");
+    idx_gimbal_yaw = column_of(header, "X_Yaw");
+  }
+  idx_servo = column_of(header, "Servo");
+  idx_P_lat = column_of(header, "P_Lat");
+  idx_P_lng = column_of(header, "P_Lon");
+  idx_P_alt_height = column_of(header, "P_RltAlt");
+  idx_P_abs_height = column_of(header, "P_AbsAlt");
+  idx_P_Pitch = column_of(header, "P_Pitch");
+  idx_P_Roll = column_of(header, "P_Roll");
+  idx_P_Yaw = column_of(header, "P_Yaw");
+  idx_debug = column_of(header, "Debug");
+}
+
+// Every column that the reading and the output cut need must exist, and every data row must
+// reach it.
+QString inputStruct::checkTable() const {
+  const bool x_layout = has_x_columns(strData.rows.front());
+  std::vector<Column> needed = {
+      {"Id", idx_Id}, {"Camera", idx_Camera}, {"Group", idx_Group}, {"Lat", idx_pose_latitude},
+      {"Lon", idx_pose_longitude}, {"AbsAlt", idx_pose_abs_height}, {"RltAlt", idx_pose_rel_height},
+      {x_layout ? "X_Pitch" : "Pitch", idx_drone_pitch}, {x_layout ? "X_Roll" : "Roll", idx_drone_roll},
+      {"Yaw", idx_drone_yaw}};
+  if (has_gimbal) {
+    needed.insert(needed.end(), {{"Pitch", idx_gimbal_pitch}, {"Roll", idx_gimbal_roll}, {"X_Yaw", idx_gimbal_yaw}});
+  }
+  if (idx_servo >= 0) needed.push_back({"Servo", idx_servo});
+  if (has_image_pos) {
+    needed.insert(needed.end(), {{"P_Lat", idx_P_lat}, {"P_Lon", idx_P_lng}, {"P_RltAlt", idx_P_alt_height},
+                                 {"P_AbsAlt", idx_P_abs_height}, {"P_Pitch", idx_P_Pitch}, {"P_Roll", idx_P_Roll},
+                                 {"P_Yaw", idx_P_Yaw}});
+  }
+  int widest = -1;
+  for (const Column& column : needed) {
+    if (column.index < 0) return QStringLiteral("Column %1 missing in input file!").arg(QLatin1String(column.name));
+    widest = std::max(widest, column.index);
+  }
+  if (idx_debug < 0) return QStringLiteral("Column Debug missing in input file!");
+  if (idx_debug < 1) return QStringLiteral("Column Debug must not be the first column of the input file!");
+  // The output keeps the cells before idx_debug - 1; the Debug cell itself is never read.
+  const std::size_t min_cells = static_cast<std::size_t>(std::max(widest + 1, idx_debug - 1));
+  for (std::size_t r = 1; r < strData.rows.size(); ++r) {
+    if (strData.rows[r].size() < min_cells) {
+      return QStringLiteral("Input row %1 has %2 cells, %3 needed!").arg(r).arg(strData.rows[r].size()).arg(min_cells);
+    }
+  }
+  return QString();
+}
+
+void inputStruct::fillItemsFromTable() {
+  const bool servo = hasServo();
+  items.resize(image_count);
+  for (std::uint32_t i = 0; i < image_count; ++i) {
+    const CsvRow& row = strData.rows[i + 1];
+    auto cell = [&row](int index) -> std::string_view { return row[static_cast<std::size_t>(index)]; };
+    item& it = items[i];
+    it.Id = text_to_int(cell(idx_Id));
+    it.Camera = text_to_int(cell(idx_Camera));
+    it.Group = text_to_int(cell(idx_Group));
+    if (!lens_letter(static_cast<std::uint8_t>(it.Camera))) {
+      error = QStringLiteral("Camera %1 in input row %2 is not a lens number 1 to 5!").arg(it.Camera).arg(i + 1);
+      return;
+    }
+    it.pose.longitude = text_to_double(cell(idx_pose_longitude));
+    it.pose.latitude = text_to_double(cell(idx_pose_latitude));
+    it.pose.abs_height = text_to_float(cell(idx_pose_abs_height));
+    it.pose.rel_height = text_to_float(cell(idx_pose_rel_height));
+    it.pose.pitch = text_to_float(cell(idx_drone_pitch));
+    it.pose.roll = text_to_float(cell(idx_drone_roll));
+    it.pose.yaw = text_to_float(cell(idx_drone_yaw));
+    if (has_gimbal) {
+      it.gimbal.pitch = text_to_float(cell(idx_gimbal_pitch)) - kGimbalPitchOffset;
+      it.gimbal.roll = text_to_float(cell(idx_gimbal_roll));
+      it.gimbal.yaw = text_to_float(cell(idx_gimbal_yaw));
+    } else {
+      it.gimbal = PosCal::Euler{-kGimbalPitchOffset, 0, 0};
+    }
+    if (servo) it.servo = text_to_float(cell(idx_servo));
+    if (has_image_pos) {
+      it.has_image_pos = true;
+      it.img_pose.latitude = text_to_double(cell(idx_P_lat));
+      it.img_pose.longitude = text_to_double(cell(idx_P_lng));
+      it.img_pose.rel_height = text_to_float(cell(idx_P_alt_height));
+      it.img_pose.abs_height = text_to_float(cell(idx_P_abs_height));
+      it.img_pose.pitch = text_to_float(cell(idx_P_Pitch));
+      it.img_pose.roll = text_to_float(cell(idx_P_Roll));
+      it.img_pose.yaw = text_to_float(cell(idx_P_Yaw));
+    }
+  }
+}
+
+inputStruct::inputStruct(const QStringList& texts, const QString& mode_)
+    : mode(mode_), source(texts.join(QLatin1Char(','))) {
+  image_count = 1;
+  items.resize(1);
+  for (const QString& text : texts) {
+    const QStringList parts = text.split(QLatin1Char('='), Qt::SkipEmptyParts);
+    if (parts.size() == 2) kv.insert(parts.at(0), parts.at(1));
+  }
+  for (auto it = kv.cbegin(); it != kv.cend(); ++it) qDebug() << it.key() << "->" << it.value();
+  update_has_member();
+  fillItemFromPairs();
+}
+
+void inputStruct::fillItemFromPairs() {
+  auto text = [this](const char* key) -> std::string {
+    const auto it = kv.constFind(QLatin1String(key));
+    return it == kv.cend() ? std::string() : it.value().toStdString();
+  };
+  auto number = [&](const char* key, double missing) {
+    return kv.contains(QLatin1String(key)) ? text_to_double(text(key)) : missing;
+  };
+  auto single = [&](const char* key) { return kv.contains(QLatin1String(key)) ? text_to_float(text(key)) : 0.0f; };
+  auto whole = [&](const char* key) { return kv.contains(QLatin1String(key)) ? text_to_int(text(key)) : -1; };
+
+  item& it = items.front();
+  it.Id = whole("Id");
+  it.Camera = whole("Camera");
+  it.Group = whole("Group");
+  it.pose.latitude = number("Lat", 0);
+  it.pose.longitude = number("Lon", 0);
+  it.pose.abs_height = single("AbsAlt");
+  it.pose.rel_height = single("RltAlt");
+  if (has_gimbal) {
+    it.pose.pitch = single("X_Pitch");
+    it.pose.roll = single("X_Roll");
+    it.pose.yaw = single("Yaw");
+    it.gimbal.pitch = single("Pitch") - kGimbalPitchOffset;
+    it.gimbal.roll = single("Roll");
+    it.gimbal.yaw = single("X_Yaw");
+  } else {
+    it.pose.pitch = single("Pitch");
+    it.pose.roll = single("Roll");
+    it.pose.yaw = single("Yaw");
+    it.gimbal = PosCal::Euler{-kGimbalPitchOffset, 0, 0};
+  }
+  if (hasServo()) it.servo = single("Servo");
+  if (has_image_pos) {
+    it.has_image_pos = true;
+    it.img_pose.latitude = number("P_Lat", 0);
+    it.img_pose.longitude = number("P_Lon", 0);
+    it.img_pose.abs_height = single("P_AbsAlt");
+    it.img_pose.rel_height = single("P_RltAlt");
+    it.img_pose.pitch = single("P_Pitch");
+    it.img_pose.roll = single("P_Roll");
+    it.img_pose.yaw = single("P_Yaw");
+  }
+}
+
+void inputStruct::update_has_member() {
+  if (mode == kFileMode) {
+    if (idx_P_lat >= 0 && idx_P_lng >= 0 && idx_P_alt_height >= 0 && idx_P_abs_height >= 0 && idx_P_Pitch >= 0 &&
+        idx_P_Roll >= 0 && idx_P_Yaw >= 0) {
+      has_image_pos = true;
+    }
+    has_gimbal = idx_gimbal_pitch >= 0 || idx_gimbal_roll >= 0 || idx_gimbal_yaw >= 0;
+  } else if (mode == kKvMode) {
+    const char* pose_keys[] = {"P_Lat", "P_Lon", "P_RltAlt", "P_AbsAlt", "P_Pitch", "P_Roll", "P_Yaw"};
+    if (std::all_of(std::begin(pose_keys), std::end(pose_keys),
+                    [this](const char* key) { return kv.contains(QLatin1String(key)); })) {
+      has_image_pos = true;
+    }
+    has_gimbal = kv.contains(QStringLiteral("X_Pitch")) || kv.contains(QStringLiteral("X_Roll")) ||
+                 kv.contains(QStringLiteral("X_Yaw"));
+  }
+}
+
+bool inputStruct::hasServo() const {
+  if (mode == kFileMode) return idx_servo != -1;
+  return kv.contains(QStringLiteral("Servo"));
+}
+
+inputStruct getInputStruct() {
+  if (Main::mode == kFileMode) return inputStruct(Main::posFileName, Main::mode);
+  return inputStruct(Main::posFileName.trimmed().split(QLatin1Char(','), Qt::KeepEmptyParts), Main::mode);
+}
+
+}  // namespace posemill
