@@ -10,13 +10,13 @@ namespace posemill {
 namespace {
 
 std::int32_t column_of(const CsvTable& table, std::string_view name) {
-  if (table.rows.empty()) return -1;
-  const CsvRow& header = table.rows.front();
+  if (table.empty()) return -1;
+  const CsvRow header = table.row(0);
   const auto it = std::find(header.begin(), header.end(), name);
   return it == header.end() ? -1 : static_cast<std::int32_t>(it - header.begin());
 }
 
-const std::string* cell_at(const CsvRow& row, std::int32_t index) {
+const std::string_view* cell_at(CsvRow row, std::int32_t index) {
   return index >= 0 && static_cast<std::size_t>(index) < row.size() ? &row[static_cast<std::size_t>(index)] : nullptr;
 }
 
@@ -39,19 +39,19 @@ std::int32_t ConfigMgr::GetOffset(const QString& Name, const QString& Drone, off
   out.Drone = Drone;
   const std::string name = Name.toStdString();
   const std::string drone = Drone.toStdString();
-  for (std::size_t r = 1; r < _strData.rows.size(); ++r) {
-    const CsvRow& row = _strData.rows[r];
-    const std::string* name_cell = cell_at(row, _name);
-    const std::string* drone_cell = cell_at(row, _drone);
+  for (std::size_t r = 1; r < _strData.rowCount(); ++r) {
+    const CsvRow row = _strData.row(r);
+    const std::string_view* name_cell = cell_at(row, _name);
+    const std::string_view* drone_cell = cell_at(row, _drone);
     if (!name_cell || !drone_cell || *name_cell != name || *drone_cell != drone) continue;
 
-    const std::string* type = cell_at(row, _type);
-    const std::string* arms[] = {cell_at(row, _down2pos_x),   cell_at(row, _down2pos_y),   cell_at(row, _down2pos_z),
+    const std::string_view* type = cell_at(row, _type);
+    const std::string_view* arms[] = {cell_at(row, _down2pos_x),   cell_at(row, _down2pos_y),   cell_at(row, _down2pos_z),
                                  cell_at(row, _front2down_x), cell_at(row, _front2down_y), cell_at(row, _front2down_z)};
-    if (!type || std::any_of(std::begin(arms), std::end(arms), [](const std::string* c) { return !c; })) {
+    if (!type || std::any_of(std::begin(arms), std::end(arms), [](const std::string_view* c) { return !c; })) {
       return kIncomplete;
     }
-    out.model = QString::fromStdString(*type);
+    out.model = QString::fromUtf8(type->data(), static_cast<int>(type->size()));
     for (int i = 0; i < 3; ++i) {
       out.down2pos[i] = text_to_float(*arms[i]);
       out.front2down[i] = text_to_float(*arms[3 + i]);

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace posemill {
 
@@ -45,33 +46,41 @@ bool is_utf8(std::string_view text) {
 
 }  // namespace
 
-CsvTable parse_csv(std::string_view text) {
-  CsvTable table;
-  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+CsvTable parse_csv(std::string text) {
+  if (std::string_view(text).starts_with(kBom)) text.erase(0, kBom.size());
+  if (!is_utf8(text)) text = QString::fromUtf8(text.data(), static_cast<int>(text.size())).toUtf8().toStdString();
 
-  const char* p = text.data();
-  const char* const end = p + text.size();
+  CsvTable table;
+  auto buffer = std::make_shared<std::string>(std::move(text));
+  // Cells are unquoted in place: what is written never overtakes what is read.
+  char* const begin = buffer->data();
+  char* const end = begin + buffer->size();
+  // At most one cell per separator or line end, and one more: reserving that spares the growth.
+  table.cells_.reserve(static_cast<std::size_t>(std::count_if(begin, end, [](char c) { return c == ',' || c == '\n'; })) + 1);
+  table.row_starts_.reserve(static_cast<std::size_t>(std::count(begin, end, '\n')) + 2);
+  char* p = begin;
   while (p < end) {
-    CsvRow row;
-    const char* line_start = p;
+    table.row_starts_.push_back(table.cells_.size());
+    const char* const line_start = p;
     bool row_done = false;
     while (!row_done) {
-      std::string cell;
+      char* const cell = p;
+      char* w = p;
       bool quoted = false;
       while (p < end) {
         const char c = *p;
         if (quoted) {
           if (c == '"') {
             if (p + 1 < end && p[1] == '"') {
-              cell.push_back('"');
+              *w++ = '"';
               p += 2;
-              continue;
+            } else {
+              quoted = false;
+              ++p;
             }
-            quoted = false;
-            ++p;
             continue;
           }
-          cell.push_back(c);
+          *w++ = c;
           ++p;
           continue;
         }
@@ -81,18 +90,12 @@ CsvTable parse_csv(std::string_view text) {
           continue;
         }
         if (c == ',' || c == '\n' || (c == '\r' && p + 1 < end && p[1] == '\n')) break;
-        // Plain run of bytes up to the next special character.
-        const char* run = p;
-        while (p < end && *p != '"' && *p != ',' && *p != '\n' && *p != '\r') ++p;
-        if (p == run) {
-          cell.push_back(c);  // a lone CR
-          ++p;
-        } else {
-          cell.append(run, p);
-        }
+        if (w != p) *w = c;
+        ++w;
+        ++p;
       }
-      const bool blank_line = row.empty() && p == line_start && *p != ',';
-      if (!blank_line) row.push_back(std::move(cell));
+      const bool blank_line = table.cells_.size() == table.row_starts_.back() && p == line_start && *p != ',';
+      if (!blank_line) table.cells_.emplace_back(cell, static_cast<std::size_t>(w - cell));
       if (p >= end) {
         row_done = true;
       } else if (*p == ',') {
@@ -102,8 +105,9 @@ CsvTable parse_csv(std::string_view text) {
         row_done = true;
       }
     }
-    table.rows.push_back(std::move(row));
   }
+  if (!table.row_starts_.empty()) table.row_starts_.push_back(table.cells_.size());
+  table.buffer_ = std::move(buffer);
   return table;
 }
 
@@ -125,15 +129,21 @@ CsvTable read_csv_file(const QString& path) {
     qDebug() << "csv reader:" << reason << path;
     return {};
   }
-  QByteArray bytes = file.readAll();
-  if (!is_utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
-    bytes = QString::fromUtf8(bytes).toUtf8();
-  }
-  return parse_csv(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  std::string text(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)), '\0');
+  const qint64 got = file.read(text.data(), static_cast<qint64>(text.size()));
+  text.resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
+  return parse_csv(std::move(text));
 }
 
 void append_csv_cell(std::string& out, std::string_view cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+  bool plain = true;
+  for (const char c : cell) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
     out.append(cell);
     return;
   }

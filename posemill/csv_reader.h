@@ -5,21 +5,37 @@
 //  - every line is one row, a blank line an empty row (no cells); rows may differ in length;
 //  - lines end in LF or CR LF; cells are not trimmed;
 //  - bytes that are not UTF-8 are replaced by U+FFFD.
+// Cells are views into one buffer that the table owns (shared by its copies), so a large file
+// costs little more than its own size.
 
 #include <QString>
+#include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace posemill {
 
-using CsvRow = std::vector<std::string>;
+using CsvRow = std::span<const std::string_view>;
 
-struct CsvTable {
-  std::vector<CsvRow> rows;
+class CsvTable {
+ public:
+  std::size_t rowCount() const { return row_starts_.empty() ? 0 : row_starts_.size() - 1; }
+  bool empty() const { return rowCount() == 0; }
+  CsvRow row(std::size_t r) const {
+    return CsvRow(cells_.data() + row_starts_[r], row_starts_[r + 1] - row_starts_[r]);
+  }
+
+ private:
+  friend CsvTable parse_csv(std::string text);
+  std::shared_ptr<const std::string> buffer_;
+  std::vector<std::string_view> cells_;
+  std::vector<std::size_t> row_starts_;  // cells_ index of each row's first cell, then the end
 };
 
-CsvTable parse_csv(std::string_view text);
+CsvTable parse_csv(std::string text);
 
 // Reads the file at an absolute path. An empty or relative path, a folder, a missing or
 // unreadable file give an empty table and a debug log line naming the reason.

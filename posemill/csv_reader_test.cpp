@@ -9,7 +9,13 @@
 namespace posemill {
 namespace {
 
-using Rows = std::vector<CsvRow>;
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows rows_of(const CsvTable& table) {
+  Rows rows;
+  for (std::size_t r = 0; r < table.rowCount(); ++r) rows.emplace_back(table.row(r).begin(), table.row(r).end());
+  return rows;
+}
 
 TEST(CsvReader, ParsesTheTableForms) {
   struct Case {
@@ -32,14 +38,14 @@ TEST(CsvReader, ParsesTheTableForms) {
       {"no trimming", " a , b \n", {{" a ", " b "}}},
       {"empty text", "", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_csv(c.text).rows, c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(rows_of(parse_csv(c.text)), c.expected) << c.what;
 }
 
 TEST(CsvReader, RejectsPathsItCannotRead) {
   QTemporaryDir dir;
   const QString missing = dir.filePath("missing.csv");
   for (const QString& path : {QString(), QStringLiteral("relative.csv"), dir.path(), missing}) {
-    EXPECT_TRUE(read_csv_file(path).rows.empty()) << path.toStdString();
+    EXPECT_TRUE(read_csv_file(path).empty()) << path.toStdString();
   }
 }
 
@@ -51,8 +57,7 @@ TEST(CsvReader, ReadsAFileAndReplacesBytesThatAreNotUtf8) {
   file.write("Name,Drone\nv\xff" "1,\xe5\xa4\xa9\n");
   file.close();
   const CsvTable table = read_csv_file(path);
-  ASSERT_EQ(table.rows.size(), 2u);
-  EXPECT_EQ(table.rows[1], (CsvRow{"v\xEF\xBF\xBD" "1", "\xe5\xa4\xa9"}));
+  EXPECT_EQ(rows_of(table), (Rows{{"Name", "Drone"}, {"v\xEF\xBF\xBD" "1", "\xe5\xa4\xa9"}}));
 }
 
 TEST(CsvReader, WritesCellsSoThatTheyReadBack) {
@@ -63,7 +68,7 @@ TEST(CsvReader, WritesCellsSoThatTheyReadBack) {
     append_csv_cell(line, cell);
   }
   EXPECT_EQ(line, "plain,\"1,5\",\"say \"\"hi\"\"\",\"two\nlines\",");
-  EXPECT_EQ(parse_csv(line).rows, (Rows{CsvRow(std::begin(cells), std::end(cells))}));
+  EXPECT_EQ(rows_of(parse_csv(line)), (Rows{{std::begin(cells), std::end(cells)}}));
 }
 
 }  // namespace

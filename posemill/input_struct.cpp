@@ -17,16 +17,16 @@ const QString kFileMode = QStringLiteral("file");
 const QString kKvMode = QStringLiteral("kv");
 constexpr float kGimbalPitchOffset = 90.0f;
 
-int column_of(const CsvRow& header, std::string_view name) {
+int column_of(CsvRow header, std::string_view name) {
   const auto it = std::find(header.begin(), header.end(), name);
   return it == header.end() ? -1 : static_cast<int>(it - header.begin());
 }
 
-bool has_any(const CsvRow& header, std::initializer_list<std::string_view> names) {
+bool has_any(CsvRow header, std::initializer_list<std::string_view> names) {
   return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return column_of(header, n) >= 0; });
 }
 
-bool has_x_columns(const CsvRow& header) { return has_any(header, {"X_Pitch", "X_Roll", "X_Yaw"}); }
+bool has_x_columns(CsvRow header) { return has_any(header, {"X_Pitch", "X_Roll", "X_Yaw"}); }
 
 struct Column {
   const char* name;
@@ -37,13 +37,13 @@ struct Column {
 
 inputStruct::inputStruct(const QString& path, const QString& mode_) : mode(mode_), source(path) {
   strData = read_csv_file(path);
-  if (strData.rows.empty()) {
+  if (strData.empty()) {
     error = QStringLiteral("Input file is empty or cannot be read: %1").arg(path);
   } else {
-    image_count = static_cast<std::uint32_t>(strData.rows.size() - 1);
-    const CsvRow& header = strData.rows.front();
+    image_count = static_cast<std::uint32_t>(strData.rowCount() - 1);
+    const CsvRow header = strData.row(0);
     if (!header.empty()) {
-      for (const std::string& cell : header) qDebug() << QString::fromStdString(cell);
+      for (const std::string_view cell : header) qDebug() << QString::fromUtf8(cell.data(), static_cast<int>(cell.size()));
       locateColumns(header);
     }
     const std::pair<const char*, int> indexes[] = {
@@ -65,10 +65,10 @@ inputStruct::inputStruct(const QString& path, const QString& mode_) : mode(mode_
     image_count = 0;
     items.clear();
   }
-  qDebug() << "strData.rowCount: " << static_cast<qulonglong>(strData.rows.size());
+  qDebug() << "strData.rowCount: " << static_cast<qulonglong>(strData.rowCount());
 }
 
-void inputStruct::locateColumns(const CsvRow& header) {
+void inputStruct::locateColumns(CsvRow header) {
   idx_Id = column_of(header, "Id");
   idx_Camera = column_of(header, "Camera");
   idx_Group = column_of(header, "Group");
@@ -102,7 +102,7 @@ void inputStruct::locateColumns(const CsvRow& header) {
 // Every column that the reading and the output cut need must exist, and every data row must
 // reach it.
 QString inputStruct::checkTable() const {
-  const bool x_layout = has_x_columns(strData.rows.front());
+  const bool x_layout = has_x_columns(strData.row(0));
   std::vector<Column> needed = {
       {"Id", idx_Id}, {"Camera", idx_Camera}, {"Group", idx_Group}, {"Lat", idx_pose_latitude},
       {"Lon", idx_pose_longitude}, {"AbsAlt", idx_pose_abs_height}, {"RltAlt", idx_pose_rel_height},
@@ -126,9 +126,9 @@ QString inputStruct::checkTable() const {
   if (idx_debug < 1) return QStringLiteral("Column Debug must not be the first column of the input file!");
   // The output keeps the cells before idx_debug - 1; the Debug cell itself is never read.
   const std::size_t min_cells = static_cast<std::size_t>(std::max(widest + 1, idx_debug - 1));
-  for (std::size_t r = 1; r < strData.rows.size(); ++r) {
-    if (strData.rows[r].size() < min_cells) {
-      return QStringLiteral("Input row %1 has %2 cells, %3 needed!").arg(r).arg(strData.rows[r].size()).arg(min_cells);
+  for (std::size_t r = 1; r < strData.rowCount(); ++r) {
+    if (strData.row(r).size() < min_cells) {
+      return QStringLiteral("Input row %1 has %2 cells, %3 needed!").arg(r).arg(strData.row(r).size()).arg(min_cells);
     }
   }
   return QString();
@@ -138,8 +138,8 @@ void inputStruct::fillItemsFromTable() {
   const bool servo = hasServo();
   items.resize(image_count);
   for (std::uint32_t i = 0; i < image_count; ++i) {
-    const CsvRow& row = strData.rows[i + 1];
-    auto cell = [&row](int index) -> std::string_view { return row[static_cast<std::size_t>(index)]; };
+    const CsvRow row = strData.row(i + 1);
+    auto cell = [row](int index) { return row[static_cast<std::size_t>(index)]; };
     item& it = items[i];
     it.Id = text_to_int(cell(idx_Id));
     it.Camera = text_to_int(cell(idx_Camera));

@@ -60,7 +60,7 @@ struct inputStruct {
   int idx_P_Pitch = -1, idx_P_Roll = -1, idx_P_Yaw = -1;
 
  private:
-  void locateColumns(const CsvRow& header);
+  void locateColumns(CsvRow header);
   QString checkTable() const;
   void fillItemsFromTable();
   void fillItemFromPairs();

@@ -45,12 +45,12 @@ void inputStruct::append(std::FILE* out, const std::vector<PosCal::Pose>& poses,
     return;
   }
 
-  qDebug() << "strData.rowCount: " << static_cast<qulonglong>(strData.rows.size());
+  qDebug() << "strData.rowCount: " << static_cast<qulonglong>(strData.rowCount());
   const int flight = flight_number(source);
   const std::size_t kept = static_cast<std::size_t>(idx_debug - 1);
   buffer.reserve(kFlushSize + 4096);
-  for (std::size_t r = 0; r < strData.rows.size(); ++r) {
-    const CsvRow& row = strData.rows[r];
+  for (std::size_t r = 0; r < strData.rowCount(); ++r) {
+    const CsvRow row = strData.row(r);
     for (std::size_t c = 0; c < kept; ++c) {
       append_csv_cell(buffer, row[c]);
       buffer.push_back(',');

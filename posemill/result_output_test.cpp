@@ -85,10 +85,10 @@ TEST(ResultOutput, CellsWithSeparatorOrQuoteStayOneCell) {
       "2,1,2,0,0,0,0,0,0,0,\"say \"\"x\"\"\",q,d\n");
   ASSERT_TRUE(in.error.isEmpty()) << in.error.toStdString();
   const CsvTable back = parse_csv(output_of(in, {kPose, kPose}, false));
-  ASSERT_EQ(back.rows.size(), 3u);
-  for (const CsvRow& row : back.rows) EXPECT_EQ(row.size(), back.rows[0].size());
-  EXPECT_EQ(back.rows[1][10], "2024,05,01");
-  EXPECT_EQ(back.rows[2][10], "say \"x\"");
+  ASSERT_EQ(back.rowCount(), 3u);
+  for (std::size_t r = 0; r < 3; ++r) EXPECT_EQ(back.row(r).size(), back.row(0).size());
+  EXPECT_EQ(back.row(1)[10], "2024,05,01");
+  EXPECT_EQ(back.row(2)[10], "say \"x\"");
 }
 
 TEST(ResultOutput, LargeTablesAreWrittenWhole) {
@@ -99,8 +99,8 @@ TEST(ResultOutput, LargeTablesAreWrittenWhole) {
   ASSERT_EQ(in.image_count, static_cast<std::uint32_t>(rows));
   const std::vector<PosCal::Pose> poses(rows, kPose);
   const CsvTable back = parse_csv(output_of(in, poses, false));
-  ASSERT_EQ(back.rows.size(), static_cast<std::size_t>(rows + 1));
-  EXPECT_EQ(back.rows.back()[10], "Q_007_29999.JPG");
+  ASSERT_EQ(back.rowCount(), static_cast<std::size_t>(rows + 1));
+  EXPECT_EQ(back.row(rows)[10], "Q_007_29999.JPG");
 }
 
 }  // namespace
