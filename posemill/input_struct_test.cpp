@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "posemill/command_line.h"
 #include "posemill/test_support.h"
 
 namespace posemill {
@@ -148,6 +149,16 @@ TEST(InputStructFile, RowsNeedOnlyReachTheCut) {
       "Id,Camera,Group,Lat,Lon,AbsAlt,RltAlt,Yaw,Pitch,Roll,Q,Debug\n"
       "1,1,1,0,0,0,0,0,0,0\n");
   EXPECT_TRUE(in.error.isEmpty()) << in.error.toStdString();
+}
+
+TEST(InputStructKv, CommandLineTextIsTrimmedAndSplitOnCommas) {
+  Main::mode = kKv;
+  Main::posFileName = " Camera=2,,Lat=22.5\t";
+  const inputStruct in = getInputStruct();
+  EXPECT_EQ(in.kv.keys(), (QStringList{"Camera", "Lat"}));
+  EXPECT_EQ(in.kv.value("Lat"), "22.5");
+  Main::mode.clear();
+  Main::posFileName.clear();
 }
 
 TEST(InputStructKv, PairsWithoutGimbalKeys) {

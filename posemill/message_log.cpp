@@ -30,11 +30,11 @@ void outputMessage(QtMsgType type, const QMessageLogContext&, const QString& mes
   {
     static std::mutex mutex;
     const std::lock_guard lock(mutex);
-    // A log that cannot be written loses the line; the run goes on.
+    // A log that cannot be written loses the line; the run goes on. One write per line, so that
+    // the lines of calculators running side by side in one folder do not interleave.
     QFile log(QStringLiteral("log.txt"));
     if (log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-      log.write(format_log_line(type, QDateTime::currentDateTime(), message).toUtf8());
-      log.write("\r\n");
+      log.write(format_log_line(type, QDateTime::currentDateTime(), message).toUtf8() + "\r\n");
       log.close();
     }
   }
