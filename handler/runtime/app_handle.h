@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "handler/event_sink.h"
@@ -16,6 +17,7 @@ namespace norva::runtime {
 struct AppPaths {
   std::filesystem::path data_dir;       // temp/, norva.db, userData/
   std::filesystem::path resources_dir;  // holds resources/
+  std::optional<std::filesystem::path> volumes_root;  // the volume test double's root, when used
 };
 
 struct AppHandle {

@@ -9,6 +9,11 @@
 
 namespace norva::runtime {
 
+// A value that is already compact JSON text (a body's answer built by a writer of its own).
+struct JsonText {
+  std::string text;
+};
+
 class Responder {
  public:
   // `deliver(ok, json)` receives the reply: the success value or the failure value as JSON text.
