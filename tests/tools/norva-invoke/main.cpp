@@ -1,6 +1,10 @@
 // norva-invoke: starts the core exactly as norva does and runs commands through the real dispatcher.
 //
-//   norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR]
+//   norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR] [--list-commands] [--test-commands]
+//
+// --list-commands prints the command table, one {"command":…,"kind":"sync"|"async","keys":[…]} a
+// line, and ends. --test-commands adds one command for timing tests: test_sleep {"ms": u32}, an
+// asynchronous command that answers its ms after that many milliseconds, holding no thread meanwhile.
 //
 // Standard input: one call a line, {"cmd":"name","args":{…}}; optional keys: "window" (the calling
 // window's label, default "main") and "bytes": true (the call carries a byte body instead of
@@ -20,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/dispatch/command_table.h"
 #include "app/dispatch/core.h"
 #include "config/codec/writer.h"
 #include "platform/paths/paths.h"
@@ -95,12 +100,22 @@ struct Flags {
   std::optional<std::string> data_dir;
   std::optional<std::string> resources;
   std::optional<std::string> volumes;
+  bool list_commands = false;
+  bool test_commands = false;
 };
 
 std::optional<Flags> parse_flags(int argc, char** argv) {
   Flags flags;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
+    if (flag == "--list-commands") {
+      flags.list_commands = true;
+      continue;
+    }
+    if (flag == "--test-commands") {
+      flags.test_commands = true;
+      continue;
+    }
     if (i + 1 >= argc) return std::nullopt;
     if (flag == "--data-dir") flags.data_dir = argv[++i];
     else if (flag == "--resources") flags.resources = argv[++i];
@@ -110,12 +125,32 @@ std::optional<Flags> parse_flags(int argc, char** argv) {
   return flags;
 }
 
+void list_commands(const norva::dispatch::CommandTable& table, Output& output) {
+  for (const auto& row : table.rows()) {
+    nlohmann::json line = {{"command", row.name},
+                           {"kind", row.kind == norva::dispatch::Kind::sync ? "sync" : "async"},
+                           {"keys", row.keys}};
+    output.line(line.dump());
+  }
+}
+
+void add_test_commands(norva::dispatch::CommandTable& table) {
+  table.add(
+      "test_sleep", norva::dispatch::Kind::async,
+      [](std::uint32_t ms, const norva::runtime::AppHandle& app, norva::runtime::Responder responder) {
+        auto shared = std::make_shared<norva::runtime::Responder>(std::move(responder));
+        app.runtime->post_after(ms, [shared, ms] { shared->succeed(std::to_string(ms)); });
+      },
+      norva::dispatch::arg<std::uint32_t>("ms"), norva::dispatch::AppHandleArg{});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto flags = parse_flags(argc, argv);
   if (!flags) {
-    std::cerr << "usage: norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR]\n";
+    std::cerr << "usage: norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR] [--list-commands] "
+                 "[--test-commands]\n";
     return 2;
   }
   auto data_dir = norva::platform::resolve_data_dir(flags->data_dir);
@@ -134,6 +169,13 @@ int main(int argc, char** argv) {
     std::cerr << core.error() << '\n';
     return 1;
   }
+
+  auto* table = dynamic_cast<norva::dispatch::CommandTable*>(&(*core)->dispatcher());
+  if (flags->list_commands && table != nullptr) {
+    list_commands(*table, output);
+    return 0;
+  }
+  if (flags->test_commands && table != nullptr) add_test_commands(*table);
 
   Pending pending;
   std::string text;
