@@ -115,6 +115,8 @@ TEST(CodecReadTest, ArrayForm) {
       {R"(["a"])", "invalid length 1, expected struct Sample with 11 elements at line 1 column 5", same},
       {R"(["a",])", "trailing comma at line 1 column 6", not_json},
       {R"([null])", "invalid type: null, expected a string at line 1 column 5", same},
+      {R"(["a",null,1,null,null,true,7, null,null,null,null])",
+       "invalid value: 7, expected one of: 1, 2, 3 at line 1 column 31", same},
       {longer, "trailing characters at line 1 column " + std::to_string(longer.size() - 1),
        "invalid length 12, expected fewer elements in array"},
       {comma, "trailing comma at line 1 column " + std::to_string(comma.size()), not_json},
@@ -337,6 +339,32 @@ TEST(CodecReadTest, ArgumentTextParsedByTheTextRoad) {
   const Result<std::uint32_t> zero = read_value<std::uint32_t>(args->at("a"));
   ASSERT_FALSE(zero.ok());
   EXPECT_EQ(zero.error(), "invalid type: floating point `-0.0`, expected u32");
+}
+
+TEST(CodecReadTest, TwoValueCode) {
+  struct Case {
+    const char* text;
+    int code;  // -1: fails
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"1", 1, ""},
+      {" 0", 0, ""},
+      {"2", -1, "invalid value: 2, expected 0 or 1"},
+      {"1.5", -1, "invalid type: floating point `1.5`, expected u8 at line 1 column 3"},
+      {"256", -1, "invalid value: integer `256`, expected u8 at line 1 column 3"},
+  };
+  for (const Case& c : cases) {
+    TextReader in(c.text);
+    std::uint8_t code = 9;
+    const bool ok = parse_two_value_code(in, code);
+    EXPECT_EQ(ok, c.code >= 0) << c.text;
+    if (ok) {
+      EXPECT_EQ(code, c.code);
+    } else {
+      EXPECT_EQ(in.failure().text(), c.failure);
+    }
+  }
 }
 
 }  // namespace
