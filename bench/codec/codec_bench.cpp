@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -93,6 +94,22 @@ void BM_ReadRecordsTextRoad(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The same through a file and the reader's 8192-byte buffer, as stored flights are read.
+void BM_ReadRecordsFromFile(benchmark::State& state) {
+  const std::string& text = flight_text();
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "norva_codec_bench_flight.json";
+  if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  }
+  for (auto _ : state) {
+    auto flight = norva::codec::read_file<BenchFlight>(path);
+    benchmark::DoNotOptimize(flight);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  std::filesystem::remove(path);
+}
+
 void BM_NlohmannParse(benchmark::State& state) {
   const std::string& text = flight_text();
   for (auto _ : state) {
@@ -135,6 +152,7 @@ void BM_NlohmannDumpIndented(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadRecordsTextRoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRecordsFromFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDumpCompact)->Unit(benchmark::kMillisecond);
@@ -170,6 +188,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratios of CPU time (ours / nlohmann; below 1 is faster):\n");
   reporter.print_ratio("read into records / nlohmann parse (goal <= 1.5)", "BM_ReadRecordsTextRoad", "BM_NlohmannParse");
+  reporter.print_ratio("read file into records / nlohmann parse", "BM_ReadRecordsFromFile", "BM_NlohmannParse");
   reporter.print_ratio("write compact / nlohmann dump() (goal <= 1)", "BM_WriteCompact", "BM_NlohmannDumpCompact");
   reporter.print_ratio("write indented / nlohmann dump(2) (goal <= 1)", "BM_WriteIndented", "BM_NlohmannDumpIndented");
   benchmark::Shutdown();

@@ -155,13 +155,15 @@ TEST_F(PosInfoTable, FailuresNameTheColumn) {
       {"camera", "4294967296",
        "error occurred while decoding column \"camera\": integer 4294967296 out of range for u32"},
       {"q", "-1", "error occurred while decoding column \"q\": integer -1 out of range for u32"},
-      {"q", "1.5", "mismatched types; column \"q\" holds SQL type REAL, which is not compatible with INTEGER"},
-      {"lat", "'north'", "mismatched types; column \"lat\" holds SQL type TEXT, which is not compatible with REAL"},
+      {"q", "1.5",
+       "error occurred while decoding column \"q\": mismatched types; SQL type REAL is not compatible with INTEGER"},
+      {"lat", "'north'",
+       "error occurred while decoding column \"lat\": mismatched types; SQL type TEXT is not compatible with REAL"},
       {"group_name", "X'00'",
-       "mismatched types; column \"group_name\" holds SQL type BLOB, which is not compatible with TEXT"},
+       "error occurred while decoding column \"group_name\": mismatched types; SQL type BLOB is not compatible with TEXT"},
       // A BLOB in `row_id` fails before the bad `lat` is looked at.
       {"row_id,lat", "X'41','north'",
-       "mismatched types; column \"row_id\" holds SQL type BLOB, which is not compatible with TEXT"},
+       "error occurred while decoding column \"row_id\": mismatched types; SQL type BLOB is not compatible with TEXT"},
       {"path", "CAST(X'FF41' AS TEXT)", "error occurred while decoding column \"path\": invalid utf-8 sequence"},
   };
   for (const Case& c : cases) {
