@@ -47,12 +47,14 @@ void CommandTable::run(const Entry& entry, const Call& call, ReplyFn reply) cons
   std::string syntax_error;
   const codec::Json* object = nullptr;
   if (call.args_json) {
-    parsed = codec::Json::parse(*call.args_json, nullptr, false);
-    if (parsed.is_discarded()) {
-      auto described = codec::read_text<codec::Json>(*call.args_json);
-      syntax_error = described ? "expected value" : described.error();
-    } else {
+    // Read as the text road reads JSON, so that number classes are those of the record rules
+    // (-0 and integers beyond 64 bits are floats).
+    auto read = codec::read_text<codec::Json>(*call.args_json);
+    if (read) {
+      parsed = std::move(read).value();
       object = &parsed;
+    } else {
+      syntax_error = read.error();
     }
   }
   runtime::AppHandle app = app_;

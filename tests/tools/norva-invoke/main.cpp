@@ -96,6 +96,43 @@ std::string json_string(std::string_view text) {
   return json;
 }
 
+// The text of member `key` of the JSON object `text` exactly as written (the line was checked to be
+// a JSON object), so that numbers reach the dispatcher as the caller wrote them (1 and 1.0, -0,
+// integers beyond 64 bits).
+std::optional<std::string_view> raw_member(std::string_view text, std::string_view key) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  std::size_t string_start = 0;
+  std::string_view last_string;
+  std::optional<std::size_t> value_start;
+  bool want_value = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') {
+        in_string = false;
+        last_string = text.substr(string_start, i - string_start);
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+      string_start = i + 1;
+    } else if (c == ':' && depth == 1) {
+      want_value = last_string == key;
+      if (want_value) value_start = i + 1;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == ',' && depth == 1) || ((c == '}' || c == ']') && depth-- == 1)) {
+      if (want_value) return text.substr(*value_start, i - *value_start);
+    }
+  }
+  return std::nullopt;
+}
+
 struct Flags {
   std::optional<std::string> data_dir;
   std::optional<std::string> resources;
@@ -192,7 +229,7 @@ int main(int argc, char** argv) {
     call.window_label = input.contains("window") && input["window"].is_string() ? input["window"].get<std::string>()
                                                                                  : "main";
     const bool bytes = input.contains("bytes") && input["bytes"] == true;
-    if (!bytes) call.args_json = input.contains("args") ? input["args"].dump() : "{}";
+    if (!bytes) call.args_json = std::string(raw_member(text, "args").value_or("{}"));
     pending.add();
     const std::string name = call.command;
     const bool handled = (*core)->dispatcher().invoke(std::move(call), [&output, &pending, n](Reply reply) {
