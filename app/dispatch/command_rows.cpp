@@ -1,3 +1,7 @@
+// The command rows. A body plugs in by replacing its stub(...) line with
+//   table.add("name", kind, body, <the same argument kinds, record stand-ins replaced by arg<Record>>)
+// where body is a plain function of the decoded arguments returning its value, Result<T>, void, or
+// runtime::JsonText; a body that answers later takes a runtime::Responder after its arguments.
 #include "app/dispatch/command_rows.h"
 
 #include <cstdint>
