@@ -1,0 +1,94 @@
+#include "handler/runtime/task_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "handler/runtime/flag_waiters.h"
+#include "handler/runtime/front_events.h"
+
+namespace norva::runtime {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(TaskRuntimeTest, WaitingCallsHoldNoWorker) {
+  TaskRuntime runtime({.task_workers = 2, .blocking_workers = 1});
+  FlagWaiters interrupted;
+  std::atomic<int> answered{0};
+  std::promise<void> all_answered;
+  constexpr int kCalls = 1000;
+  for (int i = 0; i < kCalls; ++i) {
+    runtime.post([&] {
+      interrupted.wait(Responder([&](bool ok, std::string json) {
+                         EXPECT_TRUE(ok);
+                         EXPECT_EQ(json, "true");
+                         if (++answered == kCalls) all_answered.set_value();
+                       }),
+                       "true");
+    });
+  }
+  // With a thousand calls waiting, the two workers still serve new work.
+  std::promise<void> served;
+  runtime.post([&] { served.set_value(); });
+  ASSERT_EQ(served.get_future().wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(answered.load(), 0);
+
+  runtime.post([&] { interrupted.set(); });
+  ASSERT_EQ(all_answered.get_future().wait_for(5s), std::future_status::ready);
+
+  // Once set, a call is answered at once; after clear it waits again.
+  bool at_once = false;
+  interrupted.wait(Responder([&](bool, std::string) { at_once = true; }), "true");
+  EXPECT_TRUE(at_once);
+  interrupted.clear();
+  bool later = false;
+  interrupted.wait(Responder([&](bool, std::string) { later = true; }), "true");
+  EXPECT_FALSE(later);
+}
+
+TEST(TaskRuntimeTest, ResponderRepliesOnce) {
+  int replies = 0;
+  Responder responder([&](bool, std::string) { ++replies; });
+  responder.succeed("1");
+  responder.fail("\"again\"");
+  EXPECT_EQ(replies, 1);
+  EXPECT_TRUE(responder.replied());
+}
+
+TEST(TaskRuntimeTest, TimersAndBlockingWorkRunOffTheWorkers) {
+  TaskRuntime runtime({.task_workers = 1, .blocking_workers = 2});
+  std::promise<void> timer_fired;
+  const auto start = std::chrono::steady_clock::now();
+  runtime.post_after(50, [&] { timer_fired.set_value(); });
+  // The blocking work waits for work of the single task worker: both can only end if the
+  // blocking work does not occupy that worker.
+  std::promise<void> served;
+  auto served_future = served.get_future().share();
+  std::promise<bool> blocking_saw_it;
+  runtime.post_blocking([&] { blocking_saw_it.set_value(served_future.wait_for(5s) == std::future_status::ready); });
+  runtime.post([&] { served.set_value(); });
+  EXPECT_TRUE(blocking_saw_it.get_future().get());
+  ASSERT_EQ(timer_fired.get_future().wait_for(5s), std::future_status::ready);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+}
+
+TEST(FrontEventListenersTest, DeliversToListenersOfTheName) {
+  FrontEventListeners listeners;
+  int aborts = 0;
+  const auto id = listeners.listen("abort_download", [&](std::string_view payload) {
+    EXPECT_EQ(payload, "null");
+    ++aborts;
+  });
+  listeners.deliver("abort_download", "null");
+  listeners.deliver("Abort_download", "null");
+  listeners.unlisten(id);
+  listeners.deliver("abort_download", "null");
+  EXPECT_EQ(aborts, 1);
+}
+
+}  // namespace
+}  // namespace norva::runtime
