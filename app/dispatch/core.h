@@ -1,0 +1,69 @@
+// The core of norva without a window: start-up (folders, position database, tables), the log, the
+// task pools and the command dispatcher. The desktop shell and the test tools start it the same way:
+//
+//   start_logging(options)                 once, as early as possible (the shell logs before start-up)
+//   auto core = start_core(options, sink)   runs the start-up task to its end, then serves commands
+//   core->dispatcher().invoke(call, reply)  for every command call of a window
+//   core->deliver_front_event(name, json)   for every event a window sends to the program
+//   core->shutdown()                        once, when the program ends
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/dispatch/dispatcher.h"
+#include "config/result.h"
+#include "handler/event_sink.h"
+
+namespace norva::dispatch {
+
+struct CoreOptions {
+  // The application data folder: temp/, norva.db, logs/ and the userData stores live here.
+  std::filesystem::path data_dir;
+  // The resource folder: the folder that holds resources/ (resources/config/Settings.toml,
+  // resources/config/norvaConfig.xlsx, resources/posemill/config/offset.csv). Beside the executable
+  // unless NORVA_RESOURCES or --resources names another.
+  std::filesystem::path resources_dir;
+  // Root of the volume test double (every folder under it is a camera volume); empty: the real volumes.
+  std::optional<std::filesystem::path> volumes_root;
+};
+
+struct LogOptions {
+  // Also write every line to standard output (the shell does; norva-invoke does not, its standard
+  // output carries replies).
+  bool to_stdout = true;
+  // Also write every line to standard error.
+  bool to_stderr = false;
+};
+
+// Sets up the program's log: the file <data_dir>/logs/norva.log (40000 bytes, one file kept) and the
+// streams chosen in LogOptions, in local time, level info. Safe to call more than once; the last call
+// wins. Fails only when the log folder cannot be created (the log then goes to the streams alone).
+Result<void> start_logging(const CoreOptions& options, const LogOptions& log_options = {});
+
+class Core {
+ public:
+  virtual ~Core() = default;
+
+  // The command table; invoke() is called from the shell's main thread (synchronous bodies run there).
+  virtual Dispatcher& dispatcher() = 0;
+
+  // An event sent by a window to the program (for instance "abort_download"): handed to every
+  // program listener of that name; an event without listener is dropped. Safe from any thread.
+  virtual void deliver_front_event(std::string_view event, std::string payload_json) = 0;
+
+  // Ends the program's side: no new call is accepted, running tasks are awaited up to their next
+  // yield, tasks still waiting (deferred replies) are dropped without a reply. Idempotent; also run
+  // by the destructor.
+  virtual void shutdown() = 0;
+};
+
+// Runs the start-up task (temp folder, norva.db with pos_info and index_pos, the pool, the
+// configuration and offset tables) and returns the running core. Fails only where the program must
+// stop: the temp folder cannot be created ("创建temp文件夹失败" and the error).
+Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<EventSink> events);
+
+}  // namespace norva::dispatch
