@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QMap>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -41,14 +42,12 @@ void reply_with(QWebEngineUrlRequestJob* job, const QByteArray& content_type, QB
 void register_url_schemes() {
   QWebEngineUrlScheme app(bytes(kAppScheme));
   app.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  app.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
-               QWebEngineUrlScheme::FetchApiAllowed);
+  app.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(app);
 
   QWebEngineUrlScheme stream(bytes(kStreamScheme));
   stream.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  stream.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
-                  QWebEngineUrlScheme::FetchApiAllowed);
+  stream.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(stream);
 }
 
