@@ -1,0 +1,100 @@
+// The argument kinds of the command rows. Each kind has a `key`, a `value_type` and
+// `decode(const CallArgs&)`, which yields the value or the complete failure text of the reply.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "config/codec/codec.h"
+#include "config/result.h"
+#include "handler/runtime/app_handle.h"
+
+namespace norva::dispatch {
+
+// What the decoders see of one call.
+struct CallArgs {
+  std::string_view command;
+  const codec::Json* object = nullptr;        // the parsed argument value; null for a byte body
+  const std::string* syntax_error = nullptr;  // set when the argument text is not JSON
+  const runtime::AppHandle* app = nullptr;
+};
+
+// "command <c> expected a value for key <k> but the IPC call used a bytes payload", as the reason
+// of an "invalid args" failure; also used for argument text that is not JSON.
+Error payload_failure(const CallArgs& call, std::string_view key);
+
+// A value read from the argument object under `key` by its codec (optional types: an absent key
+// or null is none).
+template <class T>
+struct JsonArg {
+  using value_type = T;
+  std::string_view key;
+  Result<T> decode(const CallArgs& call) const {
+    if (call.object == nullptr) return payload_failure(call, key);
+    return codec::read_argument<T>(*call.object, call.command, key);
+  }
+};
+
+template <class T>
+constexpr JsonArg<T> arg(std::string_view key) {
+  return JsonArg<T>{key};
+}
+
+// The application handle, under the key appHandle: supplied for the invoking window; nothing is read.
+struct AppHandleArg {
+  using value_type = runtime::AppHandle;
+  std::string_view key = "appHandle";
+  Result<runtime::AppHandle> decode(const CallArgs& call) const { return *call.app; }
+};
+
+// The language state, under the key state: supplied by the program; nothing is read.
+// (The language store joins with the settings module; until then the state carries nothing.)
+struct LanguageStateArg {
+  using value_type = std::monostate;
+  std::string_view key = "state";
+  Result<std::monostate> decode(const CallArgs&) const { return std::monostate{}; }
+};
+
+// A progress channel: a text "__CHANNEL__:" followed by the decimal id of the page's callback.
+// A text of another form fails with
+// "invalid channel value `<text>`, expected a string in the `__CHANNEL__:ID` format".
+struct ChannelArg {
+  using value_type = runtime::Channel;
+  std::string_view key = "channel";
+  Result<runtime::Channel> decode(const CallArgs& call) const;
+};
+
+// The id of a "__CHANNEL__:<id>" text; none for any other text.
+std::optional<std::uint64_t> parse_channel_text(std::string_view text);
+
+// A record whose codec is not part of this build yet: the value is kept as it was sent once it has
+// the shape of a record (an object, or an array of its fields); anything else fails with
+// "invalid type: <found>, expected struct <type_name>".
+struct RecordArg {
+  using value_type = codec::Json;
+  std::string_view key;
+  std::string_view type_name;
+  Result<codec::Json> decode(const CallArgs& call) const;
+};
+
+// A list of such records: an array whose every element has the shape of the record.
+struct RecordListArg {
+  using value_type = codec::Json;
+  std::string_view key;
+  std::string_view type_name;
+  Result<codec::Json> decode(const CallArgs& call) const;
+};
+
+// The camera XML description argument of write_xml (one of four record kinds, tried in order);
+// until their codecs are part of this build, any record shape is kept, anything else fails with
+// "data did not match any variant of untagged enum CombinedStructs".
+struct CombinedStructsArg {
+  using value_type = codec::Json;
+  std::string_view key;
+  Result<codec::Json> decode(const CallArgs& call) const;
+};
+
+}  // namespace norva::dispatch

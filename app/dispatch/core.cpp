@@ -1,0 +1,75 @@
+#include "app/dispatch/core.h"
+
+#include <system_error>
+
+#include "app/dispatch/command_rows.h"
+#include "app/dispatch/command_table.h"
+#include "handler/boot/set_up_application.h"
+#include "handler/logger/logger.h"
+#include "handler/runtime/app_handle.h"
+#include "handler/runtime/front_events.h"
+#include "handler/runtime/task_runtime.h"
+
+namespace norva::dispatch {
+namespace {
+
+class RunningCore final : public Core {
+ public:
+  RunningCore(const CoreOptions& options, std::shared_ptr<EventSink> events)
+      : runtime_(std::make_shared<runtime::TaskRuntime>()),
+        listeners_(std::make_shared<runtime::FrontEventListeners>()),
+        table_(runtime_, runtime::AppHandle{
+                             .events = std::move(events),
+                             .paths = std::make_shared<const runtime::AppPaths>(runtime::AppPaths{
+                                 options.data_dir, options.resources_dir, options.volumes_root}),
+                             .listeners = listeners_,
+                             .runtime = runtime_,
+                             .window_label = {},
+                         }) {
+    add_commands(table_);
+  }
+
+  ~RunningCore() override { shutdown(); }
+
+  Dispatcher& dispatcher() override { return table_; }
+
+  void deliver_front_event(std::string_view event, std::string payload_json) override {
+    listeners_->deliver(event, payload_json);
+  }
+
+  void shutdown() override {
+    table_.stop();
+    runtime_->stop();
+  }
+
+ private:
+  std::shared_ptr<runtime::TaskRuntime> runtime_;
+  std::shared_ptr<runtime::FrontEventListeners> listeners_;
+  CommandTable table_;
+};
+
+}  // namespace
+
+Result<void> start_logging(const CoreOptions& options, const LogOptions& log_options) {
+  handler::logger::Destinations destinations{.file = std::nullopt,
+                                             .to_stdout = log_options.to_stdout,
+                                             .to_stderr = log_options.to_stderr};
+  const auto folder = options.data_dir / "logs";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    (void)handler::logger::set_destinations(destinations);
+    return make_error(error.message());
+  }
+  destinations.file = folder / "norva.log";
+  return handler::logger::set_destinations(destinations);
+}
+
+Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<EventSink> events) {
+  if (auto ready = handler::boot::set_up_application(options.data_dir, options.resources_dir); !ready) {
+    return make_error(ready.error());
+  }
+  return std::unique_ptr<Core>(std::make_unique<RunningCore>(options, std::move(events)));
+}
+
+}  // namespace norva::dispatch

@@ -1,0 +1,48 @@
+#include "handler/boot/set_up_application.h"
+
+#include <system_error>
+
+#include "handler/db/pos_database.h"
+#include "handler/logger/logger.h"
+
+namespace norva::handler::boot {
+
+using logger::Level;
+using logger::log_message;
+
+std::filesystem::path config_workbook_path(const std::filesystem::path& resources_dir) {
+  return resources_dir / "resources" / "config" / "norvaConfig.xlsx";
+}
+
+std::filesystem::path offset_table_path(const std::filesystem::path& resources_dir) {
+  return resources_dir / "resources" / "posemill" / "config" / "offset.csv";
+}
+
+Result<void> set_up_application(const std::filesystem::path& data_dir, const std::filesystem::path& resources_dir,
+                                const drones::CameraModelSource& models) {
+  const auto temp = data_dir / "temp";
+  std::error_code error;
+  if (!std::filesystem::is_directory(temp, error)) {
+    std::filesystem::create_directories(temp, error);
+    if (error) return make_error("创建temp文件夹失败: " + error.message());
+  }
+
+  // A database that cannot be prepared leaves DB_POOL empty: the commands that need it then report
+  // "数据库连接失败" and the rest of the program works on.
+  if (auto pool = db::open_pos_database(data_dir)) db::set_db_pool(std::move(*pool));
+
+  // The camera configurations of the configuration workbook (config_workbook_path) are read by the
+  // camera configuration module, which this build does not have: CAMERA_CONFIGS stays empty, as it
+  // does for a workbook that cannot be read.
+
+  auto rows = models.read_offset_table(offset_table_path(resources_dir));
+  if (rows) {
+    drones::offset_table().replace(std::move(*rows));
+    log_message(Level::info, "读取偏移文件成功");
+  } else {
+    log_message(Level::error, "读取偏移文件失败:" + rows.error());
+  }
+  return {};
+}
+
+}  // namespace norva::handler::boot

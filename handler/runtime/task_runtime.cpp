@@ -1,0 +1,50 @@
+#include "handler/runtime/task_runtime.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace norva::runtime {
+namespace {
+
+std::size_t task_worker_count(std::size_t wanted) {
+  if (wanted > 0) return wanted;
+  return std::max<std::size_t>(4, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+struct TaskRuntime::Pools {
+  explicit Pools(RuntimeSizes sizes)
+      : tasks(task_worker_count(sizes.task_workers)), blocking(std::max<std::size_t>(1, sizes.blocking_workers)) {}
+  boost::asio::thread_pool tasks;
+  boost::asio::thread_pool blocking;
+};
+
+TaskRuntime::TaskRuntime(RuntimeSizes sizes) : pools_(std::make_unique<Pools>(sizes)) {}
+
+TaskRuntime::~TaskRuntime() { stop(); }
+
+void TaskRuntime::post(std::function<void()> work) { boost::asio::post(pools_->tasks, std::move(work)); }
+
+void TaskRuntime::post_blocking(std::function<void()> work) { boost::asio::post(pools_->blocking, std::move(work)); }
+
+void TaskRuntime::post_after(std::size_t delay_ms, std::function<void()> work) {
+  auto timer = std::make_shared<boost::asio::steady_timer>(pools_->tasks, std::chrono::milliseconds(delay_ms));
+  timer->async_wait([timer, work = std::move(work)](const boost::system::error_code& error) {
+    if (!error) work();
+  });
+}
+
+void TaskRuntime::stop() {
+  pools_->tasks.stop();
+  pools_->blocking.stop();
+  pools_->tasks.join();
+  pools_->blocking.join();
+}
+
+}  // namespace norva::runtime

@@ -1,0 +1,346 @@
+// The command table through norva-invoke: names, kinds, argument rows and the failure texts.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/integration/invoke_process.h"
+
+namespace norva::testing {
+namespace {
+
+using nlohmann::json;
+
+// One argument of a row: its key and a valid value ("" for the injected application handle and
+// language state).
+struct Arg {
+  std::string key;
+  std::string sample;
+};
+struct Row {
+  std::string name;
+  std::string kind;
+  std::vector<Arg> args;
+};
+
+const Arg kApp{"appHandle", ""};
+const Arg kState{"state", ""};
+const std::string kFilterPos = R"([{"camera":1,"group_name":"g","copy":false}])";
+
+const std::vector<Row>& specified_rows() {
+  static const std::vector<Row> rows = {
+      {"read_json", "async", {{"jsonType", "1"}, kApp}},
+      {"add_pro_json", "sync", {{"info", "{}"}, kApp}},
+      {"edit_pro_json", "sync", {{"info", "{}"}, kApp}},
+      {"add_wayline_json", "sync", {{"info", "{}"}, kApp}},
+      {"edit_wayline_json", "sync", {{"info", "{}"}, kApp}},
+      {"save_settings", "sync", {{"userConfig", "{}"}, kApp}},
+      {"get_software_settings", "sync", {}},
+      {"change_lang", "sync", {{"lang", R"("EN")"}, kState, kApp}},
+      {"add_log", "sync", {{"level", R"("info")"}, {"data", R"("x")"}}},
+      {"remove_usb_device", "sync", {kApp}},
+      {"close_login_screen", "async", {kApp}},
+      {"handle_flight_by_file", "async", {{"newFlights", "[{}]"}, kApp}},
+      {"add_copying_photos", "async", {{"record", kFilterPos}}},
+      {"delete_copying_photos", "async", {{"ids", R"(["a"])"}}},
+      {"cancel_copy", "async", {}},
+      {"get_interrupt_flag", "async", {}},
+      {"get_interrupt_flight", "async", {}},
+      {"created_flight", "async", {{"newFlight", "{}"}, {"channel", R"("__CHANNEL__:7")"}, kApp}},
+      {"write_pos_exif",
+       "async",
+       {{"model", R"("m")"},
+        {"drone", R"("d")"},
+        {"sn", R"("s")"},
+        {"optPath", R"("o")"},
+        {"photos", kFilterPos},
+        {"channel", R"("__CHANNEL__:7")"},
+        kApp}},
+      {"get_camera_config", "async", {}},
+      {"get_drones", "sync", {{"model", R"("x")"}}},
+      {"get_camera_firmware", "async", {{"url", R"("u")"}, {"version", R"("v")"}, kApp}},
+      {"read_opt_xml", "async", {{"path", R"("p")"}}},
+      {"write_xml", "async", {{"info", "{}"}, {"xmlType", "0"}, {"path", R"("p")"}, {"names", R"(["n"])"}}},
+      {"create_mrk_file", "async", {{"offset", "1"}, {"flights", R"([{"path":"p","label":"l","src":"s"}])"}}},
+      {"parse_mrk_file", "async", {{"path", R"("p")"}}},
+      {"get_local_flight", "async", {kApp}},
+      {"save_flight", "async", {{"flights", "[]"}, kApp}},
+      {"add_flight_local", "async", {{"paths", "[]"}, kApp}},
+      {"delete_local_flight", "async", {{"ids", R"(["a"])"}, kApp}},
+      {"remove_flight", "async", {{"tab", "1"}, {"paths", "[]"}, kApp}},
+      {"remove_flight_by_sony", "async", {{"tab", "0"}, {"paths", "[]"}, kApp}},
+      {"get_native_photos", "async", {{"path", R"("p")"}}},
+      {"get_photos_by_correct", "async", {{"path", R"("p")"}, {"drone", R"("d")"}}},
+      {"generate_puzzles", "async", {{"id", R"("i")"}, kApp}},
+      {"interrupt_puzzle_process", "async", {{"id", R"("i")"}}},
+      {"read_kmz_file", "async", {{"path", R"("p")"}, kApp}},
+      {"write_wayline_file", "async", {{"name", R"("n")"}, {"path", R"("p")"}, {"data", R"("d")"}, kApp}},
+      {"start_cc_engine", "sync", {{"mode", "2"}}},
+      {"save_coordinate", "sync", {{"coordinate", "4294967295"}}},
+      {"export_pos_file", "sync", {{"path", R"("p")"}, {"data", "[{}]"}}},
+      {"split_pos_by_line", "async", {{"path", R"("p")"}, {"ignore", "0"}, {"splitType", "3"}}},
+      {"read_opts", "async", {{"path", R"("p")"}}},
+      {"read_opts_by_path", "async", {{"path", R"("p")"}}},
+      {"file_is_exist", "sync", {{"path", R"("p")"}}},
+      {"get_drive_info", "sync", {{"path", R"("p")"}}},
+      {"create_folder", "async", {{"path", R"("p")"}}},
+      {"delete_dir", "async", {{"source", R"("p")"}}},
+      {"delete_file", "async", {{"source", R"("p")"}}},
+      {"remove_file_dir", "async", {{"path", R"("p")"}}},
+      {"copy_file_to_path", "async", {{"from", R"("a")"}, {"to", R"("b")"}}},
+      {"copy_dir_all", "async", {{"from", R"("a")"}, {"to", R"("b")"}}},
+      {"count_files_in_directory", "async", {{"dir", R"("a")"}, {"fileType", R"(".JPG")"}}},
+      {"get_folder_size", "async", {{"path", R"("p")"}}},
+      {"get_file_metadata", "async", {{"path", R"("p")"}}},
+      {"read_file_by_line", "async", {{"path", R"("p")"}}},
+      {"read_file_directory", "async", {{"source", R"("p")"}}},
+      {"read_file_to_string", "async", {{"path", R"("p")"}}},
+      {"write_txt_file", "async", {{"data", R"("d")"}, {"path", R"("p")"}}},
+      {"write_bin_file", "async", {{"buffer", "[0,255]"}, {"path", R"("p")"}, {"flag", "true"}, kApp}},
+      {"handle_zip_file", "sync", {{"path", R"("p")"}}},
+      {"open_folder", "sync", {{"path", R"("p")"}}},
+      {"open_help_file", "sync", {kApp}},
+      {"open_policy_file", "sync", {kApp}},
+      {"open_website", "sync", {{"path", R"("p")"}}},
+  };
+  return rows;
+}
+
+// The commands whose bodies this build has, with what a valid call answers.
+const std::map<std::string, std::string> kAnswers = {{"add_log", "null"}, {"get_drones", "[]"}};
+
+class DispatcherTableTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { data_ = new TempFolder("norva_dispatch_it"); }
+  static void TearDownTestSuite() { delete data_; }
+
+  // Runs the calls (one {"cmd":…} line each) and returns the reply values by call number.
+  std::map<int, json> replies(const std::vector<std::string>& calls, std::vector<std::string> extra_flags = {}) {
+    std::vector<std::string> flags{"--data-dir", data_->path().string(), "--resources", data_->path().string()};
+    flags.insert(flags.end(), extra_flags.begin(), extra_flags.end());
+    const InvokeOutput out = run_invoke(flags, calls);
+    EXPECT_EQ(out.exit_code, 0);
+    std::map<int, json> by_call;
+    for (const auto& line : out.lines) {
+      if (line.contains("reply")) by_call[line["reply"].get<int>()] = line;
+    }
+    EXPECT_EQ(by_call.size(), calls.size()) << out.raw;
+    return by_call;
+  }
+  static std::string invoke_line(const std::string& name, const std::string& args) {
+    return R"({"cmd":")" + name + R"(","args":)" + args + "}";
+  }
+  static std::string not_found(const std::string& name) { return "Command " + name + " not found"; }
+  static std::string unavailable(const std::string& name) { return "command " + name + " is not available in this build"; }
+  static std::string invalid(const std::string& key, const std::string& name, const std::string& reason) {
+    return "invalid args `" + key + "` for command `" + name + "`: " + reason;
+  }
+  static std::string missing(const std::string& key, const std::string& name) {
+    return invalid(key, name, "command " + name + " missing required key " + key);
+  }
+
+  static TempFolder* data_;
+};
+TempFolder* DispatcherTableTest::data_ = nullptr;
+
+TEST_F(DispatcherTableTest, TheTableHoldsTheSpecifiedRows) {
+  const InvokeOutput out = run_invoke({"--data-dir", data_->path().string(), "--list-commands"}, {});
+  std::map<std::string, json> listed;
+  for (const auto& line : out.lines) listed[line["command"]] = line;
+  ASSERT_EQ(listed.size(), 65u);
+  int sync = 0;
+  for (const auto& row : specified_rows()) {
+    ASSERT_TRUE(listed.count(row.name)) << row.name;
+    EXPECT_EQ(listed[row.name]["kind"], row.kind) << row.name;
+    std::vector<std::string> keys;
+    for (const auto& arg : row.args) keys.push_back(arg.key);
+    EXPECT_EQ(listed[row.name]["keys"].get<std::vector<std::string>>(), keys) << row.name;
+    sync += row.kind == "sync";
+  }
+  EXPECT_EQ(sync, 20);
+}
+
+TEST_F(DispatcherTableTest, ValidArgumentsReachEveryBody) {
+  std::vector<std::string> calls;
+  for (const auto& row : specified_rows()) {
+    json args = json::object();
+    for (const auto& arg : row.args) {
+      if (!arg.sample.empty()) args[arg.key] = json::parse(arg.sample);
+    }
+    calls.push_back(invoke_line(row.name, args.dump()));
+  }
+  auto got = replies(calls);
+  for (std::size_t i = 0; i < specified_rows().size(); ++i) {
+    const std::string& name = specified_rows()[i].name;
+    const json& reply = got[static_cast<int>(i + 1)];
+    const auto answer = kAnswers.find(name);
+    if (answer != kAnswers.end()) {
+      EXPECT_EQ(reply["ok"], true) << name;
+      EXPECT_EQ(reply["value"].dump(), answer->second) << name;
+    } else {
+      EXPECT_EQ(reply["ok"], false) << name;
+      EXPECT_EQ(reply["value"], unavailable(name)) << name;
+    }
+  }
+}
+
+TEST_F(DispatcherTableTest, AnEmptyArgumentObjectNamesTheFirstRequiredKey) {
+  std::vector<std::string> calls;
+  for (const auto& row : specified_rows()) calls.push_back(invoke_line(row.name, "{}"));
+  auto got = replies(calls);
+  for (std::size_t i = 0; i < specified_rows().size(); ++i) {
+    const Row& row = specified_rows()[i];
+    const json& reply = got[static_cast<int>(i + 1)];
+    std::string first_key;
+    for (const auto& arg : row.args) {
+      if (!arg.sample.empty()) {
+        first_key = arg.key;
+        break;
+      }
+    }
+    if (first_key.empty()) {
+      EXPECT_EQ(reply["value"], unavailable(row.name)) << row.name;
+    } else {
+      EXPECT_EQ(reply["value"], missing(first_key, row.name)) << row.name;
+    }
+  }
+}
+
+TEST_F(DispatcherTableTest, NamesOutsideTheTableAreNotFound) {
+  const std::vector<std::string> names = {"Add_log", "add_log ", "add_lo", "ADD_LOG", "", "test_sleep"};
+  std::vector<std::string> calls;
+  for (const auto& name : names) calls.push_back(invoke_line(name, R"({"level":"info","data":"x"})"));
+  auto got = replies(calls);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(got[static_cast<int>(i + 1)]["ok"], false);
+    EXPECT_EQ(got[static_cast<int>(i + 1)]["value"], not_found(names[i]));
+  }
+}
+
+// Each case: a call and the reply value it must get.
+struct Case {
+  std::string line;
+  std::string value;
+};
+
+void expect_replies(DispatcherTableTest& test, const std::vector<Case>& cases,
+                    const std::map<int, json>& got) {
+  (void)test;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const json& reply = got.at(static_cast<int>(i + 1));
+    EXPECT_EQ(reply["value"].is_string() ? reply["value"].get<std::string>() : reply["value"].dump(), cases[i].value)
+        << cases[i].line;
+  }
+}
+
+TEST_F(DispatcherTableTest, MissingKeysAndWrongTypes) {
+  const std::vector<Case> cases = {
+      {invoke_line("add_log", R"({"data":"x"})"), missing("level", "add_log")},
+      {invoke_line("add_log", R"({"level":"info"})"), missing("data", "add_log")},
+      {invoke_line("add_log", R"({"level":null,"data":"x"})"),
+       invalid("level", "add_log", "invalid type: null, expected a string")},
+      {invoke_line("add_log", R"({"level":3,"data":"x"})"),
+       invalid("level", "add_log", "invalid type: integer `3`, expected a string")},
+      {invoke_line("add_log", R"({"level":"info","data":["x"]})"),
+       invalid("data", "add_log", "invalid type: sequence, expected a string")},
+      {invoke_line("get_drones", R"({"model":{"a":1}})"),
+       invalid("model", "get_drones", "invalid type: map, expected a string")},
+      {invoke_line("read_json", R"({"jsonType":-1})"),
+       invalid("jsonType", "read_json", "invalid value: integer `-1`, expected u32")},
+      {invoke_line("read_json", R"({"jsonType":1.5})"),
+       invalid("jsonType", "read_json", "invalid type: floating point `1.5`, expected u32")},
+      {invoke_line("save_coordinate", R"({"coordinate":4294967296})"),
+       invalid("coordinate", "save_coordinate", "invalid value: integer `4294967296`, expected u32")},
+      {invoke_line("remove_flight", R"({"tab":2,"paths":"not decoded"})"),
+       invalid("tab", "remove_flight", "invalid value: 2, expected 0 or 1")},
+      {invoke_line("remove_flight", R"({"tab":1.0})"),
+       invalid("tab", "remove_flight", "invalid type: floating point `1.0`, expected u8")},
+      {invoke_line("remove_flight", R"({"tab":"1"})"),
+       invalid("tab", "remove_flight", R"(invalid type: string "1", expected u8)")},
+      {invoke_line("split_pos_by_line", R"({"path":"p","ignore":1,"splitType":4})"),
+       invalid("splitType", "split_pos_by_line", "invalid value: 4, expected one of: 0, 1, 2, 3")},
+      {invoke_line("split_pos_by_line", R"({"ignore":1,"splitType":4})"), missing("path", "split_pos_by_line")},
+      {invoke_line("start_cc_engine", R"({"mode":3})"),
+       invalid("mode", "start_cc_engine", "invalid value: 3, expected one of: 0, 1, 2")},
+      {invoke_line("start_cc_engine", R"({"mode":256})"),
+       invalid("mode", "start_cc_engine", "invalid value: integer `256`, expected u8")},
+      {invoke_line("start_cc_engine", R"({"mode":-1})"),
+       invalid("mode", "start_cc_engine", "invalid value: integer `-1`, expected u8")},
+      {invoke_line("start_cc_engine", R"({"mode":2.0})"),
+       invalid("mode", "start_cc_engine", "invalid type: floating point `2.0`, expected u8")},
+      {invoke_line("create_mrk_file", R"({"offset":-1,"flights":[]})"),
+       invalid("offset", "create_mrk_file", "invalid value: integer `-1`, expected u64")},
+      {invoke_line("write_bin_file", R"({"buffer":[256],"path":"p","flag":true})"),
+       invalid("buffer", "write_bin_file", "invalid value: integer `256`, expected u8")},
+      {invoke_line("write_bin_file", R"({"buffer":[-1],"path":"p","flag":true})"),
+       invalid("buffer", "write_bin_file", "invalid value: integer `-1`, expected u8")},
+      {invoke_line("write_bin_file", R"({"buffer":[1.5],"path":"p","flag":true})"),
+       invalid("buffer", "write_bin_file", "invalid type: floating point `1.5`, expected u8")},
+      {invoke_line("write_bin_file", R"({"buffer":[0],"path":"p","flag":1})"),
+       invalid("flag", "write_bin_file", "invalid type: integer `1`, expected a boolean")},
+      {invoke_line("write_xml", R"({"info":{},"xmlType":-1,"path":"p"})"),
+       invalid("xmlType", "write_xml", "invalid value: integer `-1`, expected u32")},
+      {invoke_line("write_xml", R"({"info":"x","xmlType":0,"path":"p"})"),
+       invalid("info", "write_xml", "data did not match any variant of untagged enum CombinedStructs")},
+      {invoke_line("write_xml", R"({"info":{},"xmlType":0,"path":"p","names":null})"), unavailable("write_xml")},
+      {invoke_line("delete_copying_photos", R"({"ids":[1]})"),
+       invalid("ids", "delete_copying_photos", "invalid type: integer `1`, expected a string")},
+      {invoke_line("save_flight", R"({"flights":{}})"),
+       invalid("flights", "save_flight", "invalid type: map, expected a sequence")},
+      {invoke_line("save_flight", R"({"flights":[null]})"),
+       invalid("flights", "save_flight", "invalid type: null, expected struct FlightInfo")},
+      {invoke_line("add_copying_photos", R"({"record":[{"camera":1,"group_name":"g"}]})"),
+       invalid("record", "add_copying_photos", "missing field `copy`")},
+      {invoke_line("get_photos_by_correct", R"({"path":"p"})"), missing("drone", "get_photos_by_correct")},
+      {invoke_line("write_pos_exif", R"({"model":"m","sn":"s"})"), missing("drone", "write_pos_exif")},
+  };
+  std::vector<std::string> calls;
+  for (const auto& c : cases) calls.push_back(c.line);
+  expect_replies(*this, cases, replies(calls));
+}
+
+TEST_F(DispatcherTableTest, ByteBodiesChannelsAndExtraKeys) {
+  const std::vector<Case> cases = {
+      {R"({"cmd":"add_log","bytes":true})",
+       invalid("level", "add_log", "command add_log expected a value for key level but the IPC call used a bytes payload")},
+      {R"({"cmd":"get_software_settings","bytes":true})", unavailable("get_software_settings")},
+      {R"({"cmd":"remove_usb_device","bytes":true})", unavailable("remove_usb_device")},
+      {R"({"cmd":"cancel_copy","bytes":true})", unavailable("cancel_copy")},
+      {invoke_line("created_flight", R"({"newFlight":{},"channel":"__CHANNEL__:abc"})"),
+       "invalid channel value `__CHANNEL__:abc`, expected a string in the `__CHANNEL__:ID` format"},
+      {invoke_line("created_flight", R"({"newFlight":null,"channel":"__CHANNEL__:abc"})"),
+       invalid("newFlight", "created_flight", "invalid type: null, expected struct FlightInfo")},
+      {invoke_line("created_flight", R"({"newFlight":[],"channel":7})"),
+       invalid("channel", "created_flight", "invalid type: integer `7`, expected a string")},
+      {invoke_line("add_log", R"({"level":"info","data":"x","appHandle":1,"state":"EN","extra":{"deep":[1,2]}})"),
+       "null"},
+      {invoke_line("add_log", R"({"level":"info","data":"first","data":"second"})"), "null"},
+      {invoke_line("add_log", R"([])"), missing("level", "add_log")},
+      {invoke_line("add_log", R"("text")"), missing("level", "add_log")},
+  };
+  std::vector<std::string> calls;
+  for (const auto& c : cases) calls.push_back(c.line);
+  expect_replies(*this, cases, replies(calls));
+}
+
+TEST_F(DispatcherTableTest, AsynchronousRepliesComeInCompletionOrderAndWaitingHoldsNoWorker) {
+  // More waiting calls than the pool has workers, then a quick one: it answers first, so no
+  // worker is held by a waiting call; the others answer in the order their waits end.
+  std::vector<std::string> calls;
+  constexpr int kWaiting = 64;
+  for (int i = 0; i < kWaiting; ++i) calls.push_back(invoke_line("test_sleep", R"({"ms":)" + std::to_string(300 + 10 * (kWaiting - i)) + "}"));
+  calls.push_back(invoke_line("test_sleep", R"({"ms":0})"));
+  calls.push_back(invoke_line("add_log", R"({"level":"info","data":"sync"})"));
+  const InvokeOutput out = run_invoke(
+      {"--data-dir", data_->path().string(), "--resources", data_->path().string(), "--test-commands"}, calls);
+  std::vector<int> order;
+  for (const auto& line : out.lines) order.push_back(line["reply"].get<int>());
+  ASSERT_EQ(order.size(), calls.size());
+  EXPECT_EQ(std::set<int>(order.begin(), order.begin() + 2), (std::set<int>{kWaiting + 1, kWaiting + 2}));
+  for (int i = 0; i < kWaiting; ++i) EXPECT_EQ(order[2 + i], kWaiting - i);
+}
+
+}  // namespace
+}  // namespace norva::testing

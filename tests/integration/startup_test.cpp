@@ -1,0 +1,120 @@
+// Start-up through norva-invoke: folders, database, log; rows and ids across starts and crashes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "handler/db/sqlite_connection.h"
+#include "tests/integration/invoke_process.h"
+
+namespace norva::testing {
+namespace {
+
+using handler::db::SqliteConnection;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() : root_("norva_startup_it"), data_(root_.path() / "data") {}
+
+  InvokeOutput start(const std::vector<std::string>& calls = {}) {
+    return run_invoke({"--data-dir", data_.string(), "--resources", root_.path().string()}, calls);
+  }
+  SqliteConnection open_db() {
+    return SqliteConnection::open(data_ / "norva.db", SqliteConnection::Mode::open_existing,
+                                  std::chrono::milliseconds(5000))
+        .value();
+  }
+  long long query(const std::string& sql) { return open_db().query_integer(sql).value(); }
+  std::string log_text() {
+    std::ifstream in(data_ / "logs" / "norva.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  TempFolder root_;
+  std::filesystem::path data_;
+};
+
+TEST_F(StartupTest, FirstStartCreatesTheDataFolderDatabaseAndLog) {
+  const auto out = start({R"({"cmd":"add_log","args":{"level":"warn","data":"用户已登录，打开启动界面"}})"});
+  ASSERT_EQ(out.exit_code, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(data_ / "temp"));
+  EXPECT_EQ(query("SELECT count(*) FROM pragma_table_info('pos_info');"), 38);
+  EXPECT_EQ(query("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'index_pos';"), 1);
+  EXPECT_EQ(query("SELECT count(*) FROM pragma_index_info('index_pos');"), 2);
+  const std::string log = log_text();
+  const std::regex line(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[(ERROR|WARN|INFO)\]\[norva::handler::logger\] .*)");
+  std::istringstream lines(log);
+  int count = 0;
+  for (std::string text; std::getline(lines, text); ++count) EXPECT_TRUE(std::regex_match(text, line)) << text;
+  EXPECT_GE(count, 2);
+  EXPECT_NE(log.find("[WARN][norva::handler::logger] 用户已登录，打开启动界面\n"), std::string::npos);
+}
+
+TEST_F(StartupTest, IdsOfExistingRowsSurviveLaterStarts) {
+  ASSERT_EQ(start().exit_code, 0);
+  ASSERT_TRUE(open_db()
+                  .execute("INSERT INTO pos_info (id, row_id, flight_id, camera, group_name, lat, copy) VALUES "
+                           "(3, 'a', 'f', 1, 'g', 1.5, 0), (77, 'b', 'f', 2, 'g', NULL, 1), "
+                           "(5000, 'c', 'h', 3, 'g', -2.25, 1);")
+                  .ok());
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(start().exit_code, 0);
+    EXPECT_EQ(query("SELECT count(*) FROM pos_info;"), 3);
+    EXPECT_EQ(query("SELECT id FROM pos_info WHERE row_id = 'b' AND lat IS NULL AND copy = 1;"), 77);
+    EXPECT_EQ(query("SELECT id FROM pos_info WHERE row_id = 'c' AND lat = -2.25;"), 5000);
+    EXPECT_EQ(query("SELECT count(*) FROM sqlite_master WHERE name IN ('index_pos');"), 1);
+  }
+}
+
+TEST_F(StartupTest, KillingTheProcessDuringTheRebuildLosesNoRow) {
+  ASSERT_EQ(start().exit_code, 0);
+  ASSERT_TRUE(open_db()
+                  .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                           "INSERT INTO pos_info (id, row_id, flight_id, camera, group_name, lat, lon, date, path, copy) "
+                           "SELECT i * 3, 'r' || i, 'f' || (i % 7), i % 5, 'group', i * 0.5, -i * 0.25, "
+                           "'2024-06-03', '/media/X/DCIM/' || i || '.JPG', i % 2 FROM n;")
+                  .ok());
+  const long long rows = query("SELECT count(*) FROM pos_info;");
+  const long long ids = query("SELECT sum(id) FROM pos_info;");
+  std::ofstream(root_.path() / "empty.jsonl").close();
+  int killed = 0;
+  for (int delay_ms : {2, 10, 25, 50, 80, 120, 180, 260, 400}) {
+    const pid_t pid = spawn_invoke({"--data-dir", data_.string(), "--resources", root_.path().string()},
+                                   root_.path() / "empty.jsonl", root_.path() / "out.jsonl");
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    ::kill(pid, SIGKILL);
+    killed += wait_for(pid) == 128 + SIGKILL;
+    EXPECT_EQ(query("SELECT count(*) FROM pos_info;"), rows) << "killed after " << delay_ms << " ms";
+    EXPECT_EQ(query("SELECT sum(id) FROM pos_info;"), ids) << "killed after " << delay_ms << " ms";
+  }
+  EXPECT_GT(killed, 0);
+  ASSERT_EQ(start().exit_code, 0);
+  EXPECT_EQ(query("SELECT count(*) FROM pos_info;"), rows);
+  EXPECT_EQ(query("SELECT sum(id) FROM pos_info;"), ids);
+  EXPECT_EQ(query("SELECT count(*) FROM sqlite_master WHERE name = 'temp_table';"), 0);
+}
+
+TEST_F(StartupTest, ATempTableLeftByAnInterruptedRebuildIsMergedBack) {
+  ASSERT_EQ(start().exit_code, 0);
+  // The state a rebuild run statement by statement leaves when it stops after dropping pos_info.
+  ASSERT_TRUE(open_db()
+                  .execute("INSERT INTO pos_info (id, camera, group_name, copy) VALUES (10, 1, 'g', 0), (20, 2, 'g', 1);"
+                           "CREATE TABLE temp_table AS SELECT *FROM pos_info; DROP TABLE pos_info;")
+                  .ok());
+  ASSERT_EQ(start().exit_code, 0);
+  EXPECT_EQ(query("SELECT sum(id) FROM pos_info;"), 30);
+  EXPECT_EQ(query("SELECT count(*) FROM sqlite_master WHERE name = 'temp_table';"), 0);
+  EXPECT_NE(log_text().find("[WARN][norva::handler::logger] pos_info上次重建未完成,已从temp_table恢复数据"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace norva::testing

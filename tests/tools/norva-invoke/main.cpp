@@ -1,0 +1,210 @@
+// norva-invoke: starts the core exactly as norva does and runs commands through the real dispatcher.
+//
+//   norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR] [--list-commands] [--test-commands]
+//
+// --list-commands prints the command table, one {"command":…,"kind":"sync"|"async","keys":[…]} a
+// line, and ends. --test-commands adds one command for timing tests: test_sleep {"ms": u32}, an
+// asynchronous command that answers its ms after that many milliseconds, holding no thread meanwhile.
+//
+// Standard input: one call a line, {"cmd":"name","args":{…}}; optional keys: "window" (the calling
+// window's label, default "main") and "bytes": true (the call carries a byte body instead of
+// arguments). Standard output, one JSON line each, as they happen:
+//   {"reply":n,"ok":true|false,"value":…}   the reply to input line n (counted from 1)
+//   {"event":"name","payload":…}            an event to the windows
+//   {"channel":id,"message":…}              a message on a progress channel
+// The program ends once the input has ended and every call has replied. The log goes to the data
+// folder's logs/norva.log only, so that standard output carries nothing else.
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/dispatch/command_table.h"
+#include "app/dispatch/core.h"
+#include "config/codec/writer.h"
+#include "platform/paths/paths.h"
+
+namespace {
+
+using norva::dispatch::Call;
+using norva::dispatch::Reply;
+
+class Output {
+ public:
+  void line(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+
+ private:
+  std::mutex mutex_;
+};
+
+class PrintingSink final : public norva::EventSink {
+ public:
+  explicit PrintingSink(Output& output) : output_(output) {}
+  void emit(std::string_view event, std::string payload_json) override {
+    std::string text = "{\"event\":";
+    norva::codec::append_json_string(text, event);
+    output_.line(text + ",\"payload\":" + payload_json + "}");
+  }
+  void send_channel(std::uint64_t channel_id, std::string message_json) override {
+    output_.line("{\"channel\":" + std::to_string(channel_id) + ",\"message\":" + message_json + "}");
+  }
+
+ private:
+  Output& output_;
+};
+
+// Counts the calls that have not replied yet.
+class Pending {
+ public:
+  void add() {
+    std::lock_guard lock(mutex_);
+    ++count_;
+  }
+  void done() {
+    std::lock_guard lock(mutex_);
+    if (--count_ == 0) idle_.notify_all();
+  }
+  void wait_idle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return count_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  long count_ = 0;
+};
+
+std::string reply_line(long n, bool ok, std::string_view value_json) {
+  return "{\"reply\":" + std::to_string(n) + ",\"ok\":" + (ok ? "true" : "false") + ",\"value\":" +
+         std::string(value_json) + "}";
+}
+
+std::string json_string(std::string_view text) {
+  std::string json;
+  norva::codec::append_json_string(json, text);
+  return json;
+}
+
+struct Flags {
+  std::optional<std::string> data_dir;
+  std::optional<std::string> resources;
+  std::optional<std::string> volumes;
+  bool list_commands = false;
+  bool test_commands = false;
+};
+
+std::optional<Flags> parse_flags(int argc, char** argv) {
+  Flags flags;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    if (flag == "--list-commands") {
+      flags.list_commands = true;
+      continue;
+    }
+    if (flag == "--test-commands") {
+      flags.test_commands = true;
+      continue;
+    }
+    if (i + 1 >= argc) return std::nullopt;
+    if (flag == "--data-dir") flags.data_dir = argv[++i];
+    else if (flag == "--resources") flags.resources = argv[++i];
+    else if (flag == "--volumes") flags.volumes = argv[++i];
+    else return std::nullopt;
+  }
+  return flags;
+}
+
+void list_commands(const norva::dispatch::CommandTable& table, Output& output) {
+  for (const auto& row : table.rows()) {
+    nlohmann::json line = {{"command", row.name},
+                           {"kind", row.kind == norva::dispatch::Kind::sync ? "sync" : "async"},
+                           {"keys", row.keys}};
+    output.line(line.dump());
+  }
+}
+
+void add_test_commands(norva::dispatch::CommandTable& table) {
+  table.add(
+      "test_sleep", norva::dispatch::Kind::async,
+      [](std::uint32_t ms, const norva::runtime::AppHandle& app, norva::runtime::Responder responder) {
+        auto shared = std::make_shared<norva::runtime::Responder>(std::move(responder));
+        app.runtime->post_after(ms, [shared, ms] { shared->succeed(std::to_string(ms)); });
+      },
+      norva::dispatch::arg<std::uint32_t>("ms"), norva::dispatch::AppHandleArg{});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto flags = parse_flags(argc, argv);
+  if (!flags) {
+    std::cerr << "usage: norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR] [--list-commands] "
+                 "[--test-commands]\n";
+    return 2;
+  }
+  auto data_dir = norva::platform::resolve_data_dir(flags->data_dir);
+  auto resources = norva::platform::resolve_resources_dir(flags->resources);
+  if (!data_dir || !resources) {
+    std::cerr << (data_dir ? resources.error() : data_dir.error()) << '\n';
+    return 1;
+  }
+  norva::dispatch::CoreOptions options{*data_dir, *resources, std::nullopt};
+  if (flags->volumes) options.volumes_root = std::filesystem::absolute(*flags->volumes);
+
+  (void)norva::dispatch::start_logging(options, {.to_stdout = false, .to_stderr = false});
+  Output output;
+  auto core = norva::dispatch::start_core(options, std::make_shared<PrintingSink>(output));
+  if (!core) {
+    std::cerr << core.error() << '\n';
+    return 1;
+  }
+
+  auto* table = dynamic_cast<norva::dispatch::CommandTable*>(&(*core)->dispatcher());
+  if (flags->list_commands && table != nullptr) {
+    list_commands(*table, output);
+    return 0;
+  }
+  if (flags->test_commands && table != nullptr) add_test_commands(*table);
+
+  Pending pending;
+  std::string text;
+  long n = 0;
+  while (std::getline(std::cin, text)) {
+    ++n;
+    const auto input = nlohmann::json::parse(text, nullptr, false);
+    if (input.is_discarded() || !input.is_object() || !input.contains("cmd") || !input["cmd"].is_string()) {
+      output.line(reply_line(n, false, json_string("norva-invoke: expected {\"cmd\":\"name\",\"args\":{...}}")));
+      continue;
+    }
+    Call call;
+    call.command = input["cmd"].get<std::string>();
+    call.window_label = input.contains("window") && input["window"].is_string() ? input["window"].get<std::string>()
+                                                                                 : "main";
+    const bool bytes = input.contains("bytes") && input["bytes"] == true;
+    if (!bytes) call.args_json = input.contains("args") ? input["args"].dump() : "{}";
+    pending.add();
+    const std::string name = call.command;
+    const bool handled = (*core)->dispatcher().invoke(std::move(call), [&output, &pending, n](Reply reply) {
+      output.line(reply_line(n, reply.ok, reply.json));
+      pending.done();
+    });
+    if (!handled) {
+      output.line(reply_line(n, false, json_string("Command " + name + " not found")));
+      pending.done();
+    }
+  }
+  pending.wait_idle();
+  (*core)->shutdown();
+  return 0;
+}
