@@ -1,0 +1,107 @@
+// The real norva: start-up under Xvfb and offscreen with a test data folder and web root, its
+// pages talking to the real dispatcher, and one instance per data folder.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { cleanup, norvaPath, run, start, tempDir, testWebRoot, until, webViewEnv, freePort } from './lib/harness.mjs';
+
+const LOG_LINE = /^\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[(ERROR|WARN|INFO)\]\[norva::handler(::logger)?\] /;
+
+function logLines(dataDir) {
+  const file = join(dataDir, 'logs', 'norva.log');
+  return existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter((l) => l) : [];
+}
+
+function withUser(dataDir) {
+  mkdirSync(join(dataDir, 'userData', 'settings'), { recursive: true });
+  writeFileSync(join(dataDir, 'userData', 'settings', 'settings.json'),
+    JSON.stringify({ language: 'EN', skip_login: false, user_info: { name: 'tester' } }, null, 2));
+}
+
+describe('norva', () => {
+  const dirs = [];
+  const started = [];
+  const dataDir = () => { const d = tempDir('norva-e2e-data-'); dirs.push(d); return d; };
+  const launch = async (args, options) => { const s = await start(norvaPath, args, options); started.push(s); return s; };
+
+  after(async () => {
+    for (const s of started) await s.stop();
+    for (const d of dirs) cleanup(d);
+  });
+
+  for (const platform of ['xcb', 'offscreen']) {
+    test(`starts on ${platform}: data folder, log, login window with the bridge`, async () => {
+      const data = dataDir();
+      const norva = await launch(['--data-dir', data, '--web-root', testWebRoot], { env: { QT_QPA_PLATFORM: platform } });
+      const login = await norva.page('loginScreen');
+      assert.ok(existsSync(join(data, 'temp')));
+      assert.ok(existsSync(join(data, 'norva.db')));
+      const schema = execFileSync('sqlite3', [join(data, 'norva.db'), '.schema'], { encoding: 'utf8' });
+      assert.match(schema, /CREATE TABLE pos_info/);
+      assert.match(schema, /CREATE INDEX index_pos/);
+
+      // Commands reach the real dispatcher: a name outside the table, and add_log into the log.
+      assert.equal(await login.evaluate(() => norva.invoke('add_lo', {}).catch((e) => `rejected: ${e}`)),
+        'rejected: Command add_lo not found');
+      assert.equal(await login.evaluate(() => norva.invoke('add_log', { level: 'warn', data: 'from the page' })), null);
+      const lines = await until('the add_log line', () => {
+        const lines = logLines(data);
+        return lines.some((l) => l.endsWith('[WARN][norva::handler::logger] from the page')) && lines;
+      });
+      for (const line of lines) assert.match(line, LOG_LINE);
+      assert.ok(lines.some((l) => l.endsWith('[WARN][norva::handler::logger] 用户未登录，打开用户登录界面')));
+      assert.match(norva.proc.out.stdout, /-----language:CN\n-----lang:Chinese\n/);
+
+      // Only the login window is shown.
+      assert.equal(await login.evaluate(() => document.visibilityState), 'visible');
+      const main = await norva.page('main');
+      assert.equal(await main.evaluate(() => document.visibilityState), 'hidden');
+    });
+  }
+
+  test('with a signed-in user the main window is shown and the login window is gone', async () => {
+    const data = dataDir();
+    withUser(data);
+    const norva = await launch(['--data-dir', data, '--web-root', testWebRoot]);
+    const main = await norva.page('main');
+    assert.equal(await main.evaluate(() => document.visibilityState), 'visible');
+    await until('the login page to close', async () => {
+      const pages = await norva.browser.pages();
+      return !pages.some((p) => p.url().endsWith('#/login'));
+    });
+    assert.match(norva.proc.out.stdout, /-----language:EN\n-----lang:English\n/);
+    assert.ok(logLines(data).some((l) => l.endsWith('用户已登录，打开启动界面')));
+  });
+
+  test('a second start exits at once and the first instance brings main forward', async () => {
+    const data = dataDir();
+    withUser(data);
+    const first = await launch(['--data-dir', data, '--web-root', testWebRoot]);
+    await first.page('main');
+    const t0 = Date.now();
+    const second = run(norvaPath, ['--data-dir', data, '--web-root', testWebRoot], webViewEnv(await freePort()));
+    assert.equal(await second.exited, 0);
+    assert.ok(Date.now() - t0 < 5000, 'the second start ends at once');
+    await until('the first instance to answer', () => first.proc.out.stdout.includes('已有实例在运行，聚焦到主窗口'));
+
+    // Another data folder is another instance.
+    const other = await launch(['--data-dir', dataDir(), '--web-root', testWebRoot]);
+    await other.page('loginScreen');
+  });
+
+  test('ids of existing rows survive a second start', async () => {
+    const data = dataDir();
+    const norva = await launch(['--data-dir', data, '--web-root', testWebRoot]);
+    await norva.page('loginScreen');
+    await norva.stop();
+    execFileSync('sqlite3', [join(data, 'norva.db'),
+      "INSERT INTO pos_info (id, row_id, flight_id) VALUES (41, 'r1', 'f1'), (97, 'r2', 'f1');"]);
+    const again = await launch(['--data-dir', data, '--web-root', testWebRoot]);
+    await again.page('loginScreen');
+    const rows = execFileSync('sqlite3', [join(data, 'norva.db'), 'SELECT id, row_id FROM pos_info ORDER BY id;'], { encoding: 'utf8' });
+    assert.equal(rows, '41|r1\n97|r2\n');
+    assert.deepEqual(readdirSync(data).filter((n) => !n.startsWith('norva.db')).sort(), ['logs', 'temp']);
+  });
+});
