@@ -38,16 +38,16 @@ void Bridge::set_dispatcher(dispatch::Dispatcher* dispatcher) {
 
 void Bridge::invoke(const QString& call_id, const QString& command, const QString& args_json, bool bytes) {
   if (hooks_.page_is_own_origin && !hooks_.page_is_own_origin()) {
-    log_message(Level::error, "bridge: call " + utf8(command) + " from a page of another origin dropped");
+    log_message(Level::error, "来自其他来源页面的调用" + utf8(command) + "已丢弃");
     return;
   }
   if (call_id.isEmpty()) {
-    log_message(Level::error, "bridge: call " + utf8(command) + " without a call id dropped");
+    log_message(Level::error, "调用" + utf8(command) + "缺少调用编号，已丢弃");
     return;
   }
   std::string args = bytes ? std::string() : utf8(args_json);
   if (!bytes && !nlohmann::json::accept(args)) {
-    log_message(Level::error, "bridge: call " + utf8(command) + " with arguments that are not JSON dropped");
+    log_message(Level::error, "调用" + utf8(command) + "的参数不是JSON，已丢弃");
     return;
   }
   if (!hooks_.dispatcher) {
@@ -66,12 +66,12 @@ void Bridge::invoke(const QString& call_id, const QString& command, const QStrin
 
 void Bridge::emitEvent(const QString& event, const QString& payload_json) {
   if (hooks_.page_is_own_origin && !hooks_.page_is_own_origin()) {
-    log_message(Level::error, "bridge: event " + utf8(event) + " from a page of another origin dropped");
+    log_message(Level::error, "来自其他来源页面的事件" + utf8(event) + "已丢弃");
     return;
   }
   std::string payload = utf8(payload_json);
   if (!nlohmann::json::accept(payload)) {
-    log_message(Level::error, "bridge: event " + utf8(event) + " with a payload that is not JSON dropped");
+    log_message(Level::error, "事件" + utf8(event) + "的数据不是JSON，已丢弃");
     return;
   }
   if (hooks_.front_event) hooks_.front_event(utf8(event), std::move(payload));

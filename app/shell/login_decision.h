@@ -41,4 +41,9 @@ StartupDecision decide_startup(const StartupSettings& settings);
 // <data_dir>/userData/settings/settings.json, when that file reads as a JSON object.
 std::optional<StartupSettings> read_startup_settings(const std::filesystem::path& data_dir);
 
+// Stand-in until the settings store exists: rewrites that file with "skip_login" false, every other
+// member kept in its order (written to a temporary name, then renamed into place). Returns false
+// when the file could not be read or written.
+bool save_skip_login_cleared(const std::filesystem::path& data_dir);
+
 }  // namespace norva::shell

@@ -53,8 +53,15 @@ TEST(LoginDecisionTest, ReadsTheUserConfigurationFile) {
   write(R"({"language": "CN", "skip_login": false, "user_info": null})");
   EXPECT_FALSE(read_startup_settings(dir)->user_config->has_user_info);
 
+  write("{\"language\": \"EN\", \"skip_login\": true, \"user_info\": {\"z\": 1, \"a\": 1.5}}");
+  ASSERT_TRUE(save_skip_login_cleared(dir));
+  std::ifstream in(dir / "userData" / "settings" / "settings.json");
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, "{\n  \"language\": \"EN\",\n  \"skip_login\": false,\n  \"user_info\": {\n    \"z\": 1,\n    \"a\": 1.5\n  }\n}");
+
   write("not json");
   EXPECT_FALSE(read_startup_settings(dir)->user_config);
+  EXPECT_FALSE(save_skip_login_cleared(dir));
   std::filesystem::remove_all(dir);
 }
 

@@ -72,6 +72,7 @@ void setup_app(norva::shell::Shell& shell, const ProgramOptions& options, std::u
     const StartupDecision decision = decide_startup(*settings);
     std::printf("-----language:%s\n-----lang:%s\n", decision.language_text.c_str(), language_name(decision.language));
     std::fflush(stdout);
+    if (decision.clear_skip_login) save_skip_login_cleared(options.core.data_dir);
     if (decision.show_main) {
       shell.show_main_after_login();
     } else {
@@ -82,7 +83,11 @@ void setup_app(norva::shell::Shell& shell, const ProgramOptions& options, std::u
   }
 
   auto started = norva::dispatch::start_core(options.core, shell.events());
-  if (!started) stop(started.error());
+  if (!started) {
+    std::fprintf(stderr, "%s\n", started.error().c_str());
+    QApplication::exit(1);
+    return;
+  }
   core = std::move(started).value();
   Core* running = core.get();
   shell.attach_core(&running->dispatcher(), [running](std::string event, std::string payload) {

@@ -14,10 +14,11 @@ function logLines(dataDir) {
   return existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter((l) => l) : [];
 }
 
-function withUser(dataDir) {
+const settingsFile = (dataDir) => join(dataDir, 'userData', 'settings', 'settings.json');
+
+function withUser(dataDir, userConfig = { language: 'EN', skip_login: false, user_info: { name: 'tester' } }) {
   mkdirSync(join(dataDir, 'userData', 'settings'), { recursive: true });
-  writeFileSync(join(dataDir, 'userData', 'settings', 'settings.json'),
-    JSON.stringify({ language: 'EN', skip_login: false, user_info: { name: 'tester' } }, null, 2));
+  writeFileSync(settingsFile(dataDir), JSON.stringify(userConfig, null, 2));
 }
 
 describe('norva', () => {
@@ -54,10 +55,14 @@ describe('norva', () => {
       assert.ok(lines.some((l) => l.endsWith('[WARN][norva::handler::logger] 用户未登录，打开用户登录界面')));
       assert.match(norva.proc.out.stdout, /-----language:CN\n-----lang:Chinese\n/);
 
-      // Only the login window is shown.
+      // Only the login window is shown; both have their sizes.
       assert.equal(await login.evaluate(() => document.visibilityState), 'visible');
       const main = await norva.page('main');
       assert.equal(await main.evaluate(() => document.visibilityState), 'hidden');
+      assert.deepEqual(await login.evaluate(() => [innerWidth, innerHeight]), [900, 820]);
+      assert.deepEqual(await main.evaluate(() => [innerWidth, innerHeight]), [1200, 800]);
+      // No tray host here: said in the log, and the program goes on.
+      assert.ok(logLines(data).some((l) => l.endsWith('系统没有托盘，未创建托盘图标')));
     });
   }
 
@@ -73,6 +78,27 @@ describe('norva', () => {
     });
     assert.match(norva.proc.out.stdout, /-----language:EN\n-----lang:English\n/);
     assert.ok(logLines(data).some((l) => l.endsWith('用户已登录，打开启动界面')));
+  });
+
+  test('skip_login is consumed by the start: saved as false, the account decides the window', async () => {
+    for (const [userInfo, shown] of [[{ name: 'tester' }, 'main'], [null, 'loginScreen']]) {
+      const data = dataDir();
+      withUser(data, { language: 'CN', skip_login: true, user_info: userInfo, theme: 'dark' });
+      const norva = await launch(['--data-dir', data, '--web-root', testWebRoot]);
+      const page = await norva.page(shown);
+      assert.equal(await page.evaluate(() => document.visibilityState), 'visible');
+      assert.deepEqual(JSON.parse(readFileSync(settingsFile(data), 'utf8')),
+        { language: 'CN', skip_login: false, user_info: userInfo, theme: 'dark' });
+      await norva.stop();
+    }
+  });
+
+  test('a data folder that cannot hold temp stops the start with exit code 1', async () => {
+    const blocker = join(dataDir(), 'file');
+    writeFileSync(blocker, '');
+    const norva = run(norvaPath, ['--data-dir', blocker, '--web-root', testWebRoot], webViewEnv(await freePort()));
+    assert.equal(await norva.exited, 1);
+    assert.match(norva.out.stderr, /创建temp文件夹失败/);
   });
 
   test('a second start exits at once and the first instance brings main forward', async () => {
