@@ -2,6 +2,8 @@
 // one, creates the two hidden windows, then runs the start-up hook once the event loop is up.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -103,6 +105,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   norva::shell::register_url_schemes();
   QApplication app(argc, argv);
+  // The offscreen platform has no OpenGL; left to choose, the web view's scene graph falls back in
+  // a way that crashes once pages paint. The software scene graph is chosen outright instead.
+  if (QGuiApplication::platformName() == u"offscreen") QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   const auto product = norva::shell::kProductName;
   QApplication::setApplicationName(QString::fromUtf8(product.data(), static_cast<qsizetype>(product.size())));
   QApplication::setApplicationVersion(QString::fromUtf8(norva::shell::kVersion.data()));

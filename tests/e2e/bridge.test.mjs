@@ -107,6 +107,7 @@ describe('bridge', () => {
       return [dropped, await norva.invokeRaw('echo', '[1]')];
     });
     assert.deepEqual(answer, ['no reply', '[1]']);
+
   });
 
   test('a page of another origin gets no bridge', async () => {

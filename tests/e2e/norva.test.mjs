@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cleanup, norvaPath, run, start, tempDir, testWebRoot, until, webViewEnv, freePort } from './lib/harness.mjs';
+import { cleanup, freePort, norvaPath, run, sleep, start, tempDir, testWebRoot, until, webViewEnv } from './lib/harness.mjs';
 
 const LOG_LINE = /^\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[(ERROR|WARN|INFO)\]\[norva::handler(::logger)?\] /;
 
@@ -61,8 +61,25 @@ describe('norva', () => {
       assert.equal(await main.evaluate(() => document.visibilityState), 'hidden');
       assert.deepEqual(await login.evaluate(() => [innerWidth, innerHeight]), [900, 820]);
       assert.deepEqual(await main.evaluate(() => [innerWidth, innerHeight]), [1200, 800]);
+      // A stream file that cannot be read: a failed load in the page, a line in the log.
+      const missing = `stream://localhost/${encodeURIComponent(join(data, 'missing.json'))}`;
+      assert.equal(await login.evaluate((target) => new Promise((resolve) => {
+        const xhr = new XMLHttpRequest();
+        xhr.open('GET', target);
+        xhr.onload = () => resolve(`status ${xhr.status}`);
+        xhr.onerror = () => resolve('error');
+        xhr.send();
+      }), missing), 'error');
+      await until('the stream log line', () => logLines(data).some((l) =>
+        /\[ERROR\]\[norva::handler::logger\] 自定义协议读取文件失败,报错信息.+/.test(l)));
       // No tray host here: said in the log, and the program goes on.
       assert.ok(logLines(data).some((l) => l.endsWith('系统没有托盘，未创建托盘图标')));
+
+      // Still running a while later, its pages painted.
+      await login.evaluate(() => { document.body.style.background = '#123456'; });
+      await sleep(3000);
+      assert.equal(norva.proc.child.exitCode, null);
+      assert.equal(norva.proc.child.signalCode, null);
     });
   }
 

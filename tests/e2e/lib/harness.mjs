@@ -82,7 +82,9 @@ export async function start(program, args, { env = {} } = {}) {
   const routes = { loginScreen: '#/login', main: '#/section' };
   async function page(label) {
     return until(`the page of ${label}`, async () => {
-      for (const p of await browser.pages()) {
+      // Pages still being set up can make pages() throw; they are looked at again on the next turn.
+      const pages = await browser.pages().catch(() => []);
+      for (const p of pages) {
         if (p.url().endsWith(routes[label])) {
           const ready = await p.evaluate(() => window.norva?.ready).catch(() => null);
           if (ready === label) return p;
