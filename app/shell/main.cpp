@@ -115,8 +115,10 @@ int main(int argc, char** argv) {
   auto options = parse_options(QApplication::arguments());
   if (!options) stop(options.error());
 
-  const QString instance = norva::shell::instance_name(QString::fromStdString(options->core.data_dir.string()));
-  if (norva::shell::hand_over_to_running_instance(instance)) return 0;
+  norva::shell::SingleInstance single_instance;
+  if (!single_instance.claim(norva::shell::instance_name(QString::fromStdString(options->core.data_dir.string())))) {
+    return 0;
+  }
 
   if (auto logging = norva::dispatch::start_logging(options->core); !logging) {
     std::fprintf(stderr, "%s\n", logging.error().c_str());
@@ -126,11 +128,11 @@ int main(int argc, char** argv) {
   int exit_code = 0;
   {
     norva::shell::Shell shell(options->web_root);
-    norva::shell::SingleInstance single_instance;
-    single_instance.listen(instance, [&shell] { shell.on_second_instance(); });
+    single_instance.on_second_start([&shell] { shell.on_second_instance(); });
     QTimer::singleShot(0, &app, [&] { setup_app(shell, *options, core); });
     exit_code = QApplication::exec();
     if (core) core->shutdown();
+    single_instance.on_second_start({});
   }
   return exit_code;
 }

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <unistd.h>
 
 namespace norva::shell {
@@ -12,6 +13,8 @@ QString instance_name(const QString& data_dir) {
   const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16);
   return QStringLiteral("norva-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
 }
+
+namespace {
 
 bool hand_over_to_running_instance(const QString& name) {
   QLocalSocket socket;
@@ -23,12 +26,20 @@ bool hand_over_to_running_instance(const QString& name) {
   return true;
 }
 
-bool SingleInstance::listen(const QString& name, std::function<void()> on_second_start) {
-  on_second_start_ = std::move(on_second_start);
+}  // namespace
+
+bool SingleInstance::claim(const QString& name) {
+  QLockFile deciding(QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock")));
+  deciding.lock();
+  if (hand_over_to_running_instance(name)) return false;
+  return listen(name);
+}
+
+bool SingleInstance::listen(const QString& name) {
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_.listen(name)) {
     QLocalServer::removeServer(name);
-    if (!server_.listen(name)) return false;
+    if (!server_.listen(name)) return true;  // no hand-over then, but the program still runs
   }
   connect(&server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {

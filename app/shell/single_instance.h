@@ -10,17 +10,20 @@ namespace norva::shell {
 // The local server name of the instance that owns `data_dir` (per user and data folder).
 QString instance_name(const QString& data_dir);
 
-// True when an instance is running under `name`: it has been told of this start.
-bool hand_over_to_running_instance(const QString& name);
-
 class SingleInstance : public QObject {
  public:
   explicit SingleInstance(QObject* parent = nullptr) : QObject(parent) {}
-  // Listens under `name` (a stale name left by a crashed run is taken over) and calls
-  // `on_second_start` on the main thread for every later start.
-  bool listen(const QString& name, std::function<void()> on_second_start);
+
+  // Either tells the instance running under `name` of this start and returns false, or becomes the
+  // running instance and returns true. Decided under a lock file, so that two starts at the same
+  // moment cannot both become the running one; a stale name left by a crashed run is taken over.
+  bool claim(const QString& name);
+  // Runs on the main thread for every later start.
+  void on_second_start(std::function<void()> callback) { on_second_start_ = std::move(callback); }
 
  private:
+  bool listen(const QString& name);
+
   QLocalServer server_;
   std::function<void()> on_second_start_;
 };

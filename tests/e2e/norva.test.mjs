@@ -129,6 +129,18 @@ describe('norva', () => {
     assert.ok(Date.now() - t0 < 5000, 'the second start ends at once');
     await until('the first instance to answer', () => first.proc.out.stdout.includes('已有实例在运行，聚焦到主窗口'));
 
+    // Two starts at the same moment: one of them runs, the other hands over and ends.
+    const data2 = dataDir();
+    const pair = [0, 1].map(async () => run(norvaPath, ['--data-dir', data2, '--web-root', testWebRoot], webViewEnv(await freePort())));
+    const [a, b] = await Promise.all(pair);
+    const firstEnded = await Promise.race([a.exited.then(() => a), b.exited.then(() => b)]);
+    assert.equal(firstEnded.child.exitCode, 0);
+    const survivor = firstEnded === a ? b : a;
+    await sleep(1000);
+    assert.equal(survivor.child.exitCode, null, 'the other one runs');
+    survivor.child.kill('SIGTERM');
+    await survivor.exited;
+
     // Another data folder is another instance.
     const other = await launch(['--data-dir', dataDir(), '--web-root', testWebRoot]);
     await other.page('loginScreen');
