@@ -75,8 +75,10 @@ describe('norva', () => {
       // No tray host here: said in the log, and the program goes on.
       assert.ok(logLines(data).some((l) => l.endsWith('系统没有托盘，未创建托盘图标')));
 
-      // Still running a while later, its pages painted.
+      // Still running a while later, its pages painted (and the harness can take screenshots).
       await login.evaluate(() => { document.body.style.background = '#123456'; });
+      const png = await login.screenshot({ type: 'png' });
+      assert.deepEqual([...png.subarray(1, 4)], [...Buffer.from('PNG')]);
       await sleep(3000);
       assert.equal(norva.proc.child.exitCode, null);
       assert.equal(norva.proc.child.signalCode, null);
