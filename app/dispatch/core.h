@@ -55,9 +55,9 @@ class Core {
   // program listener of that name; an event without listener is dropped. Safe from any thread.
   virtual void deliver_front_event(std::string_view event, std::string payload_json) = 0;
 
-  // Ends the program's side: no new call is accepted, running tasks are awaited up to their next
-  // yield, tasks still waiting (deferred replies) are dropped without a reply. Idempotent; also run
-  // by the destructor.
+  // Ends the program's side: later calls are accepted and never answered, bodies running on a
+  // worker are awaited, queued and waiting calls (deferred replies) are dropped without a reply.
+  // Idempotent; also run by the destructor.
   virtual void shutdown() = 0;
 };
 

@@ -13,8 +13,6 @@ namespace norva::codec {
 
 namespace {
 
-constexpr std::size_t buffer_size = 8192;
-
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 int hex_value(int c) {
@@ -59,8 +57,8 @@ std::string quoted_for_failure(std::string_view text);
 TextReader::TextReader(std::string_view text)
     : begin_(text.data()), cur_(text.data()), end_(text.data() + text.size()) {}
 
-TextReader::TextReader(std::FILE* file) : file_(file) {
-  buffer_.resize(buffer_size);
+TextReader::TextReader(std::FILE* file, std::size_t buffer_size) : file_(file) {
+  buffer_.resize(buffer_size == 0 ? 1 : buffer_size);
   begin_ = cur_ = end_ = buffer_.data();
 }
 

@@ -33,8 +33,9 @@ class TextReader {
 
   // Reads the bytes of `text`, which must outlive the reader.
   explicit TextReader(std::string_view text);
-  // Reads `file` from its current position through an 8192-byte buffer; the caller closes it.
-  explicit TextReader(std::FILE* file);
+  // Reads `file` from its current position through a buffer (8192 bytes unless given); the
+  // caller closes the file.
+  explicit TextReader(std::FILE* file, std::size_t buffer_size = 8192);
 
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;

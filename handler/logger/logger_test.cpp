@@ -7,6 +7,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 #include <ctime>
 #include <cstdlib>
 #include <unistd.h>
@@ -74,6 +76,32 @@ TEST_F(LoggerTest, TimeIsLocal) {
   char expected[32];
   std::strftime(expected, sizeof expected, "[%Y-%m-%d][%H:", std::gmtime(&shifted));
   EXPECT_EQ(contents().rfind(expected, 0), 0u) << contents();
+}
+
+TEST_F(LoggerTest, LinesOfDifferentThreadsDoNotMix) {
+  constexpr int kThreads = 8;
+  constexpr int kLines = 40;  // stays under the 40000-byte limit of one log file
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      const std::string text(50, static_cast<char>('a' + t));
+      for (int i = 0; i < kLines; ++i) log_message(Level::info, text);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::istringstream lines(contents());
+  const std::regex whole(R"(\[[^\]]+\]\[[^\]]+\]\[INFO\]\[norva::handler::logger\] ([a-h])\1{49})");
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) ASSERT_TRUE(std::regex_match(line, whole)) << line;
+  EXPECT_EQ(count, kThreads * kLines);
+}
+
+TEST_F(LoggerTest, TheFileIsLimitedTo40000BytesWithOneFileKept) {
+  const std::string text(1000, 'x');
+  for (int i = 0; i < 150; ++i) log_message(Level::info, text);
+  EXPECT_LE(std::filesystem::file_size(file_), 40000u);
+  EXPECT_LE(std::filesystem::file_size(dir_ / "norva.1.log"), 40000u);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "norva.2.log"));
 }
 
 }  // namespace

@@ -64,15 +64,16 @@ TEST(TaskRuntimeTest, TimersAndBlockingWorkRunOffTheWorkers) {
   std::promise<void> timer_fired;
   const auto start = std::chrono::steady_clock::now();
   runtime.post_after(50, [&] { timer_fired.set_value(); });
-  std::promise<void> blocking_done;
-  runtime.post_blocking([&] { std::this_thread::sleep_for(100ms); blocking_done.set_value(); });
-  // The single worker is free while both wait.
+  // The blocking work waits for work of the single task worker: both can only end if the
+  // blocking work does not occupy that worker.
   std::promise<void> served;
+  auto served_future = served.get_future().share();
+  std::promise<bool> blocking_saw_it;
+  runtime.post_blocking([&] { blocking_saw_it.set_value(served_future.wait_for(5s) == std::future_status::ready); });
   runtime.post([&] { served.set_value(); });
-  ASSERT_EQ(served.get_future().wait_for(50ms), std::future_status::ready);
+  EXPECT_TRUE(blocking_saw_it.get_future().get());
   ASSERT_EQ(timer_fired.get_future().wait_for(5s), std::future_status::ready);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
-  ASSERT_EQ(blocking_done.get_future().wait_for(5s), std::future_status::ready);
 }
 
 TEST(FrontEventListenersTest, DeliversToListenersOfTheName) {

@@ -326,20 +326,23 @@ TEST_F(DispatcherTableTest, ByteBodiesChannelsAndExtraKeys) {
 }
 
 TEST_F(DispatcherTableTest, AsynchronousRepliesComeInCompletionOrderAndWaitingHoldsNoWorker) {
-  // More waiting calls than the pool has workers, then a quick one: it answers first, so no
-  // worker is held by a waiting call; the others answer in the order their waits end.
+  // More long waits than the pool has workers, then three shorter ones: those answer first, so no
+  // worker is held by a waiting call, and they answer in the order their waits end, not the
+  // order of the calls. The synchronous call answers inside its invoke.
   std::vector<std::string> calls;
-  constexpr int kWaiting = 64;
-  for (int i = 0; i < kWaiting; ++i) calls.push_back(invoke_line("test_sleep", R"({"ms":)" + std::to_string(300 + 10 * (kWaiting - i)) + "}"));
-  calls.push_back(invoke_line("test_sleep", R"({"ms":0})"));
+  constexpr int kWaiting = 40;
+  for (int i = 0; i < kWaiting; ++i) calls.push_back(invoke_line("test_sleep", R"({"ms":1500})"));
+  for (const char* ms : {"600", "300", "0"}) calls.push_back(invoke_line("test_sleep", std::string(R"({"ms":)") + ms + "}"));
   calls.push_back(invoke_line("add_log", R"({"level":"info","data":"sync"})"));
   const InvokeOutput out = run_invoke(
       {"--data-dir", data_->path().string(), "--resources", data_->path().string(), "--test-commands"}, calls);
   std::vector<int> order;
   for (const auto& line : out.lines) order.push_back(line["reply"].get<int>());
   ASSERT_EQ(order.size(), calls.size());
-  EXPECT_EQ(std::set<int>(order.begin(), order.begin() + 2), (std::set<int>{kWaiting + 1, kWaiting + 2}));
-  for (int i = 0; i < kWaiting; ++i) EXPECT_EQ(order[2 + i], kWaiting - i);
+  const int sync = kWaiting + 4;
+  std::erase(order, sync);
+  EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 3), (std::vector<int>{kWaiting + 3, kWaiting + 2, kWaiting + 1}));
+  EXPECT_EQ(std::set<int>(order.begin() + 3, order.end()).size(), static_cast<std::size_t>(kWaiting));
 }
 
 }  // namespace

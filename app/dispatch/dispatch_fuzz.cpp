@@ -1,0 +1,60 @@
+// Fuzz target: any command name and any argument text through the real table. Every call of a
+// name in the table is answered exactly once, with JSON text; nothing crashes.
+//
+// Input: the command name, a line break, then the argument text (no line break: a byte body).
+#include <cstdint>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/dispatch/command_rows.h"
+#include "app/dispatch/command_table.h"
+#include "handler/logger/logger.h"
+
+namespace {
+
+class NullSink final : public norva::EventSink {
+ public:
+  void emit(std::string_view, std::string) override {}
+  void send_channel(std::uint64_t, std::string) override {}
+};
+
+struct Table {
+  Table()
+      : runtime(std::make_shared<norva::runtime::TaskRuntime>(norva::runtime::RuntimeSizes{.task_workers = 1, .blocking_workers = 1})),
+        table(runtime, norva::runtime::AppHandle{.events = std::make_shared<NullSink>(), .runtime = runtime}) {
+    (void)norva::handler::logger::set_destinations({});
+    norva::dispatch::add_commands(table);
+  }
+  std::shared_ptr<norva::runtime::TaskRuntime> runtime;
+  norva::dispatch::CommandTable table;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Table* fixture = new Table();  // lives for the process; its workers outlive every input
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const auto line_break = input.find('\n');
+  norva::dispatch::Call call;
+  call.command = std::string(input.substr(0, line_break));
+  if (line_break != std::string_view::npos) call.args_json = std::string(input.substr(line_break + 1));
+  call.window_label = "main";
+
+  auto replies = std::make_shared<std::atomic<int>>(0);
+  auto first = std::make_shared<std::promise<norva::dispatch::Reply>>();
+  const bool handled = fixture->table.invoke(std::move(call), [replies, first](norva::dispatch::Reply reply) {
+    if (replies->fetch_add(1) == 0) first->set_value(std::move(reply));
+  });
+  if (!handled) return 0;
+  const norva::dispatch::Reply reply = first->get_future().get();
+  if (nlohmann::json::parse(reply.json, nullptr, false).is_discarded()) std::abort();
+  // A second reply would come from the same task; let it show before checking.
+  fixture->runtime->post([] {});
+  if (replies->load() != 1) std::abort();
+  return 0;
+}
