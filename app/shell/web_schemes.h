@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+#include <string_view>
 
 class QWebEngineProfile;
 
