@@ -1,0 +1,141 @@
+// window.norva: the front end's one door to the program.
+//   invoke(name, args)          -> Promise of the reply value (args: object, or bytes for a byte body)
+//   invokeRaw(name, argsText)   -> Promise of the reply as JSON text (nothing re-encoded)
+//   listen(event, handler)      -> function that stops listening; handler({event, payload, raw})
+//   emit(event, payload)        -> Promise, resolved once sent
+//   new Channel(onmessage)      -> a progress channel to pass as a command argument
+//   ready                       -> Promise of the window label, once the bridge is connected
+// Runs after qwebchannel.js; does nothing in a page that has no bridge.
+(function () {
+  'use strict';
+  if (window.norva || typeof qt === 'undefined' || !qt.webChannelTransport || typeof QWebChannel === 'undefined') {
+    return;
+  }
+
+  let bridge = null;
+  const waiting = [];
+  const pending = new Map();
+  const listeners = new Map();
+  const channels = new Map();
+  let nextCall = 1;
+  let nextChannel = 1;
+  let channelBase = 0;
+
+  function withBridge(fn) {
+    if (bridge) fn(bridge); else waiting.push(fn);
+  }
+
+  function parse(text, what) {
+    try {
+      return { ok: true, value: JSON.parse(text) };
+    } catch (e) {
+      console.error('norva bridge: ' + what + ' is not JSON, dropped');
+      return { ok: false };
+    }
+  }
+
+  // The argument text is made once the bridge is up, so channels made before have their ids.
+  function call(name, argsText, bytes) {
+    return new Promise(function (resolve, reject) {
+      const id = String(nextCall++);
+      pending.set(id, { resolve: resolve, reject: reject });
+      withBridge(function (b) { b.invoke(id, String(name), argsText(), bytes); });
+    });
+  }
+
+  function invokeRaw(name, argsText) {
+    return call(name, function () { return argsText === undefined ? '{}' : String(argsText); }, false);
+  }
+
+  function invoke(name, args) {
+    const bytes = args instanceof ArrayBuffer || ArrayBuffer.isView(args);
+    const text = function () { return bytes ? '' : JSON.stringify(args === undefined ? {} : args); };
+    return call(name, text, bytes).then(
+      function (reply) {
+        const r = parse(reply, 'reply of ' + name);
+        if (!r.ok) throw new Error('norva bridge: reply of ' + name + ' is not JSON');
+        return r.value;
+      },
+      function (failure) {
+        const r = parse(failure, 'failure of ' + name);
+        throw r.ok ? r.value : new Error('norva bridge: failure of ' + name + ' is not JSON');
+      });
+  }
+
+  function listen(event, handler) {
+    if (!listeners.has(event)) listeners.set(event, new Set());
+    const entry = function (e) { handler(e); };
+    listeners.get(event).add(entry);
+    return function () { listeners.get(event).delete(entry); };
+  }
+
+  function emit(event, payload) {
+    const text = JSON.stringify(payload === undefined ? null : payload);
+    return new Promise(function (resolve) {
+      withBridge(function (b) { b.emitEvent(String(event), text); resolve(); });
+    });
+  }
+
+  // Ids are numbered from the window's own base, so two windows never make the same id.
+  function Channel(onmessage) {
+    this.id = 0;
+    this.onmessage = onmessage || null;
+    const self = this;
+    const made = new Promise(function (resolve) {
+      withBridge(function () {
+        self.id = channelBase + nextChannel++;
+        channels.set(String(self.id), self);
+        resolve();
+      });
+    });
+    this.ready = made;
+  }
+  Channel.prototype.toJSON = function () { return '__CHANNEL__:' + this.id; };
+  Channel.prototype.close = function () { channels.delete(String(this.id)); };
+
+  function onReply(id, ok, json) {
+    const call = pending.get(id);
+    if (!call) {
+      console.error('norva bridge: reply for unknown call ' + id + ', dropped');
+      return;
+    }
+    pending.delete(id);
+    if (ok) call.resolve(json); else call.reject(json);
+  }
+
+  function onEvent(name, json) {
+    const set = listeners.get(name);
+    if (!set || set.size === 0) return;
+    const r = parse(json, 'payload of event ' + name);
+    if (!r.ok) return;
+    for (const handler of Array.from(set)) handler({ event: name, payload: r.value, raw: json });
+  }
+
+  function onChannelMessage(id, json) {
+    const channel = channels.get(id);
+    if (!channel) {
+      console.error('norva bridge: message for unknown channel ' + id + ', dropped');
+      return;
+    }
+    const r = parse(json, 'message of channel ' + id);
+    if (r.ok && channel.onmessage) channel.onmessage(r.value, json);
+  }
+
+  let markReady;
+  const ready = new Promise(function (resolve) { markReady = resolve; });
+
+  window.norva = Object.freeze({
+    invoke: invoke, invokeRaw: invokeRaw, listen: listen, emit: emit, Channel: Channel, ready: ready,
+  });
+
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    const b = channel.objects.norva;
+    channelBase = Number(b.channelBase);
+    b.reply.connect(onReply);
+    b.eventEmitted.connect(onEvent);
+    b.channelMessage.connect(onChannelMessage);
+    bridge = b;
+    while (waiting.length) waiting.shift()(b);
+    markReady(b.label);
+  });
+})();

@@ -1,0 +1,56 @@
+// The desktop shell: the two windows with their bridges, event delivery, the tray and the answers to
+// a second start. The start-up hook (main.cpp) decides which window is shown.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/dispatch/dispatcher.h"
+
+class QWebEngineProfile;
+class QWidget;
+
+namespace norva::shell {
+
+class Bridge;
+class ShellWindow;
+class Tray;
+class WindowEvents;
+
+class Shell : public QObject {
+ public:
+  // Creates both windows hidden, their pages loading from `web_root`.
+  explicit Shell(const QString& web_root);
+  ~Shell() override;
+
+  std::shared_ptr<WindowEvents> events() const { return events_; }
+
+  // The core's dispatcher and its receiver of events sent by the pages. Calls made before are
+  // dispatched now; the core must stay alive until shutdown_core_link().
+  void attach_core(dispatch::Dispatcher* dispatcher, std::function<void(std::string, std::string)> front_event);
+
+  void show_login_screen();
+  // Closes the login window and shows the main window; `on_main_shown` runs when it was shown.
+  void show_main_after_login(const std::function<void()>& on_main_shown = {});
+  // A second start of the program: the main window gets the focus, but is neither shown nor restored.
+  void on_second_instance();
+  void build_tray();
+
+  // The window with this label, or null once it was closed.
+  ShellWindow* window(std::string_view label) const;
+
+ private:
+  QWebEngineProfile* profile_;
+  std::shared_ptr<WindowEvents> events_;
+  std::array<std::unique_ptr<Bridge>, 2> bridges_;
+  std::array<QPointer<ShellWindow>, 2> windows_;
+  std::function<void(std::string, std::string)> front_event_;
+  Tray* tray_ = nullptr;
+};
+
+}  // namespace norva::shell

@@ -1,0 +1,93 @@
+#include "app/shell/shell_window.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWebChannel>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "app/shell/bridge.h"
+#include "app/shell/web_schemes.h"
+
+namespace norva::shell {
+
+namespace {
+
+QString read_resource(const QString& name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing resource %s", qPrintable(name));
+  return QString::fromUtf8(file.readAll());
+}
+
+// qwebchannel.js (shipped inside Qt WebChannel) and the program's own shim, in every top page.
+QWebEngineScript bridge_script() {
+  static const QString source =
+      read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + u'\n' + read_resource(QStringLiteral(":/norva/bridge_shim.js"));
+  QWebEngineScript script;
+  script.setName(QStringLiteral("norva-bridge"));
+  script.setSourceCode(source);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(false);
+  return script;
+}
+
+bool is_blank(const QUrl& url) { return url.scheme() == u"about" && (url.path() == u"blank" || url.path() == u"srcdoc"); }
+
+}  // namespace
+
+bool opens_outside(const QUrl& url) {
+  const QString scheme = url.scheme();
+  return scheme == u"http" || scheme == u"https" || scheme == u"mailto" || scheme == u"tel";
+}
+
+ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+  connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
+    if (opens_outside(request.requestedUrl())) QDesktopServices::openUrl(request.requestedUrl());
+  });
+}
+
+bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) {
+  if (is_own_origin(url)) return true;
+  if (!is_main_frame) return is_blank(url);
+  if (opens_outside(url)) QDesktopServices::openUrl(url);
+  return false;
+}
+
+ShellWindow::ShellWindow(const WindowConfig& config, QWebEngineProfile* profile, Bridge* bridge)
+    : config_(config), channel_(new QWebChannel(this)) {
+  setWindowFlag(Qt::FramelessWindowHint);
+  setWindowTitle(QString::fromUtf8(kProductName.data(), static_cast<qsizetype>(kProductName.size())));
+  if (config.resizable) {
+    resize(config.width, config.height);
+    if (config.min_width > 0) setMinimumSize(config.min_width, config.min_height);
+  } else {
+    setFixedSize(config.width, config.height);
+  }
+
+  auto* page = new ShellPage(profile, this);
+  page->scripts().insert(bridge_script());
+  channel_->registerObject(QStringLiteral("norva"), bridge);
+  page->setWebChannel(channel_);
+  setPage(page);
+  setUrl(page_url(config.route));
+}
+
+void ShellWindow::show_and_focus() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void ShellWindow::focus() { activateWindow(); }
+
+}  // namespace norva::shell

@@ -1,0 +1,45 @@
+// One of the program's two frameless windows: a web view on the front end, with its own bridge.
+#pragma once
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/shell/app_config.h"
+
+class QWebChannel;
+class QWebEngineProfile;
+
+namespace norva::shell {
+
+class Bridge;
+
+// Keeps the page on the program's own origin: links to web and mail addresses go to the system's
+// handler, every other navigation away is refused.
+class ShellPage : public QWebEnginePage {
+ public:
+  ShellPage(QWebEngineProfile* profile, QObject* parent);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+};
+
+class ShellWindow : public QWebEngineView {
+ public:
+  // Created hidden; the page starts loading at once.
+  ShellWindow(const WindowConfig& config, QWebEngineProfile* profile, Bridge* bridge);
+
+  const WindowConfig& config() const { return config_; }
+  // Shows the window centred and gives it the focus.
+  void show_and_focus();
+  // Focus only: a hidden or minimized window stays so.
+  void focus();
+
+ private:
+  WindowConfig config_;
+  QWebChannel* channel_;
+};
+
+// True for URLs the system's handler opens (http, https, mailto, tel).
+bool opens_outside(const QUrl& url);
+
+}  // namespace norva::shell

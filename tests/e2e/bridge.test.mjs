@@ -1,0 +1,144 @@
+// The bridge between the pages and the program, through the shim, with the bridge test host's
+// command table (see host/bridge_host.cpp).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { chmodSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import { join } from 'node:path';
+import { bridgeHostPath, cleanup, start, tempDir, testWebRoot, until } from './lib/harness.mjs';
+
+describe('bridge', () => {
+  let program;
+  let login;
+  let main;
+  let stubs;
+  let foreign;
+
+  before(async () => {
+    // The system's URL opener, replaced by one that records what it was asked to open.
+    stubs = tempDir('norva-e2e-stubs-');
+    writeFileSync(join(stubs, 'xdg-open'), `#!/bin/sh\necho "$1" >> "${join(stubs, 'opened')}"\n`);
+    chmodSync(join(stubs, 'xdg-open'), 0o755);
+    foreign = http.createServer((req, res) => {
+      res.setHeader('content-type', 'text/html');
+      res.end('<script>parent.postMessage("foreign:" + (typeof qt !== "undefined" || !!window.norva), "*")</script>');
+    });
+    await new Promise((resolve) => foreign.listen(0, '127.0.0.1', resolve));
+    program = await start(bridgeHostPath, ['--web-root', testWebRoot], {
+      env: { PATH: `${stubs}:${process.env.PATH}` },
+    });
+    login = await program.page('loginScreen');
+    main = await program.page('main');
+  });
+
+  after(async () => {
+    await program?.stop();
+    foreign?.close();
+    cleanup(stubs);
+  });
+
+  test('argument and reply texts cross unchanged: u64, 1 versus 1.0, key order', async () => {
+    const text = '{"z":18446744073709551615,"a":1.0,"m":1,"k":-0.5e3,"s":"é\\u0000\\"","n":null}';
+    assert.equal(await main.evaluate((t) => norva.invokeRaw('echo', t), text), text);
+    assert.deepEqual(await login.evaluate(() => norva.invoke('echo', { x: [1, 2], y: 'ü' })), { x: [1, 2], y: 'ü' });
+  });
+
+  test('failures, names outside the table and byte bodies', async () => {
+    assert.equal(await main.evaluate(() => norva.invoke('fail', {}).catch((e) => `rejected: ${e}`)), 'rejected: boom');
+    for (const name of ['Echo', 'echo ', 'ech', 'add_log']) {
+      const answer = await main.evaluate((n) => norva.invoke(n, {}).catch((e) => `rejected: ${e}`), name);
+      assert.equal(answer, `rejected: Command ${name} not found`);
+    }
+    // A byte body reaches the dispatcher without argument text (echo then replies null).
+    assert.equal(await main.evaluate(() => norva.invoke('echo', new Uint8Array([1, 2, 3]))), null);
+  });
+
+  test('asynchronous replies come in the order their tasks end', async () => {
+    const order = await main.evaluate(async () => {
+      const order = [];
+      await Promise.all([
+        norva.invoke('echo_after', { delay: 400, tag: 'slow' }).then((r) => order.push(r.tag)),
+        norva.invoke('echo_after', { delay: 10, tag: 'fast' }).then((r) => order.push(r.tag)),
+        norva.invoke('echo', { tag: 'sync' }).then((r) => order.push(r.tag)),
+      ]);
+      return order;
+    });
+    assert.deepEqual(order, ['sync', 'fast', 'slow']);
+  });
+
+  test('events reach both windows, in the order they were posted', async () => {
+    for (const page of [login, main]) await page.evaluate(() => { window.received = []; window.record('progress'); });
+    await main.evaluate(() => norva.invoke('emit_events', { name: 'progress', count: 300 }));
+    const expected = Array.from({ length: 300 }, (_, i) => ['progress', String(i)]);
+    for (const page of [login, main]) {
+      await until('300 events', () => page.evaluate(() => window.received.length >= 300));
+      assert.deepEqual(await page.evaluate(() => window.received), expected);
+    }
+  });
+
+  test('channel messages reach the channel, in order, and only in its window', async () => {
+    const messages = await main.evaluate(async () => {
+      const got = [];
+      const channel = new norva.Channel((message) => got.push(message.step));
+      await norva.invoke('send_channel', { channel, count: 20 });
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      return { got, id: channel.toJSON() };
+    });
+    assert.deepEqual(messages.got, Array.from({ length: 20 }, (_, i) => i));
+    assert.match(messages.id, /^__CHANNEL__:\d+$/);
+    const loginId = await login.evaluate(async () => { const c = new norva.Channel(); await c.ready; return c.toJSON(); });
+    assert.notEqual(loginId, messages.id, 'two windows never make the same channel id');
+  });
+
+  test('events from a page reach the program', async () => {
+    await login.evaluate(() => norva.emit('abort_download', { any: 1 }));
+    const events = await login.evaluate(() => norva.invoke('front_events', {}));
+    assert.deepEqual(events.at(-1), { event: 'abort_download', payload: '{"any":1}' });
+  });
+
+  test('malformed messages are dropped and the bridge stays ready', async () => {
+    const answer = await main.evaluate(async () => {
+      qt.webChannelTransport.send('not json at all');
+      qt.webChannelTransport.send('{"type":6,"object":"norva","method":"invoke","args":[]}');
+      const dropped = await Promise.race([
+        norva.invokeRaw('echo', '{"unclosed":'),
+        new Promise((resolve) => setTimeout(() => resolve('no reply'), 500)),
+      ]);
+      return [dropped, await norva.invokeRaw('echo', '[1]')];
+    });
+    assert.deepEqual(answer, ['no reply', '[1]']);
+
+  });
+
+  test('a page of another origin gets no bridge', async () => {
+    const port = foreign.address().port;
+    const reports = await login.evaluate(async (port) => {
+      const reports = [];
+      window.addEventListener('message', (e) => reports.push(String(e.data)));
+      const probe = '<script>parent.postMessage("PLACE:" + (typeof qt !== "undefined" || !!window.norva), "*")<\/script>';
+      const frames = [
+        { src: `http://127.0.0.1:${port}/` },
+        { srcdoc: probe.replace('PLACE', 'sandboxed'), sandbox: 'allow-scripts' },
+        { src: `data:text/html,${encodeURIComponent(probe.replace('PLACE', 'data'))}` },
+      ];
+      for (const attributes of frames) {
+        const frame = document.createElement('iframe');
+        for (const [key, value] of Object.entries(attributes)) frame.setAttribute(key, value);
+        document.body.appendChild(frame);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      return reports;
+    }, port);
+    // Frames of other origins are either not loaded at all or load without the bridge.
+    for (const report of reports) assert.match(report, /:false$/);
+    assert.ok(reports.includes("sandboxed:false"), `the sandboxed frame ran: ${reports}`);
+
+    // The window itself never leaves the program's origin: web addresses go to the system's opener.
+    await login.evaluate((port) => { location.href = `http://127.0.0.1:${port}/elsewhere`; }, port);
+    const opened = join(stubs, 'opened');
+    await until('the system opener', () => existsSync(opened));
+    assert.equal(readFileSync(opened, 'utf8').trim(), `http://127.0.0.1:${port}/elsewhere`);
+    assert.equal(login.url(), 'app://norva/#/login');
+    assert.equal(await login.evaluate(() => norva.invoke('echo', [2])).then((r) => r[0]), 2);
+  });
+});
