@@ -1,5 +1,6 @@
 #include "metaprobe/exif_reader.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace metaprobe {
