@@ -3,8 +3,6 @@
 namespace norva::csv {
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 16;
-
 // Bytes that end an unquoted cell.
 inline bool ends_plain_cell(char c) { return c == ',' || c == '\r' || c == '\n'; }
 // Bytes that need a look inside a quoted cell.
@@ -14,7 +12,8 @@ inline bool stops_quoted_cell(char c) { return c == '"' || c == '\r' || c == '\n
 
 CsvReader::CsvReader(std::string_view text) : data_(text.data()), size_(text.size()) {}
 
-CsvReader::CsvReader(std::istream& stream) : stream_(&stream), chunk_(kChunkSize) {}
+CsvReader::CsvReader(std::istream& stream, std::size_t chunk_size)
+    : stream_(&stream), chunk_(chunk_size < 3 ? 3 : chunk_size) {}
 
 bool CsvReader::refill() {
   if (stream_ == nullptr) return false;

@@ -42,8 +42,8 @@ class CsvReader {
  public:
   // Reads a text held by the caller, which must outlive the reader.
   explicit CsvReader(std::string_view text);
-  // Reads a stream in chunks; the stream must outlive the reader.
-  explicit CsvReader(std::istream& stream);
+  // Reads a stream in chunks of `chunk_size` bytes; the stream must outlive the reader.
+  explicit CsvReader(std::istream& stream, std::size_t chunk_size = 1 << 16);
 
   // Reads the next row into `row`; false once the text has ended.
   bool next(CsvRow& row);

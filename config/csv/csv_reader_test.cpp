@@ -88,15 +88,17 @@ TEST(CsvReader, StreamReadsLikeText) {
     if (i % 7 == 0) text += "\r\n";
   }
   text += "last," + std::string(200000, 'y');
-  std::istringstream stream(text);
-  CsvReader streamed(stream);
-  const auto from_stream = read_all(streamed);
   const auto from_text = read_text(text);
-  ASSERT_EQ(from_stream.size(), from_text.size());
-  for (std::size_t i = 0; i < from_text.size(); ++i) {
-    EXPECT_EQ(from_stream[i].cells, from_text[i].cells);
-    EXPECT_EQ(from_stream[i].position.line, from_text[i].position.line);
-    EXPECT_EQ(from_stream[i].position.byte, from_text[i].position.byte);
+  for (const std::size_t chunk : {3u, 5u, 4096u, 65536u}) {
+    std::istringstream stream(text);
+    CsvReader streamed(stream, chunk);
+    const auto from_stream = read_all(streamed);
+    ASSERT_EQ(from_stream.size(), from_text.size()) << chunk;
+    for (std::size_t i = 0; i < from_text.size(); ++i) {
+      EXPECT_EQ(from_stream[i].cells, from_text[i].cells);
+      EXPECT_EQ(from_stream[i].position.line, from_text[i].position.line);
+      EXPECT_EQ(from_stream[i].position.byte, from_text[i].position.byte);
+    }
   }
   EXPECT_EQ(from_text.back().cells[1].size(), 200000u);
 }
