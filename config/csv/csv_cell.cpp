@@ -25,27 +25,29 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower) {
   return true;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Decimal float syntax without sign: digits, optional point and fraction (at least one digit in
-// all), optional exponent with optional sign and at least one digit.
-bool is_decimal_float(std::string_view s) {
-  std::size_t i = 0;
+// Plain decimals ("30.007719937") of at most 15 significant digits and 22 fraction digits are
+// exact as integer over power of ten, and one division rounds them correctly.
+bool parse_plain_decimal(std::string_view s, double& out) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint64_t mantissa = 0;
   std::size_t digits = 0;
-  while (i < s.size() && is_digit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+  std::size_t fraction = 0;
+  bool point = false;
+  for (const char c : s) {
+    if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      if (point) ++fraction;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
   }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const std::size_t exponent_start = i;
-    while (i < s.size() && is_digit(s[i])) ++i;
-    if (i == exponent_start) return false;
-  }
-  return i == s.size();
+  if (digits == 0 || digits > 15 || fraction > 22) return false;
+  out = static_cast<double>(mantissa) / kPowers[fraction];
+  return true;
 }
 
 int digit_value(char c, int base) {
@@ -67,19 +69,20 @@ bool parse_float_cell(std::string_view cell, double& out, CellFailure& failure) 
     body.remove_prefix(1);
   }
   double value = 0;
-  if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity")) {
-    value = std::numeric_limits<double>::infinity();
-  } else if (equals_ignoring_case(body, "nan")) {
-    value = std::numeric_limits<double>::quiet_NaN();
-  } else if (is_decimal_float(body)) {
-    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (error == std::errc::result_out_of_range || end != body.data() + body.size()) {
-      // Beyond the range of a double: strtod gives the infinity or the (sub)normal nearest.
-      const std::string copy(body);
-      value = std::strtod(copy.c_str(), nullptr);
-    }
-  } else {
+  if (parse_plain_decimal(body, value)) {
+    out = negative ? -value : value;
+    return true;
+  }
+  const char* const end = body.data() + body.size();
+  const auto [stop, error] = std::from_chars(body.data(), end, value);
+  if (stop != end || error == std::errc::invalid_argument) return fail(failure, "invalid float literal");
+  if (std::isnan(value) && !equals_ignoring_case(body, "nan")) {  // "nan(...)" is no float here
     return fail(failure, "invalid float literal");
+  }
+  if (error == std::errc::result_out_of_range) {
+    // Beyond the range of a double: strtod gives the infinity or the (sub)normal nearest.
+    const std::string copy(body);
+    value = std::strtod(copy.c_str(), nullptr);
   }
   out = negative ? -value : value;
   return true;

@@ -1,12 +1,46 @@
 #include "config/csv/csv_reader.h"
 
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace norva::csv {
 namespace {
 
-// Bytes that end an unquoted cell.
-inline bool ends_plain_cell(char c) { return c == ',' || c == '\r' || c == '\n'; }
-// Bytes that need a look inside a quoted cell.
-inline bool stops_quoted_cell(char c) { return c == '"' || c == '\r' || c == '\n'; }
+// Byte classes: bit 1 ends an unquoted cell (comma, CR, LF), bit 2 needs a look inside a quoted
+// cell (quote, CR, LF).
+constexpr auto kByteClass = [] {
+  std::array<unsigned char, 256> table{};
+  table[','] = 1;
+  table['"'] = 2;
+  table['\r'] = 3;
+  table['\n'] = 3;
+  return table;
+}();
+
+inline bool ends_plain_cell(char c) { return (kByteClass[static_cast<unsigned char>(c)] & 1) != 0; }
+
+// The first byte in [p, end) that ends an unquoted cell, or `end`.
+inline const char* find_plain_cell_end(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, comma),
+                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && !ends_plain_cell(*p)) ++p;
+  return p;
+}
+inline bool stops_quoted_cell(char c) { return (kByteClass[static_cast<unsigned char>(c)] & 2) != 0; }
 
 }  // namespace
 
@@ -39,12 +73,23 @@ bool CsvReader::next(CsvRow& row) {
     skip_byte_order_mark();
   }
   row.bytes_.clear();
-  row.ends_.clear();
+  row.cells_.clear();
   State state = State::kStartRecord;
   bool quoted_cr = false;  // inside a quoted cell, the last byte was a CR (a CRLF is one line)
+  std::size_t cell_begin = 0;
 
+  // Unquoted cells are not copied one by one: a run of plain bytes of the chunk (cells and the
+  // commas between them) is appended in one piece when it ends. While a run is open, chunk
+  // position x will sit at row.bytes_.size() + (x - run_start).
+  constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
+  std::size_t run_start = kNoRun;
+  const auto row_offset = [&](std::size_t chunk_position) { return row.bytes_.size() + (chunk_position - run_start); };
+  const auto close_run = [&](std::size_t chunk_position) {
+    if (run_start == kNoRun) return;
+    row.bytes_.append(data_ + run_start, chunk_position - run_start);
+    run_start = kNoRun;
+  };
   const auto end_row = [&](char terminator) {
-    row.ends_.push_back(row.bytes_.size());
     ++line_;
     absorb_lf_ = terminator == '\r';
     ++next_record_;
@@ -52,7 +97,12 @@ bool CsvReader::next(CsvRow& row) {
   };
 
   for (;;) {
-    if (at_ == size_ && !refill()) break;
+    if (at_ == size_) {
+      const bool in_run = run_start != kNoRun;
+      close_run(at_);
+      if (!refill()) break;
+      if (in_run) run_start = 0;
+    }
     const char* p = data_ + at_;
     const char* const end = data_ + size_;
     switch (state) {
@@ -77,27 +127,39 @@ bool CsvReader::next(CsvRow& row) {
       }
       case State::kStartField:
         if (*p == '"') {
+          close_run(at_);
           ++at_;
+          cell_begin = row.bytes_.size();
           state = State::kInQuoted;
           quoted_cr = false;
         } else {
+          if (run_start == kNoRun) run_start = at_;
+          cell_begin = row_offset(at_);
           state = State::kInField;
         }
         continue;
       case State::kInField: {
+        // Plain cells one after another stay in this loop; a quote at a cell's start leaves it.
         const char* q = p;
-        while (q < end && !ends_plain_cell(*q)) ++q;
-        row.bytes_.append(p, q);
-        at_ += static_cast<std::size_t>(q - p);
-        if (q == end) continue;
-        const char c = *q;
-        ++at_;
-        if (c == ',') {
-          row.ends_.push_back(row.bytes_.size());
-          state = State::kStartField;
-          continue;
+        for (;;) {
+          q = find_plain_cell_end(q, end);
+          if (q == end) break;
+          const std::size_t stop = static_cast<std::size_t>(q - data_);
+          row.cells_.push_back({cell_begin, row_offset(stop)});
+          if (*q != ',') {
+            at_ = stop + 1;
+            close_run(stop);
+            return end_row(*q);
+          }
+          ++q;
+          if (q == end || *q == '"') {
+            state = State::kStartField;
+            break;
+          }
+          cell_begin = row_offset(static_cast<std::size_t>(q - data_));
         }
-        return end_row(c);
+        at_ = static_cast<std::size_t>(q - data_);
+        continue;
       }
       case State::kInQuoted: {
         const char* q = p;
@@ -123,14 +185,29 @@ bool CsvReader::next(CsvRow& row) {
           ++at_;
           state = State::kInQuoted;
           quoted_cr = false;
-        } else {  // text after the closing quote belongs to the cell
-          state = State::kInField;
+        } else {
+          state = State::kAfterQuoted;
         }
         continue;
+      case State::kAfterQuoted: {
+        const char* q = p;
+        while (q < end && !ends_plain_cell(*q)) ++q;
+        row.bytes_.append(p, q);
+        at_ += static_cast<std::size_t>(q - p);
+        if (q == end) continue;
+        row.cells_.push_back({cell_begin, row.bytes_.size()});
+        ++at_;
+        if (*q == ',') {
+          state = State::kStartField;
+          continue;
+        }
+        return end_row(*q);
+      }
     }
   }
   if (state == State::kStartRecord) return false;
-  row.ends_.push_back(row.bytes_.size());
+  if (state == State::kStartField) cell_begin = row.bytes_.size();  // a trailing empty cell
+  row.cells_.push_back({cell_begin, row.bytes_.size()});
   ++next_record_;
   return true;
 }

@@ -24,17 +24,29 @@ struct RowPosition {
 // One row as read: its cells (quotes removed) and where it started. Reused from row to row.
 class CsvRow {
  public:
-  std::size_t size() const { return ends_.size(); }
+  std::size_t size() const { return cells_.size(); }
   std::string_view cell(std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+    return std::string_view(bytes_).substr(cells_[i].begin, cells_[i].end - cells_[i].begin);
   }
   const RowPosition& position() const { return position_; }
+  // The bytes that hold the cells (and possibly the commas between them).
+  std::string_view bytes() const { return bytes_; }
+  // The cell whose bytes hold `offset` of bytes(), or the first cell after it; size() if none.
+  std::size_t cell_at_or_after(std::size_t offset, std::size_t first) const {
+    while (first < cells_.size() && cells_[first].end <= offset) ++first;
+    return first;
+  }
+  // Where cell i ends within bytes().
+  std::size_t cell_end(std::size_t i) const { return cells_[i].end; }
 
  private:
   friend class CsvReader;
+  struct Span {
+    std::size_t begin;
+    std::size_t end;
+  };
   std::string bytes_;
-  std::vector<std::size_t> ends_;
+  std::vector<Span> cells_;
   RowPosition position_;
 };
 
@@ -49,7 +61,14 @@ class CsvReader {
   bool next(CsvRow& row);
 
  private:
-  enum class State { kStartRecord, kStartField, kInField, kInQuoted, kQuoteInQuoted };
+  enum class State {
+    kStartRecord,
+    kStartField,
+    kInField,        // an unquoted cell, copied later as part of a run of plain bytes
+    kInQuoted,       // inside quotes: bytes are copied one span at a time
+    kQuoteInQuoted,  // a quote inside quotes: a doubled quote or the closing one
+    kAfterQuoted,    // bytes after the closing quote, still part of the cell
+  };
 
   bool refill();
   void skip_byte_order_mark();

@@ -48,14 +48,20 @@ std::string row_failure(const RowPosition& position, std::string_view reason) {
 }
 
 std::optional<std::string> row_encoding_failure(const CsvRow& row) {
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (const auto bad = first_invalid_utf8(row.cell(i))) {
+  // Only cells that hold a byte above 0x7F need a look.
+  const std::string_view bytes = row.bytes();
+  std::size_t cell = 0;
+  std::optional<std::size_t> offset = first_non_ascii(bytes, 0);
+  while (offset && (cell = row.cell_at_or_after(*offset, cell)) < row.size()) {
+    if (const auto bad = first_invalid_utf8(row.cell(cell))) {
       const RowPosition& at = row.position();
       return "CSV parse error: record " + std::to_string(at.record) + " (line " + std::to_string(at.line) +
-             ", field: " + std::to_string(i) + ", byte: " + std::to_string(at.byte) +
+             ", field: " + std::to_string(cell) + ", byte: " + std::to_string(at.byte) +
              "): invalid utf-8: invalid byte at index " + std::to_string(*bad) + " in field " +
-             std::to_string(i);
+             std::to_string(cell);
     }
+    offset = first_non_ascii(bytes, row.cell_end(cell));
+    ++cell;
   }
   return std::nullopt;
 }

@@ -82,6 +82,10 @@ constexpr auto csv_field(std::string_view header) {
   } else {
     return CsvField<R>{header, false, [](R& record, std::string_view cell, CellFailure& failure) {
                          if (cell.empty()) return true;  // an empty cell is none
+                         if constexpr (std::is_same_v<Inner, std::string>) {
+                           (record.*Member).emplace(cell);
+                           return true;
+                         }
                          Inner value{};
                          if (!read_csv_cell(cell, value, failure)) return false;
                          record.*Member = std::move(value);
@@ -140,53 +144,55 @@ class CsvRecordReader {
     return true;
   }
 
-  Result<R> read_row() {
-    if (auto failure = row_encoding_failure(row_)) return Error{std::move(*failure)};
-    return plan_.by_position ? read_by_position() : read_by_header();
+  // Builds the record in place in the result; a failure replaces it with the failure text.
+  std::optional<Result<R>> read_row() {
+    std::optional<Result<R>> out;
+    out.emplace(R{});
+    if (auto failure = row_encoding_failure(row_)) {
+      *out = Error{std::move(*failure)};
+    } else if (auto reason = plan_.by_position ? read_by_position(out->value()) : read_by_header(out->value())) {
+      *out = Error{row_failure(row_.position(), *reason)};
+    }
+    return out;
   }
 
-  Error cell_failure(std::size_t column, const CellFailure& failure) const {
-    if (!failure.names_cell) return Error{row_failure(row_.position(), failure.reason)};
-    return Error{row_failure(row_.position(), "field " + std::to_string(column) + ": " + failure.reason)};
+  static std::string cell_reason(std::size_t column, const CellFailure& failure) {
+    if (!failure.names_cell) return failure.reason;
+    return "field " + std::to_string(column) + ": " + failure.reason;
   }
 
-  Result<R> read_by_header() {
-    R record{};
+  // Fills `record` from the row; the failure reason when a cell or the row does not fit.
+  std::optional<std::string> read_by_header(R& record) {
     CellFailure failure;
     const std::size_t cells = row_.size();
-    for (std::size_t column = 0; column < plan_.column_fields.size(); ++column) {
-      if (column == plan_.duplicate_column) {
-        return Error{row_failure(row_.position(), "duplicate field `" + plan_.headers[column] + "`")};
-      }
+    const std::size_t columns = plan_.column_fields.size();
+    for (std::size_t column = 0; column < columns; ++column) {
+      if (column == plan_.duplicate_column) return "duplicate field `" + plan_.headers[column] + "`";
       const std::size_t field = plan_.column_fields[column];
       if (column >= cells) {
         if (field == HeaderPlan::kSkipped || type_.fields[field].required) {
-          return Error{row_failure(row_.position(), "expected field, but got end of row")};
+          return std::string("expected field, but got end of row");
         }
         continue;
       }
       if (field == HeaderPlan::kSkipped) continue;
-      if (!type_.fields[field].read(record, row_.cell(column), failure)) return cell_failure(column, failure);
+      if (!type_.fields[field].read(record, row_.cell(column), failure)) return cell_reason(column, failure);
     }
-    if (plan_.missing_required) {
-      return Error{row_failure(row_.position(), "missing field `" + *plan_.missing_required + "`")};
-    }
-    return record;
+    if (plan_.missing_required) return "missing field `" + *plan_.missing_required + "`";
+    return std::nullopt;
   }
 
-  Result<R> read_by_position() {
-    R record{};
+  std::optional<std::string> read_by_position(R& record) {
     CellFailure failure;
     const std::size_t count = type_.fields.size();
     for (std::size_t field = 0; field < count; ++field) {
       if (field >= row_.size()) {
-        return Error{row_failure(row_.position(), "invalid length " + std::to_string(row_.size()) +
-                                                      ", expected struct " + std::string(type_.name) +
-                                                      " with " + std::to_string(count) + " elements")};
+        return "invalid length " + std::to_string(row_.size()) + ", expected struct " + std::string(type_.name) +
+               " with " + std::to_string(count) + " elements";
       }
-      if (!type_.fields[field].read(record, row_.cell(field), failure)) return cell_failure(field, failure);
+      if (!type_.fields[field].read(record, row_.cell(field), failure)) return cell_reason(field, failure);
     }
-    return record;
+    return std::nullopt;
   }
 
   CsvReader& rows_;

@@ -1,5 +1,7 @@
 #include "config/csv/utf8_check.h"
 
+#include <cstring>
+
 namespace norva::csv {
 
 std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
@@ -10,7 +12,7 @@ std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
     // Eight ASCII bytes at a time: the common case of POS files.
     while (i + 8 <= n) {
       std::uint64_t word = 0;
-      for (int k = 0; k < 8; ++k) word |= static_cast<std::uint64_t>(s[i + k]) << (8 * k);
+      std::memcpy(&word, s + i, 8);
       if (word & 0x8080808080808080ULL) break;
       i += 8;
     }
@@ -44,6 +46,39 @@ std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
     i += length;
   }
   return std::nullopt;
+}
+
+}  // namespace norva::csv
+
+namespace norva::csv {
+
+std::optional<std::size_t> first_non_ascii(std::string_view text, std::size_t from) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return i;
+  }
+  return std::nullopt;
+}
+
+bool is_ascii(std::string_view text) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  std::uint64_t any = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, s + i, 8);
+    any |= word;
+  }
+  for (; i < n; ++i) any |= static_cast<unsigned char>(s[i]);
+  return (any & 0x8080808080808080ULL) == 0;
 }
 
 }  // namespace norva::csv
