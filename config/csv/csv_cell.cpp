@@ -30,22 +30,20 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower) {
 bool parse_plain_decimal(std::string_view s, double& out) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = s.data();
+  const char* const end = p + s.size();
   std::uint64_t mantissa = 0;
-  std::size_t digits = 0;
+  const char* const whole_start = p;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+  std::size_t digits = static_cast<std::size_t>(p - whole_start);
   std::size_t fraction = 0;
-  bool point = false;
-  for (const char c : s) {
-    if (c >= '0' && c <= '9') {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      ++digits;
-      if (point) ++fraction;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
+  if (p < end && *p == '.') {
+    const char* const fraction_start = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    fraction = static_cast<std::size_t>(p - fraction_start);
+    digits += fraction;
   }
-  if (digits == 0 || digits > 15 || fraction > 22) return false;
+  if (p != end || digits == 0 || digits > 15 || fraction > 22) return false;
   out = static_cast<double>(mantissa) / kPowers[fraction];
   return true;
 }
