@@ -11,6 +11,14 @@ if(NORVA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(NORVA_FUZZ)
+  # Everything a fuzz target links is instrumented for coverage and checked by the sanitizers;
+  # a sanitizer report ends the run so that the fuzzer keeps the input.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # norva_add_library(NAME SRCS ... [PUBLIC_LINK_LIBS ...] [PRIVATE_LINK_LIBS ...])
 function(norva_add_library NAME)
   cmake_parse_arguments(ARG "" "" "SRCS;PUBLIC_LINK_LIBS;PRIVATE_LINK_LIBS" ${ARGN})
