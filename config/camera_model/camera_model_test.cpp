@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "config/camera_model/camera_model_codec.h"
 #include "config/camera_model/camera_model_csv.h"
+#include "config/codec/codec.h"
 
 namespace norva {
 namespace {
@@ -86,6 +88,23 @@ TEST(CameraModel, CsvCellIsTheCompactNameExactly) {
     EXPECT_EQ(failure.reason.rfind(std::string("unknown variant `") + cell + "`, expected one of `PSDKN612`, `PSDKN612O2`, ", 0), 0u)
         << failure.reason;
     EXPECT_TRUE(failure.reason.ends_with(", `ZORI72`, `ZORI73`"));
+  }
+}
+
+TEST(CameraModel, JsonForms) {
+  EXPECT_EQ(codec::to_compact(CameraModel::NORVAN612PROV2_1), "\"NORVAN612PROV2_1\"");
+  EXPECT_EQ(codec::to_indented(std::optional<CameraModel>{}), "null");
+  EXPECT_EQ(codec::read_text<CameraModel>("\"ZORI71\"").value(), CameraModel::ZORI71);
+  EXPECT_EQ(codec::read_value<CameraModel>(codec::Json::parse(R"({"NORVAN612":null})")).value(), CameraModel::NORVAN612);
+  for (const char* text : {R"("norvan612")", R"("NORVA N612")", R"({"NORVAN612":1})", "3", R"({"NORVAN612":null,"ZORI71":null})"}) {
+    EXPECT_FALSE(codec::read_value<CameraModel>(codec::Json::parse(text)).ok()) << text;
+    EXPECT_FALSE(codec::read_text<CameraModel>(text).ok()) << text;
+  }
+  const auto unknown = codec::read_value<CameraModel>(codec::Json::parse(R"("norvan612")"));
+  EXPECT_TRUE(unknown.error().starts_with("unknown variant `norvan612`, expected one of `PSDKN612`, `PSDKN612O2`"))
+      << unknown.error();
+  for (const CameraModel model : all_camera_models()) {
+    EXPECT_EQ(codec::read_text<CameraModel>(codec::to_compact(model)).value(), model);
   }
 }
 

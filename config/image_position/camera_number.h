@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "config/codec/codes.h"
 #include "config/csv/csv_cell.h"
 
 namespace norva {
@@ -17,3 +18,8 @@ std::string_view lens_letter(CameraNumber camera);
 bool read_csv_cell(std::string_view cell, CameraNumber& out, csv::CellFailure& failure);
 
 }  // namespace norva
+
+template <>
+struct norva::codec::IntCodeInfo<norva::CameraNumber> {
+  static constexpr std::array<std::uint8_t, 5> values{1, 2, 3, 4, 5};
+};

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string quoted(std::string_view text) {
+std::string json_quoted(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     if (c == '"' || c == '\\') {
@@ -28,11 +28,11 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
-std::string value(const std::string& text) { return quoted(text); }
+std::string value(const std::string& text) { return json_quoted(text); }
 std::string value(double number) {
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "f:%.17g", number);
-  return quoted(buffer);
+  return json_quoted(buffer);
 }
 std::string value(bool flag) { return flag ? "true" : "false"; }
 std::string value(std::uint32_t number) { return std::to_string(number); }
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   std::string out;
   while (auto row = rows.next()) {
     if (!row->ok()) {
-      out += "ERR\t" + quoted(row->error()) + "\n";
+      out += "ERR\t" + json_quoted(row->error()) + "\n";
       continue;
     }
     const norva::PosRecord& r = row->value();
