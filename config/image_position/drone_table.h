@@ -6,6 +6,8 @@
 #include <string>
 
 #include "config/camera_model/camera_model.h"
+#include "config/camera_model/camera_model_codec.h"
+#include "config/codec/record.h"
 #include "config/csv/csv_record.h"
 
 namespace norva {
@@ -23,3 +25,6 @@ struct DroneTable {
 csv::CsvRecordType<DroneTable> drone_table_csv();
 
 }  // namespace norva
+
+template <>
+struct norva::codec::Codec<norva::DroneTable> : norva::codec::RecordCodec<norva::DroneTable> {};

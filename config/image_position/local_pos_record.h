@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/codec/record.h"
 #include "config/csv/csv_record.h"
 #include "config/image_position/camera_number.h"
 
@@ -39,3 +40,6 @@ struct LocalPosRecord {
 csv::CsvRecordType<LocalPosRecord> local_pos_record_csv();
 
 }  // namespace norva
+
+template <>
+struct norva::codec::Codec<norva::LocalPosRecord> : norva::codec::RecordCodec<norva::LocalPosRecord> {};

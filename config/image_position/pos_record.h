@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "config/codec/record.h"
 #include "config/csv/csv_record.h"
 #include "config/image_position/camera_number.h"
 
@@ -57,3 +58,6 @@ struct PosRecord {
 csv::CsvRecordType<PosRecord> pos_record_csv();
 
 }  // namespace norva
+
+template <>
+struct norva::codec::Codec<norva::PosRecord> : norva::codec::RecordCodec<norva::PosRecord> {};
