@@ -28,3 +28,5 @@ csv::CsvRecordType<DroneTable> drone_table_csv();
 
 template <>
 struct norva::codec::Codec<norva::DroneTable> : norva::codec::RecordCodec<norva::DroneTable> {};
+// Defined with the field list in the record's codec .cpp.
+extern template struct norva::codec::RecordCodec<norva::DroneTable>;

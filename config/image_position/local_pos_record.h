@@ -43,3 +43,5 @@ csv::CsvRecordType<LocalPosRecord> local_pos_record_csv();
 
 template <>
 struct norva::codec::Codec<norva::LocalPosRecord> : norva::codec::RecordCodec<norva::LocalPosRecord> {};
+// Defined with the field list in the record's codec .cpp.
+extern template struct norva::codec::RecordCodec<norva::LocalPosRecord>;

@@ -61,3 +61,5 @@ csv::CsvRecordType<PosRecord> pos_record_csv();
 
 template <>
 struct norva::codec::Codec<norva::PosRecord> : norva::codec::RecordCodec<norva::PosRecord> {};
+// Defined with the field list in the record's codec .cpp.
+extern template struct norva::codec::RecordCodec<norva::PosRecord>;
