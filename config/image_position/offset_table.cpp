@@ -1,6 +1,8 @@
 #include "config/image_position/offset_table.h"
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 #include <mutex>
 
 #include "config/csv/csv_reader.h"
@@ -31,7 +33,10 @@ Result<LoadedOffsetRows> read_rows(csv::CsvReader& reader) {
 
 Result<LoadedOffsetRows> read_offset_table(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return Error{"cannot open " + path.string()};
+  if (!file) {
+    const int error = errno;
+    return Error{std::system_category().message(error) + " (os error " + std::to_string(error) + ")"};
+  }
   csv::CsvReader reader(file);
   return read_rows(reader);
 }
@@ -39,6 +44,21 @@ Result<LoadedOffsetRows> read_offset_table(const std::filesystem::path& path) {
 Result<LoadedOffsetRows> read_offset_table_text(std::string_view text) {
   csv::CsvReader reader(text);
   return read_rows(reader);
+}
+
+std::vector<OffsetTableLog> load_offset_table(const std::filesystem::path& path, OffsetTable& table) {
+  constexpr int kError = 1;
+  constexpr int kInfo = 3;
+  std::vector<OffsetTableLog> logs;
+  auto loaded = read_offset_table(path);
+  if (!loaded.ok()) {
+    logs.push_back({kError, "读取偏移文件失败:" + loaded.error()});
+    return logs;
+  }
+  for (std::string& line : loaded->skipped_row_logs) logs.push_back({kError, std::move(line)});
+  table.replace(std::move(loaded->rows));
+  logs.push_back({kInfo, "读取偏移文件成功"});
+  return logs;
 }
 
 void OffsetTable::replace(std::vector<DroneTable> rows) {

@@ -26,6 +26,18 @@ Result<LoadedOffsetRows> read_offset_table(const std::filesystem::path& path);
 // The same over a text held in memory.
 Result<LoadedOffsetRows> read_offset_table_text(std::string_view text);
 
+// A line for the program's log: level 1 error, 3 info.
+struct OffsetTableLog {
+  int level;
+  std::string text;
+};
+
+class OffsetTable;
+
+// The start-up load: reads the file into `table` (which stays as it was on failure) and gives the
+// log lines of the load: each row left out, then "读取偏移文件成功" or "读取偏移文件失败:<failure>".
+std::vector<OffsetTableLog> load_offset_table(const std::filesystem::path& path, OffsetTable& table);
+
 class OffsetTable {
  public:
   // Replaces the rows (start-up, once).

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace norva {
 namespace {
@@ -67,7 +70,30 @@ TEST(OffsetTable, OneBadRowFailsTheLoad) {
     EXPECT_EQ(loaded.error().rfind(c.failure, 0), 0u) << loaded.error();
   }
   const auto missing = read_offset_table("/nonexistent/offset.csv");
-  EXPECT_FALSE(missing.ok());
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+TEST(OffsetTable, StartUpLoadLogsAndKeepsTheTableOnFailure) {
+  const auto dir = std::filesystem::temp_directory_path() / ("norva_offset_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "offset.csv";
+  std::ofstream(path) << kTable;
+  OffsetTable table;
+  auto logs = load_offset_table(path, table);
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_EQ(logs[0].level, 1);
+  EXPECT_EQ(logs[1].level, 3);
+  EXPECT_EQ(logs[1].text, "读取偏移文件成功");
+  EXPECT_EQ(table.size(), 3u);
+
+  std::ofstream(path) << "Name,Drone\nNORVA N612,M300\n";
+  logs = load_offset_table(path, table);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].text,
+            "读取偏移文件失败:CSV deserialize error: record 1 (line: 2, byte: 11): missing field `Aircraft`");
+  EXPECT_EQ(table.size(), 3u);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
