@@ -241,7 +241,9 @@ constexpr bool is_optional_kind() {
 
 // ---- Whole values ----
 
-// Value road: reads T from a parsed JSON value; the failure text has no position.
+// Value road: reads T from a parsed JSON value; the failure text has no position. Argument text
+// parsed with read_text<Json> keeps the number classes of the text road (-0 and integers beyond
+// 64 bits are floats; a repeated key keeps its last value); Json::parse gives the same otherwise.
 template <class T>
 Result<T> read_value(const Json& value) {
   T out{};

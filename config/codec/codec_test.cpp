@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,8 @@ TEST(CodecReadTest, ArrayForm) {
       {R"(["a"])", "invalid length 1, expected struct Sample with 11 elements at line 1 column 5", same},
       {R"(["a",])", "trailing comma at line 1 column 6", not_json},
       {R"([null])", "invalid type: null, expected a string at line 1 column 5", same},
+      {R"(["a",null,1,null,null,true,7, null,null,null,null])",
+       "invalid value: 7, expected one of: 1, 2, 3 at line 1 column 31", same},
       {longer, "trailing characters at line 1 column " + std::to_string(longer.size() - 1),
        "invalid length 12, expected fewer elements in array"},
       {comma, "trailing comma at line 1 column " + std::to_string(comma.size()), not_json},
@@ -263,6 +268,103 @@ TEST(CodecReadTest, AnyJsonValue) {
   ASSERT_TRUE(value.ok()) << value.error();
   EXPECT_EQ(*value, Json::parse(R"({"a":{},"b":false})"));
   EXPECT_EQ(to_compact(Json::parse(R"({"b":[1,-2,2.5,1e16,2.0],"a":"\u00e9"})")), R"({"a":"é","b":[1,-2,2.5,1e16,2.0]})");
+}
+
+TEST(CodecReadTest, OptionalRecordBeforeAValue) {
+  const Result<std::optional<Inner>> none = read_text<std::optional<Inner>>(" null");
+  ASSERT_TRUE(none.ok());
+  EXPECT_FALSE(none->has_value());
+  const Result<std::optional<Inner>> some = read_text<std::optional<Inner>>(R"(["n",1])");
+  ASSERT_TRUE(some.ok());
+  EXPECT_EQ(**some, (Inner{"n", 1.0}));
+  struct Case {
+    const char* text;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"nul", "EOF while parsing a value at line 1 column 3"},
+      {"ni", "expected ident at line 1 column 2"},
+      {"5", "invalid type: integer `5`, expected struct Inner at line 1 column 1"},
+  };
+  for (const Case& c : cases) {
+    const Result<std::optional<Inner>> read = read_text<std::optional<Inner>>(c.text);
+    ASSERT_FALSE(read.ok()) << c.text;
+    EXPECT_EQ(read.error(), c.failure);
+  }
+}
+
+TEST(CodecReadTest, FilesAreReadThroughTheBuffer) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "norva_codec_test";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "sample.json";
+  // Long enough to cross several buffer refills, with the failure on the last line.
+  std::string text = "{\n";
+  for (int i = 0; i < 2000; ++i) text += "  \"skip" + std::to_string(i) + "\": [1, \"two\", {\"3\": null}],\n";
+  text += "  \"id\": \"a\", \"count\": 1, \"active\": true, \"mode\": 9\n}\n";
+  {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  }
+  Sample sample;
+  Failure failure;
+  ASSERT_FALSE(read_file_into(file, sample, failure));
+  EXPECT_EQ(failure.kind, FailureKind::data);
+  EXPECT_EQ(failure.text(), "invalid value: 9, expected one of: 1, 2, 3 at line 2003 column 1");
+  EXPECT_EQ(read_text<Sample>(text).error(), failure.text());
+
+  ASSERT_FALSE(read_file_into(dir / "missing.json", sample, failure));
+  EXPECT_EQ(failure.kind, FailureKind::io);
+  EXPECT_EQ(failure.text(), "No such file or directory (os error 2)");
+
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  std::fputs("{\"id\":\"a\"", out);
+  std::fclose(out);
+  ASSERT_FALSE(read_file_into(file, sample, failure));
+  EXPECT_EQ(failure.kind, FailureKind::eof);
+  EXPECT_EQ(failure.text(), "EOF while parsing an object at line 1 column 9");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CodecReadTest, ArgumentTextParsedByTheTextRoad) {
+  // Numbers keep the reader's classes: -0 and integers beyond 64 bits are floats.
+  const Result<Json> args = read_text<Json>(R"({"a":-0,"b":18446744073709551616,"c":-5,"c":7})");
+  ASSERT_TRUE(args.ok());
+  EXPECT_TRUE(args->at("a").is_number_float());
+  EXPECT_TRUE(std::signbit(args->at("a").get<double>()));
+  EXPECT_TRUE(args->at("b").is_number_float());
+  EXPECT_EQ(args->at("c"), 7);
+  const Result<std::uint32_t> zero = read_value<std::uint32_t>(args->at("a"));
+  ASSERT_FALSE(zero.ok());
+  EXPECT_EQ(zero.error(), "invalid type: floating point `-0.0`, expected u32");
+}
+
+TEST(CodecReadTest, TwoValueCode) {
+  struct Case {
+    const char* text;
+    int code;  // -1: fails
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"1", 1, ""},
+      {" 0", 0, ""},
+      {"2", -1, "invalid value: 2, expected 0 or 1"},
+      {"1.5", -1, "invalid type: floating point `1.5`, expected u8 at line 1 column 3"},
+      {"256", -1, "invalid value: integer `256`, expected u8 at line 1 column 3"},
+  };
+  for (const Case& c : cases) {
+    TextReader in(c.text);
+    std::uint8_t code = 9;
+    const bool ok = parse_two_value_code(in, code);
+    EXPECT_EQ(ok, c.code >= 0) << c.text;
+    if (ok) {
+      EXPECT_EQ(code, c.code);
+    } else {
+      EXPECT_EQ(in.failure().text(), c.failure);
+    }
+  }
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ std::string unknown_variant_text(std::string_view name, std::span<const std::str
   return text;
 }
 
+bool parse_two_value_code(TextReader& in, std::uint8_t& code) {
+  static constexpr std::array<std::uint8_t, 2> values{0, 1};
+  if (!Codec<std::uint8_t>::read_text(in, code)) return false;
+  return code <= 1 || in.fail_data(invalid_code_text(code, values));
+}
+
 namespace {
 
 bool find_name(std::string_view name, std::span<const std::string_view> names, std::size_t& index) {

@@ -49,6 +49,10 @@ std::string invalid_code_text(unsigned value, std::span<const std::uint8_t> valu
 // "unknown variant `<name>`, expected `A` or `B`" / "..., expected one of `A`, `B`, `C`".
 std::string unknown_variant_text(std::string_view name, std::span<const std::string_view> names);
 
+// Reads, on the text road, a code that is 0 or 1: an unsigned 8-bit integer first (the reader's
+// type and range texts), then "invalid value: <v>, expected 0 or 1".
+bool parse_two_value_code(TextReader& in, std::uint8_t& code);
+
 // Value-road and text-road reading of a name code's name; `index` is its place in `names`.
 bool read_value_variant(const Json& value, std::span<const std::string_view> names, std::size_t& index,
                         Failure& failure);

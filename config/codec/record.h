@@ -13,6 +13,7 @@
 //   struct Place { std::string id; std::optional<double> lat; std::vector<std::string> tags; };
 //   template <>
 //   struct norva::codec::Codec<Place> : norva::codec::RecordCodec<Place> {};
+//   extern template struct norva::codec::RecordCodec<Place>;  // defined in place_codec.cpp
 //
 // and its field list (in the record's .cpp, which includes "config/codec/record_definition.h"):
 //

@@ -450,8 +450,12 @@ bool TextReader::end_object(bool ok) {
 bool TextReader::end_array(bool ok) {
   if (!ok) {
     if (!failure_.has_position()) {
+      // As the reader's end of a list would: a comma is passed over to the next element.
       Failure kept = std::move(failure_);
-      peek_after_whitespace();
+      if (peek_after_whitespace() == ',') {
+        advance();
+        peek_after_whitespace();
+      }
       failure_ = std::move(kept);
       place_failure();
     }

@@ -107,7 +107,7 @@ class TextReader {
   bool describe_value(std::string& found);
   void consumed_newline() {
     ++line_;
-    line_start_ = offset() ;
+    line_start_ = offset();
   }
   std::uint64_t offset() const { return base_ + static_cast<std::uint64_t>(cur_ - begin_); }
 

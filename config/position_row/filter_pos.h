@@ -64,3 +64,4 @@ void serialize_filter_pos_pretty(const FilterPos& row, codec::Writer& writer);
 
 template <>
 struct norva::codec::Codec<norva::FilterPos> : norva::codec::RecordCodec<norva::FilterPos> {};
+extern template struct norva::codec::RecordCodec<norva::FilterPos>;

@@ -113,8 +113,8 @@ class RowColumns {
   }
 
   bool mismatch(std::string_view name, int type, std::string_view wanted) {
-    return fail("mismatched types; column \"" + std::string(name) + "\" holds SQL type " + storage_class_name(type) +
-                ", which is not compatible with " + std::string(wanted));
+    return fail("error occurred while decoding column \"" + std::string(name) + "\": mismatched types; SQL type " +
+                storage_class_name(type) + " is not compatible with " + std::string(wanted));
   }
 
   bool fail(std::string text) {
