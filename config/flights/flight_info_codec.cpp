@@ -1,9 +1,6 @@
 #include "config/codec/record_definition.h"
 #include "config/flights/flight_info.h"
 
-// The photo position row's codec is defined with its field list in its own library.
-extern template struct norva::codec::RecordCodec<norva::FilterPos>;
-
 template <>
 struct norva::codec::RecordInfo<norva::FlightInfo> {
   using R = norva::FlightInfo;
