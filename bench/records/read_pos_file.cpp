@@ -2,7 +2,6 @@
 // prints the count of good and failed rows. With --keep every record is also kept in memory.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "config/image_position/pos_record.h"
@@ -13,23 +12,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: read_pos_file [--keep] FILE\n");
     return 2;
   }
-  std::ifstream file(argv[argc - 1], std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "cannot open %s\n", argv[argc - 1]);
-    return 1;
-  }
-  norva::csv::CsvReader reader(file);
-  norva::csv::CsvRecordReader<norva::PosRecord> rows(reader, norva::pos_record_csv());
   std::vector<norva::PosRecord> kept;
   std::size_t good = 0;
   std::size_t failed = 0;
-  while (auto row = rows.next()) {
-    if (!row->ok()) {
+  const auto read = norva::csv::read_csv_file(argv[argc - 1], norva::pos_record_csv(), [&](auto&& row) {
+    if (!row.ok()) {
       ++failed;
-      continue;
+      return;
     }
     ++good;
-    if (keep) kept.push_back(std::move(row->value()));
+    if (keep) kept.push_back(std::move(row.value()));
+  });
+  if (!read.ok()) {
+    std::fprintf(stderr, "%s\n", read.error().c_str());
+    return 1;
   }
   std::printf("%zu rows, %zu failed\n", good, failed);
   return 0;

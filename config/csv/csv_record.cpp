@@ -2,6 +2,8 @@
 
 #include "config/csv/utf8_check.h"
 
+#include <system_error>
+
 namespace norva::csv {
 
 HeaderPlan plan_header(const CsvRow& header, std::span<const std::string_view> field_headers,
@@ -64,6 +66,10 @@ std::optional<std::string> row_encoding_failure(const CsvRow& row) {
     ++cell;
   }
   return std::nullopt;
+}
+
+Error open_failure(int error) {
+  return Error{std::system_category().message(error) + " (os error " + std::to_string(error) + ")"};
 }
 
 }  // namespace norva::csv

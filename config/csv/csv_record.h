@@ -6,8 +6,11 @@
 //   while (auto row = rows.next()) { if (row->ok()) use(row->value()); else log(row->error()); }
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <span>
@@ -201,5 +204,28 @@ class CsvRecordReader {
   HeaderPlan plan_;
   bool header_read_ = false;
 };
+
+// "<system text> (os error <n>)" for a file that could not be opened.
+Error open_failure(int error);
+
+// Reads the CSV file at `path` as a stream and hands every data row, in file order, to
+// `on_row` as a record or as its failure text; fails only when the file cannot be opened.
+template <typename R, typename OnRow>
+Result<void> read_csv_file(const std::filesystem::path& path, CsvRecordType<R> type, OnRow&& on_row) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return open_failure(errno);
+  CsvReader reader(file);
+  CsvRecordReader<R> rows(reader, type);
+  while (auto row = rows.next()) on_row(std::move(*row));
+  return {};
+}
+
+// The same over a text already held in memory.
+template <typename R, typename OnRow>
+void read_csv_text(std::string_view text, CsvRecordType<R> type, OnRow&& on_row) {
+  CsvReader reader(text);
+  CsvRecordReader<R> rows(reader, type);
+  while (auto row = rows.next()) on_row(std::move(*row));
+}
 
 }  // namespace norva::csv

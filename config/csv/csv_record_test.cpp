@@ -116,5 +116,17 @@ TEST(CsvRecord, HeaderThatIsNotUtf8ReadsByPosition) {
   EXPECT_EQ(rows[2].error(), "CSV deserialize error: record 3 (line: 4, byte: 34): field 1: invalid digit found in string");
 }
 
+TEST(CsvRecord, FilesAndTextsRowByRow) {
+  std::vector<std::string> outcomes;
+  read_csv_text("Id,Count\n1,2\n2,x\n", CsvRecordType<Sample>{"Sample", kSampleFields},
+                [&](Result<Sample>&& row) { outcomes.push_back(row.ok() ? row->id : row.error()); });
+  EXPECT_EQ(outcomes, (std::vector<std::string>{
+                          "1", "CSV deserialize error: record 2 (line: 3, byte: 13): field 1: invalid digit found in string"}));
+  const auto missing = read_csv_file("/nonexistent/pos.txt", CsvRecordType<Sample>{"Sample", kSampleFields},
+                                     [](Result<Sample>&&) {});
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
 }  // namespace
 }  // namespace norva::csv

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <system_error>
 #include <mutex>
 
 #include "config/csv/csv_reader.h"
@@ -33,10 +32,7 @@ Result<LoadedOffsetRows> read_rows(csv::CsvReader& reader) {
 
 Result<LoadedOffsetRows> read_offset_table(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    const int error = errno;
-    return Error{std::system_category().message(error) + " (os error " + std::to_string(error) + ")"};
-  }
+  if (!file) return csv::open_failure(errno);
   csv::CsvReader reader(file);
   return read_rows(reader);
 }

@@ -2,7 +2,6 @@
 // row, "OK\t<fields as a JSON array>" or "ERR\t<failure text as a JSON string>", so that a script
 // can hold the rows against another CSV reading of the same file.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -57,26 +56,23 @@ int main(int argc, char** argv) {
     std::cerr << "usage: pos_csv_dump FILE\n";
     return 2;
   }
-  std::ifstream file(argv[1], std::ios::binary);
-  if (!file) {
-    std::cerr << "cannot open " << argv[1] << "\n";
-    return 1;
-  }
-  norva::csv::CsvReader reader(file);
-  norva::csv::CsvRecordReader<norva::PosRecord> rows(reader, norva::pos_record_csv());
   std::string out;
-  while (auto row = rows.next()) {
-    if (!row->ok()) {
-      out += "ERR\t" + json_quoted(row->error()) + "\n";
-      continue;
+  const auto read = norva::csv::read_csv_file(argv[1], norva::pos_record_csv(), [&](auto&& row) {
+    if (!row.ok()) {
+      out += "ERR\t" + json_quoted(row.error()) + "\n";
+      return;
     }
-    const norva::PosRecord& r = row->value();
+    const norva::PosRecord& r = row.value();
     out += "OK\t" + array(r.id, r.camera, r.group, r.lat, r.lon, r.abs_alt, r.rlt_alt, r.x_pitch, r.x_roll, r.x_yaw,
                           r.yaw, r.pitch, r.roll, r.p_lat, r.p_lon, r.p_abs_alt, r.p_rlt_alt, r.p_pitch, r.p_roll,
                           r.p_roll_cc, r.p_yaw, r.std_lat, r.std_lon, r.std_hgt, r.q, r.date, r.time, r.cam_model,
                           r.aircraft_type, r.debug, r.file_name, r.path, r.directory, r.photogroup_name,
                           r.includes, r.filter, r.temperature) +
            "\n";
+  });
+  if (!read.ok()) {
+    std::cerr << read.error() << "\n";
+    return 1;
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
