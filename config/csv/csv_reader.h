@@ -26,7 +26,7 @@ class CsvRow {
  public:
   std::size_t size() const { return cells_.size(); }
   std::string_view cell(std::size_t i) const {
-    return std::string_view(bytes_).substr(cells_[i].begin, cells_[i].end - cells_[i].begin);
+    return std::string_view(bytes_.data() + cells_[i].begin, cells_[i].end - cells_[i].begin);
   }
   const RowPosition& position() const { return position_; }
   // The bytes that hold the cells (and possibly the commas between them).

@@ -6,6 +6,7 @@
 //   while (auto row = rows.next()) { if (row->ok()) use(row->value()); else log(row->error()); }
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -144,6 +145,9 @@ class CsvRecordReader {
       required.push_back(field.required ? 1 : 0);
     }
     plan_ = plan_header(row_, headers, required);
+    for (const std::size_t field : plan_.column_fields) {
+      column_fields_.push_back(field == HeaderPlan::kSkipped ? nullptr : &type_.fields[field]);
+    }
     return true;
   }
 
@@ -167,19 +171,20 @@ class CsvRecordReader {
   // Fills `record` from the row; the failure reason when a cell or the row does not fit.
   std::optional<std::string> read_by_header(R& record) {
     CellFailure failure;
-    const std::size_t cells = row_.size();
-    const std::size_t columns = plan_.column_fields.size();
-    for (std::size_t column = 0; column < columns; ++column) {
-      if (column == plan_.duplicate_column) return "duplicate field `" + plan_.headers[column] + "`";
-      const std::size_t field = plan_.column_fields[column];
-      if (column >= cells) {
-        if (field == HeaderPlan::kSkipped || type_.fields[field].required) {
-          return std::string("expected field, but got end of row");
-        }
-        continue;
-      }
-      if (field == HeaderPlan::kSkipped) continue;
-      if (!type_.fields[field].read(record, row_.cell(column), failure)) return cell_reason(column, failure);
+    const std::size_t columns = column_fields_.size();
+    const std::size_t present = std::min(row_.size(), columns);
+    const std::size_t duplicate = plan_.duplicate_column;
+    // Columns with a cell, up to a column that names a field twice.
+    const std::size_t stop = std::min(present, duplicate);
+    for (std::size_t column = 0; column < stop; ++column) {
+      const CsvField<R>* field = column_fields_[column];
+      if (field != nullptr && !field->read(record, row_.cell(column), failure)) return cell_reason(column, failure);
+    }
+    // Columns without a cell (a short row): only optional fields may lack one.
+    for (std::size_t column = stop; column < columns; ++column) {
+      if (column == duplicate) return "duplicate field `" + plan_.headers[column] + "`";
+      const CsvField<R>* field = column_fields_[column];
+      if (field == nullptr || field->required) return std::string("expected field, but got end of row");
     }
     if (plan_.missing_required) return "missing field `" + *plan_.missing_required + "`";
     return std::nullopt;
@@ -202,6 +207,7 @@ class CsvRecordReader {
   CsvRecordType<R> type_;
   CsvRow row_;
   HeaderPlan plan_;
+  std::vector<const CsvField<R>*> column_fields_;  // the field of each column, null when skipped
   bool header_read_ = false;
 };
 
