@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace norva::csv {
 
 std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
@@ -56,6 +60,12 @@ std::optional<std::size_t> first_non_ascii(std::string_view text, std::size_t fr
   const char* s = text.data();
   const std::size_t n = text.size();
   std::size_t i = from;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const int mask = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
   for (; i + 8 <= n; i += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, s + i, 8);
@@ -67,18 +77,5 @@ std::optional<std::size_t> first_non_ascii(std::string_view text, std::size_t fr
   return std::nullopt;
 }
 
-bool is_ascii(std::string_view text) {
-  const char* s = text.data();
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  std::uint64_t any = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, s + i, 8);
-    any |= word;
-  }
-  for (; i < n; ++i) any |= static_cast<unsigned char>(s[i]);
-  return (any & 0x8080808080808080ULL) == 0;
-}
 
 }  // namespace norva::csv

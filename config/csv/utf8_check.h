@@ -15,7 +15,4 @@ std::optional<std::size_t> first_invalid_utf8(std::string_view text);
 // The index of the first byte at or after `from` that is 0x80 or above; nothing when none is.
 std::optional<std::size_t> first_non_ascii(std::string_view text, std::size_t from);
 
-// True when every byte is below 0x80 (and so the text is valid UTF-8).
-bool is_ascii(std::string_view text);
-
 }  // namespace norva::csv
