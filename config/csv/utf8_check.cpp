@@ -52,10 +52,6 @@ std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
   return std::nullopt;
 }
 
-}  // namespace norva::csv
-
-namespace norva::csv {
-
 std::optional<std::size_t> first_non_ascii(std::string_view text, std::size_t from) {
   const char* s = text.data();
   const std::size_t n = text.size();
@@ -76,6 +72,5 @@ std::optional<std::size_t> first_non_ascii(std::string_view text, std::size_t fr
   }
   return std::nullopt;
 }
-
 
 }  // namespace norva::csv
