@@ -1,5 +1,6 @@
 // Reading CSV data rows into records by the header names. A record type describes its fields
 // once (header name, member, kind); a field is required unless its member is a std::optional.
+// A header row that is not valid UTF-8 names nothing: rows are then read by position.
 //
 //   constexpr auto kFields = std::to_array({csv_field<&Row::id>("Id"), ...});
 //   CsvRecordReader<Row> rows(reader, {"Row", kFields});
@@ -180,7 +181,8 @@ class CsvRecordReader {
       const CsvField<R>* field = column_fields_[column];
       if (field != nullptr && !field->read(record, row_.cell(column), failure)) return cell_reason(column, failure);
     }
-    // Columns without a cell (a short row): only optional fields may lack one.
+    // From there: a field named twice fails; a column without a cell (a short row) is fine only
+    // under an optional field.
     for (std::size_t column = stop; column < columns; ++column) {
       if (column == duplicate) return "duplicate field `" + plan_.headers[column] + "`";
       const CsvField<R>* field = column_fields_[column];
