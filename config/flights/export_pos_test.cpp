@@ -1,0 +1,117 @@
+#include "config/flights/export_pos.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <unistd.h>
+
+#include "config/codec/codec.h"
+
+namespace norva {
+namespace {
+
+using codec::Json;
+
+ExportPOS mark_row() {
+  ExportPOS row;
+  row.Id = "0001";
+  row.Camera = 3;
+  row.Group = "G1";
+  row.Lat = 30.5;
+  row.Lon = 120.25;
+  row.Pitch = -90.0;
+  row.Roll = 0.0;
+  row.Yaw = 12.5;
+  row.Q = 50;
+  row.Date = "2024.05.06";
+  row.Time = "10.11.12";
+  return row;
+}
+
+TEST(ExportPosJson, RltAltIsLeftOutWhenNone) {
+  EXPECT_EQ(codec::to_compact(mark_row()),
+            R"({"Id":"0001","Camera":3,"Group":"G1","Lat":30.5,"Lon":120.25,"AbsAlt":null,"Pitch":-90.0,)"
+            R"("Roll":0.0,"Yaw":12.5,"Q":50,"Date":"2024.05.06","Time":"10.11.12"})");
+  ExportPOS with_alt = mark_row();
+  with_alt.RltAlt = 50.0;
+  EXPECT_NE(codec::to_compact(with_alt).find(R"("AbsAlt":null,"RltAlt":50.0,"Pitch")"), std::string::npos);
+}
+
+TEST(ExportPosJson, Reading) {
+  const auto read = codec::read_value<ExportPOS>(Json::parse(R"({"Camera":1,"Group":"g","Lat":1,"Lon":2,"RltAlt":null})"));
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read->Lat, 1.0);
+  EXPECT_EQ(read->RltAlt, std::nullopt);
+  EXPECT_EQ(codec::read_value<ExportPOS>(Json::parse(R"({"Group":"g","Lat":1,"Lon":2})")).error(), "missing field `Camera`");
+  EXPECT_EQ(codec::read_value<ExportPOS>(Json::parse(R"([null,1,"g",1,2,null,null,null,null,null,null,null])")).error(),
+            "invalid length 12, expected struct ExportPOS with 13 elements");
+  EXPECT_TRUE(codec::read_value<ExportPOS>(Json::parse(R"([null,1,"g",1,2,null,null,null,null,null,null,null,null])")).ok());
+}
+
+TEST(ExportPosCsv, Texts) {
+  ExportPOS no_id = mark_row();
+  no_id.Id.reset();
+  no_id.Group = "a,\"b\"";
+  no_id.AbsAlt = std::numeric_limits<double>::quiet_NaN();
+  no_id.Pitch = std::numeric_limits<double>::infinity();
+  no_id.Roll = -std::numeric_limits<double>::infinity();
+  no_id.Yaw = 1e16;
+  const auto text = export_pos_csv_text({mark_row(), no_id});
+  ASSERT_TRUE(text.ok()) << text.error();
+  EXPECT_EQ(*text,
+            "Id,Camera,Group,Lat,Lon,AbsAlt,Pitch,Roll,Yaw,Q,Date,Time\n"
+            "0001,3,G1,30.5,120.25,,-90.0,0.0,12.5,50,2024.05.06,10.11.12\n"
+            ",3,\"a,\"\"b\"\"\",30.5,120.25,NaN,inf,-inf,1e16,50,2024.05.06,10.11.12\n");
+
+  ExportPOS with_alt = mark_row();
+  with_alt.RltAlt = 50.25;
+  const auto thirteen = export_pos_csv_text({with_alt});
+  ASSERT_TRUE(thirteen.ok());
+  EXPECT_EQ(*thirteen,
+            "Id,Camera,Group,Lat,Lon,AbsAlt,RltAlt,Pitch,Roll,Yaw,Q,Date,Time\n"
+            "0001,3,G1,30.5,120.25,,50.25,-90.0,0.0,12.5,50,2024.05.06,10.11.12\n");
+  EXPECT_EQ(export_pos_csv_text({with_alt, mark_row()}).error(),
+            "CSV error: found record with 12 fields, but the previous record has 13 fields");
+  EXPECT_EQ(export_pos_csv_text({}).value(), "");
+}
+
+class ExportPosFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("norva_export_pos_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(ExportPosFile, WritesReplacesAndFailsWithoutHalfFiles) {
+  const auto path = dir_ / "export.csv";
+  ASSERT_TRUE(write_export_pos_csv(path, {mark_row()}).ok());
+  EXPECT_EQ(read_file(path), export_pos_csv_text({mark_row()}).value());
+  ASSERT_TRUE(write_export_pos_csv(path, {}).ok());
+  EXPECT_EQ(read_file(path), "");
+  ExportPOS with_alt = mark_row();
+  with_alt.RltAlt = 1.0;
+  ASSERT_TRUE(write_export_pos_csv(path, {mark_row()}).ok());
+  EXPECT_FALSE(write_export_pos_csv(path, {with_alt, mark_row()}).ok());
+  EXPECT_EQ(read_file(path), export_pos_csv_text({mark_row()}).value());  // the old file stays whole
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+  const auto missing = write_export_pos_csv(dir_ / "no" / "such" / "x.csv", {mark_row()});
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+}  // namespace
+}  // namespace norva
