@@ -24,8 +24,8 @@ struct CoreOptions {
   // The application data folder: temp/, norva.db, logs/ and the userData stores live here.
   std::filesystem::path data_dir;
   // The resource folder: the folder that holds resources/ (resources/config/Settings.toml,
-  // resources/config/norvaConfig.xlsx, resources/posemill/config/offset.csv). Beside the executable
-  // unless NORVA_RESOURCES or --resources names another.
+  // resources/config/norvaConfig.xlsx) and posemill's offset table config/offset.csv. Beside the
+  // executable unless NORVA_RESOURCES or --resources names another.
   std::filesystem::path resources_dir;
   // Root of the volume test double (every folder under it is a camera volume); empty: the real volumes.
   std::optional<std::filesystem::path> volumes_root;

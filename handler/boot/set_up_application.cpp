@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "config/image_position/offset_table.h"
 #include "handler/db/pos_database.h"
+#include "handler/drones/process_offset_table.h"
 #include "handler/logger/logger.h"
 
 namespace norva::handler::boot {
@@ -14,12 +16,13 @@ std::filesystem::path config_workbook_path(const std::filesystem::path& resource
   return resources_dir / "resources" / "config" / "norvaConfig.xlsx";
 }
 
+// posemill sits in the resource folder (beside the program by default) and reads config/offset.csv
+// beside itself; the program reads that same file, so it offers only aircraft the calculator knows.
 std::filesystem::path offset_table_path(const std::filesystem::path& resources_dir) {
-  return resources_dir / "resources" / "posemill" / "config" / "offset.csv";
+  return resources_dir / "config" / "offset.csv";
 }
 
-Result<void> set_up_application(const std::filesystem::path& data_dir, const std::filesystem::path& resources_dir,
-                                const drones::CameraModelSource& models) {
+Result<void> set_up_application(const std::filesystem::path& data_dir, const std::filesystem::path& resources_dir) {
   const auto temp = data_dir / "temp";
   std::error_code error;
   if (!std::filesystem::is_directory(temp, error)) {
@@ -35,12 +38,9 @@ Result<void> set_up_application(const std::filesystem::path& data_dir, const std
   // camera configuration module, which this build does not have: CAMERA_CONFIGS stays empty, as it
   // does for a workbook that cannot be read.
 
-  auto rows = models.read_offset_table(offset_table_path(resources_dir));
-  if (rows) {
-    drones::offset_table().replace(std::move(*rows));
-    log_message(Level::info, "读取偏移文件成功");
-  } else {
-    log_message(Level::error, "读取偏移文件失败:" + rows.error());
+  // A table that cannot be read is logged and leaves OFFSET_TABLE as it was; the start goes on.
+  for (const auto& line : load_offset_table(offset_table_path(resources_dir), drones::process_offset_table())) {
+    log_message(static_cast<Level>(line.level), line.text);
   }
   return {};
 }

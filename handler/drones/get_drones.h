@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "handler/drones/offset_table.h"
+#include "handler/drones/process_offset_table.h"
 
 namespace norva::handler::drones {
 
 // The rows whose model is the one `model` parses to, in table order, as a compact JSON array; an
 // empty array when the text does not parse. Logs the outcome (info, or error for a bad model text).
-std::string get_drones(std::string_view model, const CameraModelSource& source = camera_model_source(),
-                       const OffsetTable& table = offset_table());
+std::string get_drones(std::string_view model, const OffsetTable& table = process_offset_table());
 
 }  // namespace norva::handler::drones
