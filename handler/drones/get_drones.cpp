@@ -17,6 +17,8 @@ std::string get_drones(std::string_view model, const OffsetTable& table) {
                 "获取相机对应的飞机型号失败:model:" + std::string(model) + ",报错信息" + parsed.error());
     return "[]";
   }
+  // Start-up writes the table once, before any command is served, so the rows copied here are
+  // still the table's rows when the line below is written.
   const std::string json = codec::to_compact(table.rows_for(*parsed));
   log_message(Level::info, "获取相机对应的飞机型号成功:model:" + std::string(model) + ",参数信息:" + json);
   return json;

@@ -25,7 +25,9 @@ class DronesTest : public ::testing::Test {
   // The reply values of get_drones for each model text, as written (key order kept).
   std::vector<std::string> get_drones(const std::vector<std::string>& models) {
     std::vector<std::string> calls;
-    for (const auto& model : models) calls.push_back(R"({"cmd":"get_drones","args":{"model":)" + nlohmann::json(model).dump() + "}}");
+    for (const auto& model : models) {
+      calls.push_back(R"({"cmd":"get_drones","args":{"model":)" + nlohmann::json(model).dump() + "}}");
+    }
     const InvokeOutput out = run_invoke({"--data-dir", data_.string(), "--resources", resources_.string()}, calls);
     EXPECT_EQ(out.exit_code, 0);
     std::vector<std::string> values(models.size());
@@ -33,9 +35,10 @@ class DronesTest : public ::testing::Test {
     for (std::string line; std::getline(lines, line);) {
       const auto parsed = nlohmann::json::parse(line);
       if (!parsed.contains("reply")) continue;
-      EXPECT_TRUE(parsed["ok"].get<bool>()) << line;
-      const std::string prefix = R"({"reply":)" + std::to_string(parsed["reply"].get<int>()) + R"(,"ok":true,"value":)";
-      if (line.rfind(prefix, 0) == 0) values.at(parsed["reply"].get<int>() - 1) = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+      const int n = parsed["reply"].get<int>();
+      const std::string prefix = R"({"reply":)" + std::to_string(n) + R"(,"ok":true,"value":)";
+      EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
+      if (line.rfind(prefix, 0) == 0) values.at(n - 1) = line.substr(prefix.size(), line.size() - prefix.size() - 1);
     }
     return values;
   }
