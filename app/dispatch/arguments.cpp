@@ -36,11 +36,8 @@ Error payload_failure(const CallArgs& call, std::string_view key) {
 std::optional<std::uint64_t> parse_channel_text(std::string_view text) {
   constexpr std::string_view kPrefix = "__CHANNEL__:";
   if (text.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+  // Digits only: from_chars takes no sign or blank for an unsigned type, and must use every character.
   const std::string_view digits = text.substr(kPrefix.size());
-  if (digits.empty()) return std::nullopt;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
   std::uint64_t id = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;

@@ -53,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!handled) return 0;
   const norva::dispatch::Reply reply = first->get_future().get();
   if (nlohmann::json::parse(reply.json, nullptr, false).is_discarded()) std::abort();
-  // A second reply would come from the same task; let it show before checking.
-  fixture->runtime->post([] {});
+  // A second reply would come from the same task: the single worker runs this one only after it.
+  std::promise<void> drained;
+  fixture->runtime->post([&drained] { drained.set_value(); });
+  drained.get_future().wait();
   if (replies->load() != 1) std::abort();
   return 0;
 }

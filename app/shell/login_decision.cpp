@@ -29,7 +29,7 @@ std::filesystem::path settings_file(const std::filesystem::path& data_dir) {
 
 }  // namespace
 
-std::optional<StartupSettings> read_startup_settings(const std::filesystem::path& data_dir) {
+StartupSettings read_startup_settings(const std::filesystem::path& data_dir) {
   StartupSettings settings;
   std::ifstream in(settings_file(data_dir), std::ios::binary);
   if (!in) return settings;
@@ -42,7 +42,6 @@ std::optional<StartupSettings> read_startup_settings(const std::filesystem::path
   settings.user_config = user;
   return settings;
 }
-
 
 bool save_skip_login_cleared(const std::filesystem::path& data_dir) {
   const auto file = settings_file(data_dir);

@@ -37,9 +37,9 @@ const char* language_name(Language language);
 // the main window only when a user configuration holds an account.
 StartupDecision decide_startup(const StartupSettings& settings);
 
-// Stand-in until the settings store exists: the user configuration from
-// <data_dir>/userData/settings/settings.json, when that file reads as a JSON object.
-std::optional<StartupSettings> read_startup_settings(const std::filesystem::path& data_dir);
+// Stand-in until the settings store exists: the settings with the user configuration from
+// <data_dir>/userData/settings/settings.json, when that file reads as a JSON object (else none).
+StartupSettings read_startup_settings(const std::filesystem::path& data_dir);
 
 // Stand-in until the settings store exists: rewrites that file with "skip_login" false, every other
 // member kept in its order (written to a temporary name, then renamed into place). Returns false

@@ -39,19 +39,19 @@ TEST(LoginDecisionTest, LanguageAndWindow) {
 TEST(LoginDecisionTest, ReadsTheUserConfigurationFile) {
   const auto dir = std::filesystem::temp_directory_path() / ("norva_login_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  EXPECT_FALSE(read_startup_settings(dir)->user_config) << "no file: no user configuration";
+  EXPECT_FALSE(read_startup_settings(dir).user_config) << "no file: no user configuration";
 
   std::filesystem::create_directories(dir / "userData" / "settings");
   const auto write = [&](const char* text) { std::ofstream(dir / "userData" / "settings" / "settings.json") << text; };
   write(R"({"language": "EN", "skip_login": true, "user_info": {"name": "a"}})");
   auto settings = read_startup_settings(dir);
-  ASSERT_TRUE(settings->user_config);
-  EXPECT_EQ(settings->user_config->language, "EN");
-  EXPECT_TRUE(settings->user_config->skip_login);
-  EXPECT_TRUE(settings->user_config->has_user_info);
+  ASSERT_TRUE(settings.user_config);
+  EXPECT_EQ(settings.user_config->language, "EN");
+  EXPECT_TRUE(settings.user_config->skip_login);
+  EXPECT_TRUE(settings.user_config->has_user_info);
 
   write(R"({"language": "CN", "skip_login": false, "user_info": null})");
-  EXPECT_FALSE(read_startup_settings(dir)->user_config->has_user_info);
+  EXPECT_FALSE(read_startup_settings(dir).user_config->has_user_info);
 
   write("{\"language\": \"EN\", \"skip_login\": true, \"user_info\": {\"z\": 1, \"a\": 1.5}}");
   ASSERT_TRUE(save_skip_login_cleared(dir));
@@ -60,7 +60,7 @@ TEST(LoginDecisionTest, ReadsTheUserConfigurationFile) {
   EXPECT_EQ(saved, "{\n  \"language\": \"EN\",\n  \"skip_login\": false,\n  \"user_info\": {\n    \"z\": 1,\n    \"a\": 1.5\n  }\n}");
 
   write("not json");
-  EXPECT_FALSE(read_startup_settings(dir)->user_config);
+  EXPECT_FALSE(read_startup_settings(dir).user_config);
   EXPECT_FALSE(save_skip_login_cleared(dir));
   std::filesystem::remove_all(dir);
 }

@@ -70,16 +70,12 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
 void setup_app(norva::shell::Shell& shell, const ProgramOptions& options, std::unique_ptr<Core>& core) {
   using namespace norva::shell;
   // Stand-in for the settings store: the user configuration file alone decides.
-  if (const auto settings = read_startup_settings(options.core.data_dir)) {
-    const StartupDecision decision = decide_startup(*settings);
-    std::printf("-----language:%s\n-----lang:%s\n", decision.language_text.c_str(), language_name(decision.language));
-    std::fflush(stdout);
-    if (decision.clear_skip_login) save_skip_login_cleared(options.core.data_dir);
-    if (decision.show_main) {
-      shell.show_main_after_login();
-    } else {
-      shell.show_login_screen();
-    }
+  const StartupDecision decision = decide_startup(read_startup_settings(options.core.data_dir));
+  std::printf("-----language:%s\n-----lang:%s\n", decision.language_text.c_str(), language_name(decision.language));
+  std::fflush(stdout);
+  if (decision.clear_skip_login) save_skip_login_cleared(options.core.data_dir);
+  if (decision.show_main) {
+    shell.show_main_after_login();
   } else {
     shell.show_login_screen();
   }

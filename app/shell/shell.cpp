@@ -51,13 +51,6 @@ void Shell::attach_core(dispatch::Dispatcher* dispatcher, std::function<void(std
   for (auto& bridge : bridges_) bridge->set_dispatcher(dispatcher);
 }
 
-ShellWindow* Shell::window(std::string_view label) const {
-  for (const auto& window : windows_) {
-    if (window && window->config().label == label) return window.data();
-  }
-  return nullptr;
-}
-
 void Shell::show_login_screen() {
   ShellWindow* login = windows_[kLogin];
   if (!login) {
@@ -98,13 +91,13 @@ void Shell::on_second_instance() {
 }
 
 void Shell::build_tray() {
-  tray_ = new Tray(
+  auto* tray = new Tray(
       [this]() -> QWidget* {
         if (windows_[kLogin]) return windows_[kLogin];
         return windows_[kMain];
       },
       this);
-  tray_->build();
+  tray->build();
 }
 
 }  // namespace norva::shell

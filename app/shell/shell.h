@@ -19,7 +19,6 @@ namespace norva::shell {
 
 class Bridge;
 class ShellWindow;
-class Tray;
 class WindowEvents;
 
 class Shell : public QObject {
@@ -31,7 +30,7 @@ class Shell : public QObject {
   std::shared_ptr<WindowEvents> events() const { return events_; }
 
   // The core's dispatcher and its receiver of events sent by the pages. Calls made before are
-  // dispatched now; the core must stay alive until shutdown_core_link().
+  // dispatched now; the dispatcher must stay alive until the event loop has ended.
   void attach_core(dispatch::Dispatcher* dispatcher, std::function<void(std::string, std::string)> front_event);
 
   void show_login_screen();
@@ -41,16 +40,12 @@ class Shell : public QObject {
   void on_second_instance();
   void build_tray();
 
-  // The window with this label, or null once it was closed.
-  ShellWindow* window(std::string_view label) const;
-
  private:
   QWebEngineProfile* profile_;
   std::shared_ptr<WindowEvents> events_;
   std::array<std::unique_ptr<Bridge>, 2> bridges_;
   std::array<QPointer<ShellWindow>, 2> windows_;
   std::function<void(std::string, std::string)> front_event_;
-  Tray* tray_ = nullptr;
 };
 
 }  // namespace norva::shell

@@ -141,6 +141,22 @@ class DispatcherTableTest : public ::testing::Test {
     return invalid(key, name, "command " + name + " missing required key " + key);
   }
 
+  // Each case: a call and the reply value it must get (a string value as its text, any other as JSON).
+  struct Case {
+    std::string line;
+    std::string value;
+  };
+  void expect_replies(const std::vector<Case>& cases) {
+    std::vector<std::string> calls;
+    for (const auto& c : cases) calls.push_back(c.line);
+    const auto got = replies(calls);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const json& reply = got.at(static_cast<int>(i + 1));
+      EXPECT_EQ(reply["value"].is_string() ? reply["value"].get<std::string>() : reply["value"].dump(), cases[i].value)
+          << cases[i].line;
+    }
+  }
+
   static TempFolder* data_;
 };
 TempFolder* DispatcherTableTest::data_ = nullptr;
@@ -219,22 +235,6 @@ TEST_F(DispatcherTableTest, NamesOutsideTheTableAreNotFound) {
   }
 }
 
-// Each case: a call and the reply value it must get.
-struct Case {
-  std::string line;
-  std::string value;
-};
-
-void expect_replies(DispatcherTableTest& test, const std::vector<Case>& cases,
-                    const std::map<int, json>& got) {
-  (void)test;
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const json& reply = got.at(static_cast<int>(i + 1));
-    EXPECT_EQ(reply["value"].is_string() ? reply["value"].get<std::string>() : reply["value"].dump(), cases[i].value)
-        << cases[i].line;
-  }
-}
-
 TEST_F(DispatcherTableTest, MissingKeysAndWrongTypes) {
   const std::vector<Case> cases = {
       {invoke_line("add_log", R"({"data":"x"})"), missing("level", "add_log")},
@@ -300,9 +300,7 @@ TEST_F(DispatcherTableTest, MissingKeysAndWrongTypes) {
       {invoke_line("get_photos_by_correct", R"({"path":"p"})"), missing("drone", "get_photos_by_correct")},
       {invoke_line("write_pos_exif", R"({"model":"m","sn":"s"})"), missing("drone", "write_pos_exif")},
   };
-  std::vector<std::string> calls;
-  for (const auto& c : cases) calls.push_back(c.line);
-  expect_replies(*this, cases, replies(calls));
+  expect_replies(cases);
 }
 
 TEST_F(DispatcherTableTest, ByteBodiesChannelsAndExtraKeys) {
@@ -324,9 +322,7 @@ TEST_F(DispatcherTableTest, ByteBodiesChannelsAndExtraKeys) {
       {invoke_line("add_log", R"([])"), missing("level", "add_log")},
       {invoke_line("add_log", R"("text")"), missing("level", "add_log")},
   };
-  std::vector<std::string> calls;
-  for (const auto& c : cases) calls.push_back(c.line);
-  expect_replies(*this, cases, replies(calls));
+  expect_replies(cases);
 }
 
 TEST_F(DispatcherTableTest, AsynchronousRepliesComeInCompletionOrderAndWaitingHoldsNoWorker) {

@@ -42,12 +42,7 @@ class DronesTest : public ::testing::Test {
     }
     return values;
   }
-  std::string log_text() {
-    std::ifstream in(data_ / "logs" / "norva.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string log_text() const { return read_text(data_ / "logs" / "norva.log"); }
 
   TempFolder root_;
   std::filesystem::path data_;

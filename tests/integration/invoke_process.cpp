@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +35,7 @@ pid_t spawn_invoke(const std::vector<std::string>& flags, const std::filesystem:
 int wait_for(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + WTERMSIG(status);
@@ -47,13 +49,17 @@ InvokeOutput run_invoke(const std::vector<std::string>& flags, const std::vector
   }
   InvokeOutput result;
   result.exit_code = wait_for(spawn_invoke(flags, io.path() / "in.jsonl", io.path() / "out.jsonl"));
-  std::ifstream output(io.path() / "out.jsonl");
-  std::stringstream raw;
-  raw << output.rdbuf();
-  result.raw = raw.str();
+  result.raw = read_text(io.path() / "out.jsonl");
   std::istringstream lines(result.raw);
   for (std::string line; std::getline(lines, line);) result.lines.push_back(nlohmann::json::parse(line));
   return result;
+}
+
+std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 TempFolder::TempFolder(const std::string& name) {

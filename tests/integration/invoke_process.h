@@ -25,8 +25,11 @@ InvokeOutput run_invoke(const std::vector<std::string>& flags, const std::vector
 pid_t spawn_invoke(const std::vector<std::string>& flags, const std::filesystem::path& input,
                    const std::filesystem::path& output);
 
-// Waits for the process and returns its exit code (or 128 + signal).
+// Waits for the process and returns its exit code (or 128 + signal; -1 when it cannot be waited for).
 int wait_for(pid_t pid);
+
+// The whole file as it is written; empty when it cannot be read.
+std::string read_text(const std::filesystem::path& file);
 
 // A fresh folder under the system's temporary folder, removed when the object ends.
 class TempFolder {

@@ -31,12 +31,7 @@ class StartupTest : public ::testing::Test {
         .value();
   }
   long long query(const std::string& sql) { return open_db().query_integer(sql).value(); }
-  std::string log_text() {
-    std::ifstream in(data_ / "logs" / "norva.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string log_text() const { return read_text(data_ / "logs" / "norva.log"); }
 
   TempFolder root_;
   std::filesystem::path data_;

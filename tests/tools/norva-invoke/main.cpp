@@ -90,12 +90,6 @@ std::string reply_line(long n, bool ok, std::string_view value_json) {
          std::string(value_json) + "}";
 }
 
-std::string json_string(std::string_view text) {
-  std::string json;
-  norva::codec::append_json_string(json, text);
-  return json;
-}
-
 // The text of member `key` of the JSON object `text` exactly as written (the line was checked to be
 // a JSON object), so that numbers reach the dispatcher as the caller wrote them (1 and 1.0, -0,
 // integers beyond 64 bits).
@@ -221,7 +215,8 @@ int main(int argc, char** argv) {
     ++n;
     const auto input = nlohmann::json::parse(text, nullptr, false);
     if (input.is_discarded() || !input.is_object() || !input.contains("cmd") || !input["cmd"].is_string()) {
-      output.line(reply_line(n, false, json_string("norva-invoke: expected {\"cmd\":\"name\",\"args\":{...}}")));
+      output.line(
+          reply_line(n, false, norva::dispatch::failure_json("norva-invoke: expected {\"cmd\":\"name\",\"args\":{...}}")));
       continue;
     }
     Call call;
@@ -237,7 +232,7 @@ int main(int argc, char** argv) {
       pending.done();
     });
     if (!handled) {
-      output.line(reply_line(n, false, json_string("Command " + name + " not found")));
+      output.line(reply_line(n, false, norva::dispatch::failure_json("Command " + name + " not found")));
       pending.done();
     }
   }
