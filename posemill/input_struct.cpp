@@ -17,13 +17,8 @@ const QString kFileMode = QStringLiteral("file");
 const QString kKvMode = QStringLiteral("kv");
 constexpr float kGimbalPitchOffset = 90.0f;
 
-int column_of(CsvRow header, std::string_view name) {
-  const auto it = std::find(header.begin(), header.end(), name);
-  return it == header.end() ? -1 : static_cast<int>(it - header.begin());
-}
-
 bool has_any(CsvRow header, std::initializer_list<std::string_view> names) {
-  return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return column_of(header, n) >= 0; });
+  return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return column_index(header, n) >= 0; });
 }
 
 bool has_x_columns(CsvRow header) { return has_any(header, {"X_Pitch", "X_Roll", "X_Yaw"}); }
@@ -89,34 +84,34 @@ inputStruct::inputStruct(const QString& path, const QString& mode_) : mode(mode_
 }
 
 void inputStruct::locateColumns(CsvRow header) {
-  idx_Id = column_of(header, "Id");
-  idx_Camera = column_of(header, "Camera");
-  idx_Group = column_of(header, "Group");
-  idx_pose_latitude = column_of(header, "Lat");
-  idx_pose_longitude = column_of(header, "Lon");
-  idx_pose_abs_height = column_of(header, "AbsAlt");
-  idx_pose_rel_height = column_of(header, "RltAlt");
+  idx_Id = column_index(header, "Id");
+  idx_Camera = column_index(header, "Camera");
+  idx_Group = column_index(header, "Group");
+  idx_pose_latitude = column_index(header, "Lat");
+  idx_pose_longitude = column_index(header, "Lon");
+  idx_pose_abs_height = column_index(header, "AbsAlt");
+  idx_pose_rel_height = column_index(header, "RltAlt");
   if (!has_x_columns(header)) {
-    idx_drone_pitch = column_of(header, "Pitch");
-    idx_drone_roll = column_of(header, "Roll");
-    idx_drone_yaw = column_of(header, "Yaw");
+    idx_drone_pitch = column_index(header, "Pitch");
+    idx_drone_roll = column_index(header, "Roll");
+    idx_drone_yaw = column_index(header, "Yaw");
   } else {
-    idx_drone_pitch = column_of(header, "X_Pitch");
-    idx_drone_roll = column_of(header, "X_Roll");
-    idx_drone_yaw = column_of(header, "Yaw");
-    idx_gimbal_pitch = column_of(header, "Pitch");
-    idx_gimbal_roll = column_of(header, "Roll");
-    idx_gimbal_yaw = column_of(header, "X_Yaw");
+    idx_drone_pitch = column_index(header, "X_Pitch");
+    idx_drone_roll = column_index(header, "X_Roll");
+    idx_drone_yaw = column_index(header, "Yaw");
+    idx_gimbal_pitch = column_index(header, "Pitch");
+    idx_gimbal_roll = column_index(header, "Roll");
+    idx_gimbal_yaw = column_index(header, "X_Yaw");
   }
-  idx_servo = column_of(header, "Servo");
-  idx_P_lat = column_of(header, "P_Lat");
-  idx_P_lng = column_of(header, "P_Lon");
-  idx_P_alt_height = column_of(header, "P_RltAlt");
-  idx_P_abs_height = column_of(header, "P_AbsAlt");
-  idx_P_Pitch = column_of(header, "P_Pitch");
-  idx_P_Roll = column_of(header, "P_Roll");
-  idx_P_Yaw = column_of(header, "P_Yaw");
-  idx_debug = column_of(header, "Debug");
+  idx_servo = column_index(header, "Servo");
+  idx_P_lat = column_index(header, "P_Lat");
+  idx_P_lng = column_index(header, "P_Lon");
+  idx_P_alt_height = column_index(header, "P_RltAlt");
+  idx_P_abs_height = column_index(header, "P_AbsAlt");
+  idx_P_Pitch = column_index(header, "P_Pitch");
+  idx_P_Roll = column_index(header, "P_Roll");
+  idx_P_Yaw = column_index(header, "P_Yaw");
+  idx_debug = column_index(header, "Debug");
 }
 
 // Every column that the reading and the output cut need must exist, and every data row must
