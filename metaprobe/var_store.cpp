@@ -91,10 +91,11 @@ template class VarTypedMap<std::string>;
 
 namespace {
 
+// Adds a variable that the map does not hold yet: converted from its source text, or the
+// fallback when there is none.
 template <typename T>
-T& lookup(VarTypedMap<T>& map, const std::string& name, const T& fallback,
+T& create(VarTypedMap<T>& map, const std::string& name, const T& fallback,
           const std::string* source) {
-  if (T* existing = map.find(name)) return *existing;
   if (source == nullptr) return map.insert(name, fallback);
   return map.insert(name, convertText<T>(*source));
 }
@@ -126,21 +127,21 @@ std::int32_t& VarStore::intValue(const std::string& name, std::int32_t fallback)
   std::lock_guard lock(mutex_);
   if (std::int32_t* existing = ints_.find(name)) return *existing;
   std::string envHolder;
-  return lookup(ints_, name, fallback, sourceText(name, envHolder));
+  return create(ints_, name, fallback, sourceText(name, envHolder));
 }
 
 double& VarStore::doubleValue(const std::string& name, double fallback) {
   std::lock_guard lock(mutex_);
   if (double* existing = doubles_.find(name)) return *existing;
   std::string envHolder;
-  return lookup(doubles_, name, fallback, sourceText(name, envHolder));
+  return create(doubles_, name, fallback, sourceText(name, envHolder));
 }
 
 std::string& VarStore::stringValue(const std::string& name, const std::string& fallback) {
   std::lock_guard lock(mutex_);
   if (std::string* existing = strings_.find(name)) return *existing;
   std::string envHolder;
-  return lookup(strings_, name, fallback, sourceText(name, envHolder));
+  return create(strings_, name, fallback, sourceText(name, envHolder));
 }
 
 bool VarStore::setText(const std::string& name, const std::string& text, bool overwrite) {

@@ -10,10 +10,7 @@ namespace posemill {
 namespace {
 
 std::int32_t column_of(const CsvTable& table, std::string_view name) {
-  if (table.empty()) return -1;
-  const CsvRow header = table.row(0);
-  const auto it = std::find(header.begin(), header.end(), name);
-  return it == header.end() ? -1 : static_cast<std::int32_t>(it - header.begin());
+  return table.empty() ? -1 : column_index(table.row(0), name);
 }
 
 const std::string_view* cell_at(CsvRow row, std::int32_t index) {

@@ -155,4 +155,9 @@ void append_csv_cell(std::string& out, std::string_view cell) {
   out.push_back('"');
 }
 
+int column_index(CsvRow header, std::string_view name) {
+  const auto it = std::find(header.begin(), header.end(), name);
+  return it == header.end() ? -1 : static_cast<int>(it - header.begin());
+}
+
 }  // namespace posemill

@@ -45,4 +45,7 @@ CsvTable read_csv_file(const QString& path);
 // when it holds ",", '"', CR or LF; unchanged otherwise. Appended to out.
 void append_csv_cell(std::string& out, std::string_view cell);
 
+// The index of the first cell of `header` equal to `name`; -1 when no cell is.
+int column_index(CsvRow header, std::string_view name);
+
 }  // namespace posemill

@@ -17,13 +17,8 @@ const QString kFileMode = QStringLiteral("file");
 const QString kKvMode = QStringLiteral("kv");
 constexpr float kGimbalPitchOffset = 90.0f;
 
-int column_of(CsvRow header, std::string_view name) {
-  const auto it = std::find(header.begin(), header.end(), name);
-  return it == header.end() ? -1 : static_cast<int>(it - header.begin());
-}
-
 bool has_any(CsvRow header, std::initializer_list<std::string_view> names) {
-  return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return column_of(header, n) >= 0; });
+  return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return column_index(header, n) >= 0; });
 }
 
 bool has_x_columns(CsvRow header) { return has_any(header, {"X_Pitch", "X_Roll", "X_Yaw"}); }
@@ -32,6 +27,26 @@ struct Column {
   const char* name;
   int index;
 };
+
+// Where the seven values of a pose stand: column indexes (file mode) or keys (kv mode).
+template <typename Place>
+struct PosePlaces {
+  Place latitude, longitude, abs_height, rel_height, pitch, roll, yaw;
+};
+
+// Latitude and longitude are read in double precision, the rest in single.
+template <typename Place, typename ReadDouble, typename ReadFloat>
+PosCal::Pose read_pose(const PosePlaces<Place>& at, ReadDouble read_double, ReadFloat read_float) {
+  PosCal::Pose pose;
+  pose.latitude = read_double(at.latitude);
+  pose.longitude = read_double(at.longitude);
+  pose.abs_height = read_float(at.abs_height);
+  pose.rel_height = read_float(at.rel_height);
+  pose.pitch = read_float(at.pitch);
+  pose.roll = read_float(at.roll);
+  pose.yaw = read_float(at.yaw);
+  return pose;
+}
 
 }  // namespace
 
@@ -69,34 +84,34 @@ inputStruct::inputStruct(const QString& path, const QString& mode_) : mode(mode_
 }
 
 void inputStruct::locateColumns(CsvRow header) {
-  idx_Id = column_of(header, "Id");
-  idx_Camera = column_of(header, "Camera");
-  idx_Group = column_of(header, "Group");
-  idx_pose_latitude = column_of(header, "Lat");
-  idx_pose_longitude = column_of(header, "Lon");
-  idx_pose_abs_height = column_of(header, "AbsAlt");
-  idx_pose_rel_height = column_of(header, "RltAlt");
+  idx_Id = column_index(header, "Id");
+  idx_Camera = column_index(header, "Camera");
+  idx_Group = column_index(header, "Group");
+  idx_pose_latitude = column_index(header, "Lat");
+  idx_pose_longitude = column_index(header, "Lon");
+  idx_pose_abs_height = column_index(header, "AbsAlt");
+  idx_pose_rel_height = column_index(header, "RltAlt");
   if (!has_x_columns(header)) {
-    idx_drone_pitch = column_of(header, "Pitch");
-    idx_drone_roll = column_of(header, "Roll");
-    idx_drone_yaw = column_of(header, "Yaw");
+    idx_drone_pitch = column_index(header, "Pitch");
+    idx_drone_roll = column_index(header, "Roll");
+    idx_drone_yaw = column_index(header, "Yaw");
   } else {
-    idx_drone_pitch = column_of(header, "X_Pitch");
-    idx_drone_roll = column_of(header, "X_Roll");
-    idx_drone_yaw = column_of(header, "Yaw");
-    idx_gimbal_pitch = column_of(header, "Pitch");
-    idx_gimbal_roll = column_of(header, "Roll");
-    idx_gimbal_yaw = column_of(header, "X_Yaw");
+    idx_drone_pitch = column_index(header, "X_Pitch");
+    idx_drone_roll = column_index(header, "X_Roll");
+    idx_drone_yaw = column_index(header, "Yaw");
+    idx_gimbal_pitch = column_index(header, "Pitch");
+    idx_gimbal_roll = column_index(header, "Roll");
+    idx_gimbal_yaw = column_index(header, "X_Yaw");
   }
-  idx_servo = column_of(header, "Servo");
-  idx_P_lat = column_of(header, "P_Lat");
-  idx_P_lng = column_of(header, "P_Lon");
-  idx_P_alt_height = column_of(header, "P_RltAlt");
-  idx_P_abs_height = column_of(header, "P_AbsAlt");
-  idx_P_Pitch = column_of(header, "P_Pitch");
-  idx_P_Roll = column_of(header, "P_Roll");
-  idx_P_Yaw = column_of(header, "P_Yaw");
-  idx_debug = column_of(header, "Debug");
+  idx_servo = column_index(header, "Servo");
+  idx_P_lat = column_index(header, "P_Lat");
+  idx_P_lng = column_index(header, "P_Lon");
+  idx_P_alt_height = column_index(header, "P_RltAlt");
+  idx_P_abs_height = column_index(header, "P_AbsAlt");
+  idx_P_Pitch = column_index(header, "P_Pitch");
+  idx_P_Roll = column_index(header, "P_Roll");
+  idx_P_Yaw = column_index(header, "P_Yaw");
+  idx_debug = column_index(header, "Debug");
 }
 
 // Every column that the reading and the output cut need must exist, and every data row must
@@ -136,10 +151,16 @@ QString inputStruct::checkTable() const {
 
 void inputStruct::fillItemsFromTable() {
   const bool servo = hasServo();
+  const PosePlaces<int> drone_columns{idx_pose_latitude, idx_pose_longitude, idx_pose_abs_height,
+                                      idx_pose_rel_height, idx_drone_pitch, idx_drone_roll, idx_drone_yaw};
+  const PosePlaces<int> image_columns{idx_P_lat, idx_P_lng, idx_P_abs_height, idx_P_alt_height,
+                                      idx_P_Pitch, idx_P_Roll, idx_P_Yaw};
   items.resize(image_count);
   for (std::uint32_t i = 0; i < image_count; ++i) {
     const CsvRow row = strData.row(i + 1);
     auto cell = [row](int index) { return row[static_cast<std::size_t>(index)]; };
+    auto cell_double = [&](int index) { return text_to_double(cell(index)); };
+    auto cell_float = [&](int index) { return text_to_float(cell(index)); };
     item& it = items[i];
     it.Id = text_to_int(cell(idx_Id));
     it.Camera = text_to_int(cell(idx_Camera));
@@ -148,30 +169,18 @@ void inputStruct::fillItemsFromTable() {
       error = QStringLiteral("Camera %1 in input row %2 is not a lens number 1 to 5!").arg(it.Camera).arg(i + 1);
       return;
     }
-    it.pose.longitude = text_to_double(cell(idx_pose_longitude));
-    it.pose.latitude = text_to_double(cell(idx_pose_latitude));
-    it.pose.abs_height = text_to_float(cell(idx_pose_abs_height));
-    it.pose.rel_height = text_to_float(cell(idx_pose_rel_height));
-    it.pose.pitch = text_to_float(cell(idx_drone_pitch));
-    it.pose.roll = text_to_float(cell(idx_drone_roll));
-    it.pose.yaw = text_to_float(cell(idx_drone_yaw));
+    it.pose = read_pose(drone_columns, cell_double, cell_float);
     if (has_gimbal) {
-      it.gimbal.pitch = text_to_float(cell(idx_gimbal_pitch)) - kGimbalPitchOffset;
-      it.gimbal.roll = text_to_float(cell(idx_gimbal_roll));
-      it.gimbal.yaw = text_to_float(cell(idx_gimbal_yaw));
+      it.gimbal.pitch = cell_float(idx_gimbal_pitch) - kGimbalPitchOffset;
+      it.gimbal.roll = cell_float(idx_gimbal_roll);
+      it.gimbal.yaw = cell_float(idx_gimbal_yaw);
     } else {
       it.gimbal = PosCal::Euler{-kGimbalPitchOffset, 0, 0};
     }
-    if (servo) it.servo = text_to_float(cell(idx_servo));
+    if (servo) it.servo = cell_float(idx_servo);
     if (has_image_pos) {
       it.has_image_pos = true;
-      it.img_pose.latitude = text_to_double(cell(idx_P_lat));
-      it.img_pose.longitude = text_to_double(cell(idx_P_lng));
-      it.img_pose.rel_height = text_to_float(cell(idx_P_alt_height));
-      it.img_pose.abs_height = text_to_float(cell(idx_P_abs_height));
-      it.img_pose.pitch = text_to_float(cell(idx_P_Pitch));
-      it.img_pose.roll = text_to_float(cell(idx_P_Roll));
-      it.img_pose.yaw = text_to_float(cell(idx_P_Yaw));
+      it.img_pose = read_pose(image_columns, cell_double, cell_float);
     }
   }
 }
@@ -194,43 +203,28 @@ void inputStruct::fillItemFromPairs() {
     const auto it = kv.constFind(QLatin1String(key));
     return it == kv.cend() ? std::string() : it.value().toStdString();
   };
-  auto number = [&](const char* key, double missing) {
-    return kv.contains(QLatin1String(key)) ? text_to_double(text(key)) : missing;
-  };
+  auto number = [&](const char* key) { return kv.contains(QLatin1String(key)) ? text_to_double(text(key)) : 0.0; };
   auto single = [&](const char* key) { return kv.contains(QLatin1String(key)) ? text_to_float(text(key)) : 0.0f; };
   auto whole = [&](const char* key) { return kv.contains(QLatin1String(key)) ? text_to_int(text(key)) : -1; };
+  auto pose_from = [&](const PosePlaces<const char*>& keys) { return read_pose(keys, number, single); };
 
   item& it = items.front();
   it.Id = whole("Id");
   it.Camera = whole("Camera");
   it.Group = whole("Group");
-  it.pose.latitude = number("Lat", 0);
-  it.pose.longitude = number("Lon", 0);
-  it.pose.abs_height = single("AbsAlt");
-  it.pose.rel_height = single("RltAlt");
   if (has_gimbal) {
-    it.pose.pitch = single("X_Pitch");
-    it.pose.roll = single("X_Roll");
-    it.pose.yaw = single("Yaw");
+    it.pose = pose_from({"Lat", "Lon", "AbsAlt", "RltAlt", "X_Pitch", "X_Roll", "Yaw"});
     it.gimbal.pitch = single("Pitch") - kGimbalPitchOffset;
     it.gimbal.roll = single("Roll");
     it.gimbal.yaw = single("X_Yaw");
   } else {
-    it.pose.pitch = single("Pitch");
-    it.pose.roll = single("Roll");
-    it.pose.yaw = single("Yaw");
+    it.pose = pose_from({"Lat", "Lon", "AbsAlt", "RltAlt", "Pitch", "Roll", "Yaw"});
     it.gimbal = PosCal::Euler{-kGimbalPitchOffset, 0, 0};
   }
   if (hasServo()) it.servo = single("Servo");
   if (has_image_pos) {
     it.has_image_pos = true;
-    it.img_pose.latitude = number("P_Lat", 0);
-    it.img_pose.longitude = number("P_Lon", 0);
-    it.img_pose.abs_height = single("P_AbsAlt");
-    it.img_pose.rel_height = single("P_RltAlt");
-    it.img_pose.pitch = single("P_Pitch");
-    it.img_pose.roll = single("P_Roll");
-    it.img_pose.yaw = single("P_Yaw");
+    it.img_pose = pose_from({"P_Lat", "P_Lon", "P_AbsAlt", "P_RltAlt", "P_Pitch", "P_Roll", "P_Yaw"});
   }
 }
 

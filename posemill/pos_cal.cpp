@@ -26,6 +26,19 @@ void product3(matrix3f& out, const matrix3f& a, const matrix3f& b, const matrix3
   matrix3f_multi_matrix3f(out, ab, c);
 }
 
+// The turns about the body axes x, y and z by the given degrees.
+struct AxisTurns {
+  matrix3f x, y, z;
+};
+
+AxisTurns axis_turns(double x, double y, double z) {
+  AxisTurns r;
+  turn_about(r.x, 1, 0, 0, x);
+  turn_about(r.y, 0, 1, 0, y);
+  turn_about(r.z, 0, 0, 1, z);
+  return r;
+}
+
 }  // namespace
 
 PosCal::PosCal(Model model, const float down2pos[3], const float front2down[3]) : model_(model) {
@@ -59,27 +72,18 @@ bool PosCal::hasLens(std::uint8_t id) const {
 }
 
 void PosCal::calc_dcm_by_xyz_euler(matrix3f& out, double x, double y, double z) {
-  matrix3f rx, ry, rz;
-  turn_about(rx, 1, 0, 0, x);
-  turn_about(ry, 0, 1, 0, y);
-  turn_about(rz, 0, 0, 1, z);
-  product3(out, rz, ry, rx);
+  const AxisTurns r = axis_turns(x, y, z);
+  product3(out, r.z, r.y, r.x);
 }
 
 void PosCal::calc_dcm_by_yxz_euler(matrix3f& out, double x, double y, double z) {
-  matrix3f rx, ry, rz;
-  turn_about(rx, 1, 0, 0, x);
-  turn_about(ry, 0, 1, 0, y);
-  turn_about(rz, 0, 0, 1, z);
-  product3(out, rz, rx, ry);
+  const AxisTurns r = axis_turns(x, y, z);
+  product3(out, r.z, r.x, r.y);
 }
 
 void PosCal::calc_dcm_by_zyx_euler(matrix3f& out, double x, double y, double z) {
-  matrix3f rx, ry, rz;
-  turn_about(rx, 1, 0, 0, x);
-  turn_about(ry, 0, 1, 0, y);
-  turn_about(rz, 0, 0, 1, z);
-  product3(out, rx, ry, rz);
+  const AxisTurns r = axis_turns(x, y, z);
+  product3(out, r.x, r.y, r.z);
 }
 
 void PosCal::calc_camera_rpy(vector3f& camera_rpy, const vector3f& gimbal_rpy, const vector3f& drone_rpy,

@@ -13,6 +13,8 @@ import time
 import unittest
 
 HEAD = 102400
+# The position sigmas of a frame whose photo gives none.
+DEFAULT_RTK_STD = {"longitude": 5, "latitude": 5, "altitude": 10}
 METAPROBE = ""
 FIXTURES = ""
 
@@ -65,8 +67,10 @@ def folded(roll):
     return roll + 180 if abs(180 - abs(roll)) < 10 else roll
 
 
-def calibration_from(dewarp, width, height):
-    values = [float(v) for v in dewarp.split(";", 1)[1].split(",")]
+def calibration_from(t, group):
+    """The expected calibration from the DewarpData tag of `group` and the EXIF image size."""
+    width, height = t["ExifIFD:ExifImageWidth"], t["ExifIFD:ExifImageHeight"]
+    values = [float(v) for v in t[f"{group}:DewarpData"].split(";", 1)[1].split(",")]
     distortion = values[4:9] if len(values) >= 9 else [0.0] * 5
     return {"width": width, "height": height, "fx": values[0], "fy": values[1],
             "cx": values[2] + width // 2, "cy": values[3] + height // 2,
@@ -113,9 +117,7 @@ class ExiftoolAgreement(unittest.TestCase):
                         "latitude": t["XMP-drone-dji:RtkStdLat"],
                         "altitude": t["XMP-drone-dji:RtkStdHgt"]},
             "attitude_std": {"pitch": 1, "yaw": 10, "roll": 1},
-            "calibration": calibration_from(t["XMP-drone-dji:DewarpData"],
-                                            t["ExifIFD:ExifImageWidth"],
-                                            t["ExifIFD:ExifImageHeight"]),
+            "calibration": calibration_from(t, "XMP-drone-dji"),
         }
 
     def test_dji_gimbal_and_rtk(self):
@@ -135,10 +137,8 @@ class ExiftoolAgreement(unittest.TestCase):
             "attitude.pitch": t["XMP-drone-dji:FlightPitchDegree"] - 90,
             "attitude.yaw": t["XMP-drone-dji:FlightYawDegree"],
             "attitude.roll": folded(t["XMP-drone-dji:FlightRollDegree"]),
-            "rtk_std": {"longitude": 5, "latitude": 5, "altitude": 10},
-            "calibration": calibration_from(t["XMP-drone-dji:DewarpData"],
-                                            t["ExifIFD:ExifImageWidth"],
-                                            t["ExifIFD:ExifImageHeight"]),
+            "rtk_std": DEFAULT_RTK_STD,
+            "calibration": calibration_from(t, "XMP-drone-dji"),
         }, absent=["relative_altitude"])
 
     def test_xag_ratios(self):
@@ -154,9 +154,7 @@ class ExiftoolAgreement(unittest.TestCase):
             "rtk_std": {"longitude": t["XMP-Camera:GPSXYAccuracy"],
                         "latitude": t["XMP-Camera:GPSXYAccuracy"],
                         "altitude": t["XMP-Camera:GPSZAccuracy"]},
-            "calibration": calibration_from(t["XMP-Camera:DewarpData"],
-                                            t["ExifIFD:ExifImageWidth"],
-                                            t["ExifIFD:ExifImageHeight"]),
+            "calibration": calibration_from(t, "XMP-Camera"),
         }, absent=["relative_altitude"])
 
     def test_parrot_yaw_and_unfolded_roll(self):
@@ -168,10 +166,8 @@ class ExiftoolAgreement(unittest.TestCase):
             "attitude.pitch": t["XMP-Camera:Pitch"] - 90,
             "attitude.yaw": t["XMP-Camera:Yaw"] + 90,
             "attitude.roll": t["XMP-Camera:Roll"],
-            "rtk_std": {"longitude": 5, "latitude": 5, "altitude": 10},
-            "calibration": calibration_from(t["XMP-Camera:DewarpData"],
-                                            t["ExifIFD:ExifImageWidth"],
-                                            t["ExifIFD:ExifImageHeight"]),
+            "rtk_std": DEFAULT_RTK_STD,
+            "calibration": calibration_from(t, "XMP-Camera"),
         })
 
     def test_autel_prints_three_lines_and_uses_exif_position(self):
@@ -211,9 +207,7 @@ class ExiftoolAgreement(unittest.TestCase):
             "rtk_std": {"longitude": t["XMP-drone-dji:RtkStdLon"],
                         "latitude": t["XMP-drone-dji:RtkStdLat"],
                         "altitude": t["XMP-drone-dji:RtkStdHgt"]},
-            "calibration": calibration_from(t["XMP-drone-dji:DewarpData"],
-                                            t["ExifIFD:ExifImageWidth"],
-                                            t["ExifIFD:ExifImageHeight"]),
+            "calibration": calibration_from(t, "XMP-drone-dji"),
         })
 
     def test_xmp_past_the_head_is_not_used(self):
@@ -226,7 +220,7 @@ class ExiftoolAgreement(unittest.TestCase):
             "gps.latitude": t["GPS:GPSLatitude"],
             "gps.longitude": t["GPS:GPSLongitude"],
             "gps.altitude": t["GPS:GPSAltitude"],
-            "rtk_std": {"longitude": 5, "latitude": 5, "altitude": 10},
+            "rtk_std": DEFAULT_RTK_STD,
         }, absent=["attitude", "attitude_std", "relative_altitude"])
         self.assertGreater(os.path.getsize(os.path.join(FIXTURES, "big_thumbnail.jpg")), HEAD)
 
@@ -255,7 +249,7 @@ class ExiftoolAgreement(unittest.TestCase):
             "gps.latitude": t["GPS:GPSLatitude"],
             "gps.longitude": t["GPS:GPSLongitude"],
             "gps.altitude": t["GPS:GPSAltitude"],
-            "rtk_std": {"longitude": 5, "latitude": 5, "altitude": 10},
+            "rtk_std": DEFAULT_RTK_STD,
         }, absent=["attitude", "relative_altitude"])
         self.assertIsNone(probe_photo("truncated_xmp.jpg")[1]["calibration"])
 
