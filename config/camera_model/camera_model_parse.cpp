@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/camera_model/camera_model.h"
+#include "config/codec/utf8.h"
 
 namespace norva {
 namespace {
@@ -15,33 +16,12 @@ std::optional<std::vector<char32_t>> decode_utf8(std::string_view text) {
   std::vector<char32_t> out;
   out.reserve(text.size());
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = s[i];
-    std::size_t length = 0;
-    char32_t cp = 0;
-    if (c < 0x80) {
-      length = 1;
-      cp = c;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      cp = c & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (i + length > text.size()) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t bad_length = 0;
+    const std::size_t length = codec::utf8::sequence_length(s + i, text.size() - i, bad_length);
+    if (length == 0) return std::nullopt;
+    char32_t cp = length == 1 ? s[i] : s[i] & (0x7F >> length);  // the lead byte's value bits
+    for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
     out.push_back(cp);
     i += length;
   }

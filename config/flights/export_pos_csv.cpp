@@ -95,7 +95,7 @@ Result<void> write_export_pos_csv(const std::filesystem::path& path, const std::
   std::filesystem::rename(temporary, path, error);
   if (error) {
     std::remove(temporary.c_str());
-    return Error{error.message() + " (os error " + std::to_string(error.value()) + ")"};
+    return Error{system_failure(error.value())};
   }
   return {};
 }

@@ -4,37 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <unistd.h>
 
 #include "config/codec/codec.h"
+#include "config/flights/export_pos_sample_test.h"
 
 namespace norva {
 namespace {
 
 using codec::Json;
-
-ExportPOS mark_row() {
-  ExportPOS row;
-  row.Id = "0001";
-  row.Camera = 3;
-  row.Group = "G1";
-  row.Lat = 30.5;
-  row.Lon = 120.25;
-  row.Pitch = -90.0;
-  row.Date = "2024.05.06";
-  return row;
-}
-
-class ExportPosFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("norva_export_pos_py_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
-};
 
 // Python's csv module reads the written file back to the same cells.
 TEST_F(ExportPosFile, PythonCsvReadsItBack) {

@@ -2,35 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <unistd.h>
 
 #include "config/codec/codec.h"
+#include "config/flights/export_pos_sample_test.h"
 
 namespace norva {
 namespace {
 
 using codec::Json;
-
-ExportPOS mark_row() {
-  ExportPOS row;
-  row.Id = "0001";
-  row.Camera = 3;
-  row.Group = "G1";
-  row.Lat = 30.5;
-  row.Lon = 120.25;
-  row.Pitch = -90.0;
-  row.Roll = 0.0;
-  row.Yaw = 12.5;
-  row.Q = 50;
-  row.Date = "2024.05.06";
-  row.Time = "10.11.12";
-  return row;
-}
 
 TEST(ExportPosJson, RltAltIsLeftOutWhenNone) {
   EXPECT_EQ(codec::to_compact(mark_row()),
@@ -78,16 +61,6 @@ TEST(ExportPosCsv, Texts) {
             "CSV error: found record with 12 fields, but the previous record has 13 fields");
   EXPECT_EQ(export_pos_csv_text({}).value(), "");
 }
-
-class ExportPosFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("norva_export_pos_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
-};
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
