@@ -1,6 +1,4 @@
 #include <cerrno>
-#include <charconv>
-#include <cstring>
 
 #include "config/codec/codec.h"
 #include "config/codec/float_text.h"
@@ -311,9 +309,7 @@ void write_json(Writer& writer, const Json& value) {
 bool open_for_reading(const std::filesystem::path& path, std::FILE*& file, Failure& failure) {
   file = std::fopen(path.c_str(), "rb");
   if (file != nullptr) return true;
-  const int error = errno;
-  failure = Failure{std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")", 0, 0,
-                    FailureKind::io};
+  failure = io_failure(errno);
   return false;
 }
 

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "config/codec/float_text.h"
 #include "config/codec/utf8.h"
@@ -40,14 +39,6 @@ void append_code_point(std::string& out, std::uint32_t cp) {
   }
 }
 
-std::string os_error_text(int error) {
-  std::string text = std::strerror(error);
-  text += " (os error ";
-  text += std::to_string(error);
-  text += ')';
-  return text;
-}
-
 }  // namespace
 
 // Describes a text as the failure texts quote it: in double quotes, with '"' and '\\' and the
@@ -71,7 +62,7 @@ bool TextReader::refill() {
   begin_ = cur_ = buffer_.data();
   end_ = begin_ + n;
   if (n == 0 && std::ferror(file_)) {
-    failure_ = Failure{os_error_text(errno == 0 ? EIO : errno), 0, 0, FailureKind::io};
+    failure_ = io_failure(errno == 0 ? EIO : errno);
     file_ = nullptr;
     return false;
   }
@@ -79,20 +70,19 @@ bool TextReader::refill() {
   return n != 0;
 }
 
+int TextReader::input_ended() {
+  peeked_ = false;
+  return failure_.kind == FailureKind::io && !failure_.message.empty() ? source_failed : end_of_input;
+}
+
 int TextReader::peek_slow() {
-  if (cur_ == end_ && !refill()) {
-    peeked_ = false;
-    return failure_.kind == FailureKind::io && !failure_.message.empty() ? source_failed : end_of_input;
-  }
+  if (cur_ == end_ && !refill()) return input_ended();
   peeked_ = true;
   return static_cast<unsigned char>(*cur_);
 }
 
 int TextReader::next_byte() {
-  if (cur_ == end_ && !refill()) {
-    peeked_ = false;
-    return failure_.kind == FailureKind::io && !failure_.message.empty() ? source_failed : end_of_input;
-  }
+  if (cur_ == end_ && !refill()) return input_ended();
   const unsigned char c = static_cast<unsigned char>(*cur_++);
   peeked_ = false;
   if (c == '\n') consumed_newline();
@@ -101,12 +91,7 @@ int TextReader::next_byte() {
 
 int TextReader::peek_after_whitespace() {
   for (;;) {
-    if (cur_ == end_) {
-      if (!refill()) {
-        peeked_ = false;
-        return failure_.kind == FailureKind::io && !failure_.message.empty() ? source_failed : end_of_input;
-      }
-    }
+    if (cur_ == end_ && !refill()) return input_ended();
     const unsigned char c = static_cast<unsigned char>(*cur_);
     if (c == ' ' || c == '\t' || c == '\r') {
       ++cur_;
@@ -241,8 +226,7 @@ bool TextReader::read_string_slow(std::string& out, bool validate) {
     if (validate) out.append(run, cur_);
     if (cur_ == end_) {
       if (!refill()) {
-        peeked_ = false;
-        if (failure_.kind == FailureKind::io && !failure_.message.empty()) return false;
+        if (input_ended() == source_failed) return false;
         return fail_here("EOF while parsing a string", FailureKind::eof);
       }
       continue;

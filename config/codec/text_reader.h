@@ -103,6 +103,8 @@ class TextReader {
 
  private:
   bool refill();
+  // After refill() brought nothing: source_failed when the source failed, else end_of_input.
+  int input_ended();
   int peek_slow();
   int next_byte();
   bool read_string_slow(std::string& out, bool validate);
