@@ -1,6 +1,4 @@
 #include <cerrno>
-#include <charconv>
-#include <cstring>
 
 #include "config/codec/codec.h"
 #include "config/codec/float_text.h"
@@ -254,51 +252,10 @@ bool read_text_json(TextReader& in, Json& out) {
       out = Json::object();
       bool ok = true;
       bool first = true;
-      for (;;) {
-        int d = in.peek_after_whitespace();
-        if (d == '}') break;
-        if (d == ',' && !first) {
-          in.advance();
-          d = in.peek_after_whitespace();
-        } else if (d == TextReader::source_failed) {
-          ok = false;
-          break;
-        } else if (d == TextReader::end_of_input) {
-          ok = in.fail_here("EOF while parsing an object", FailureKind::eof);
-          break;
-        } else if (first) {
-          first = false;
-        } else {
-          ok = in.fail_here("expected `,` or `}`", FailureKind::syntax);
-          break;
-        }
-        if (d != '"') {
-          if (d == '}') {
-            ok = in.fail_here("trailing comma", FailureKind::syntax);
-          } else if (d == TextReader::source_failed) {
-            ok = false;
-          } else if (d == TextReader::end_of_input) {
-            ok = in.fail_here("EOF while parsing a value", FailureKind::eof);
-          } else {
-            ok = in.fail_here("key must be a string", FailureKind::syntax);
-          }
-          break;
-        }
-        in.advance();
+      bool more = false;
+      while ((ok = in.next_member(first, more)) && more) {
         std::string key;
-        if (!(ok = in.read_string(key))) break;
-        d = in.peek_after_whitespace();
-        if (d != ':') {
-          if (d == TextReader::source_failed) {
-            ok = false;
-          } else if (d == TextReader::end_of_input) {
-            ok = in.fail_here("EOF while parsing an object", FailureKind::eof);
-          } else {
-            ok = in.fail_here("expected `:`", FailureKind::syntax);
-          }
-          break;
-        }
-        in.advance();
+        if (!(ok = in.read_string(key) && in.read_colon())) break;
         Json member;
         if (!(ok = read_text_json(in, member))) break;
         out[key] = std::move(member);
@@ -352,9 +309,7 @@ void write_json(Writer& writer, const Json& value) {
 bool open_for_reading(const std::filesystem::path& path, std::FILE*& file, Failure& failure) {
   file = std::fopen(path.c_str(), "rb");
   if (file != nullptr) return true;
-  const int error = errno;
-  failure = Failure{std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")", 0, 0,
-                    FailureKind::io};
+  failure = io_failure(errno);
   return false;
 }
 

@@ -104,13 +104,7 @@ bool read_text_variant(TextReader& in, std::span<const std::string_view> names, 
   if (!in.enter()) return false;
   in.advance();
   if (!read_variant_name(in, names, index)) return false;
-  c = in.peek_after_whitespace();
-  if (c != ':') {
-    if (c == TextReader::source_failed) return false;
-    if (c == TextReader::end_of_input) return in.fail_here("EOF while parsing an object", FailureKind::eof);
-    return in.fail_here("expected `:`", FailureKind::syntax);
-  }
-  in.advance();
+  if (!in.read_colon()) return false;
   c = in.peek_after_whitespace();
   if (c == 'n') {
     in.advance();

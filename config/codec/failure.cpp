@@ -1,5 +1,7 @@
 #include "config/codec/failure.h"
 
+#include <cstring>
+
 namespace norva::codec {
 
 std::string Failure::text() const {
@@ -10,6 +12,14 @@ std::string Failure::text() const {
   out += " column ";
   out += std::to_string(column);
   return out;
+}
+
+Failure io_failure(int error) {
+  std::string message = std::strerror(error);
+  message += " (os error ";
+  message += std::to_string(error);
+  message += ')';
+  return Failure{std::move(message), 0, 0, FailureKind::io};
 }
 
 }  // namespace norva::codec

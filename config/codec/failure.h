@@ -24,4 +24,8 @@ struct Failure {
   std::string text() const;
 };
 
+// A failure of a system call that set `error` (an errno value): "<system text> (os error <n>)",
+// kind io.
+Failure io_failure(int error);
+
 }  // namespace norva::codec

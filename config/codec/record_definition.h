@@ -160,38 +160,14 @@ bool read_object_members(TextReader& in, T& out) {
   std::array<bool, field_count<T>> seen{};
   bool first = true;
   for (;;) {
-    int c = in.peek_after_whitespace();
-    if (c == '}') break;
-    if (c == ',' && !first) {
-      in.advance();
-      c = in.peek_after_whitespace();
-    } else if (c == TextReader::source_failed) {
-      return false;
-    } else if (c == TextReader::end_of_input) {
-      return in.fail_here("EOF while parsing an object", FailureKind::eof);
-    } else if (first) {
-      first = false;
-    } else {
-      return in.fail_here("expected `,` or `}`", FailureKind::syntax);
-    }
-    if (c != '"') {
-      if (c == '}') return in.fail_here("trailing comma", FailureKind::syntax);
-      if (c == TextReader::source_failed) return false;
-      if (c == TextReader::end_of_input) return in.fail_here("EOF while parsing a value", FailureKind::eof);
-      return in.fail_here("key must be a string", FailureKind::syntax);
-    }
-    in.advance();
+    bool more = false;
+    if (!in.next_member(first, more)) return false;
+    if (!more) break;
     std::string_view key;
     if (!in.read_key(key)) return false;
     const int index = match_key<T>(key);
     if (index >= 0 && seen[index]) return in.fail_data(duplicate_field_text(key));
-    c = in.peek_after_whitespace();
-    if (c != ':') {
-      if (c == TextReader::source_failed) return false;
-      if (c == TextReader::end_of_input) return in.fail_here("EOF while parsing an object", FailureKind::eof);
-      return in.fail_here("expected `:`", FailureKind::syntax);
-    }
-    in.advance();
+    if (!in.read_colon()) return false;
     if (index < 0) {
       if (!in.skip_value()) return false;
       continue;

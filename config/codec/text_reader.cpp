@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "config/codec/float_text.h"
 #include "config/codec/utf8.h"
@@ -40,14 +39,6 @@ void append_code_point(std::string& out, std::uint32_t cp) {
   }
 }
 
-std::string os_error_text(int error) {
-  std::string text = std::strerror(error);
-  text += " (os error ";
-  text += std::to_string(error);
-  text += ')';
-  return text;
-}
-
 }  // namespace
 
 // Describes a text as the failure texts quote it: in double quotes, with '"' and '\\' and the
@@ -71,7 +62,7 @@ bool TextReader::refill() {
   begin_ = cur_ = buffer_.data();
   end_ = begin_ + n;
   if (n == 0 && std::ferror(file_)) {
-    failure_ = Failure{os_error_text(errno == 0 ? EIO : errno), 0, 0, FailureKind::io};
+    failure_ = io_failure(errno == 0 ? EIO : errno);
     file_ = nullptr;
     return false;
   }
@@ -79,20 +70,19 @@ bool TextReader::refill() {
   return n != 0;
 }
 
+int TextReader::input_ended() {
+  peeked_ = false;
+  return failure_.kind == FailureKind::io && !failure_.message.empty() ? source_failed : end_of_input;
+}
+
 int TextReader::peek_slow() {
-  if (cur_ == end_ && !refill()) {
-    peeked_ = false;
-    return failure_.kind == FailureKind::io && !failure_.message.empty() ? source_failed : end_of_input;
-  }
+  if (cur_ == end_ && !refill()) return input_ended();
   peeked_ = true;
   return static_cast<unsigned char>(*cur_);
 }
 
 int TextReader::next_byte() {
-  if (cur_ == end_ && !refill()) {
-    peeked_ = false;
-    return failure_.kind == FailureKind::io && !failure_.message.empty() ? source_failed : end_of_input;
-  }
+  if (cur_ == end_ && !refill()) return input_ended();
   const unsigned char c = static_cast<unsigned char>(*cur_++);
   peeked_ = false;
   if (c == '\n') consumed_newline();
@@ -101,12 +91,7 @@ int TextReader::next_byte() {
 
 int TextReader::peek_after_whitespace() {
   for (;;) {
-    if (cur_ == end_) {
-      if (!refill()) {
-        peeked_ = false;
-        return failure_.kind == FailureKind::io && !failure_.message.empty() ? source_failed : end_of_input;
-      }
-    }
+    if (cur_ == end_ && !refill()) return input_ended();
     const unsigned char c = static_cast<unsigned char>(*cur_);
     if (c == ' ' || c == '\t' || c == '\r') {
       ++cur_;
@@ -241,8 +226,7 @@ bool TextReader::read_string_slow(std::string& out, bool validate) {
     if (validate) out.append(run, cur_);
     if (cur_ == end_) {
       if (!refill()) {
-        peeked_ = false;
-        if (failure_.kind == FailureKind::io && !failure_.message.empty()) return false;
+        if (input_ended() == source_failed) return false;
         return fail_here("EOF while parsing a string", FailureKind::eof);
       }
       continue;
@@ -426,6 +410,46 @@ bool TextReader::next_element(bool& first, bool& more) {
   return true;
 }
 
+bool TextReader::next_member(bool& first, bool& more) {
+  int c = peek_after_whitespace();
+  if (c == '}') {
+    more = false;
+    return true;
+  }
+  if (c == ',' && !first) {
+    advance();
+    c = peek_after_whitespace();
+  } else if (c == source_failed) {
+    return false;
+  } else if (c == end_of_input) {
+    return fail_here("EOF while parsing an object", FailureKind::eof);
+  } else if (first) {
+    first = false;
+  } else {
+    return fail_here("expected `,` or `}`", FailureKind::syntax);
+  }
+  if (c != '"') {
+    if (c == '}') return fail_here("trailing comma", FailureKind::syntax);
+    if (c == source_failed) return false;
+    if (c == end_of_input) return fail_here("EOF while parsing a value", FailureKind::eof);
+    return fail_here("key must be a string", FailureKind::syntax);
+  }
+  advance();
+  more = true;
+  return true;
+}
+
+bool TextReader::read_colon() {
+  const int c = peek_after_whitespace();
+  if (c == ':') {
+    advance();
+    return true;
+  }
+  if (c == source_failed) return false;
+  if (c == end_of_input) return fail_here("EOF while parsing an object", FailureKind::eof);
+  return fail_here("expected `:`", FailureKind::syntax);
+}
+
 bool TextReader::end_object(bool ok) {
   if (!ok) {
     if (!failure_.has_position()) {
@@ -480,7 +504,7 @@ bool TextReader::end_array(bool ok) {
 // ---- Skipping ----
 
 bool TextReader::skip_value() {
-  int c = peek_after_whitespace();
+  const int c = peek_after_whitespace();
   switch (c) {
     case source_failed: return false;
     case end_of_input: return fail_here("EOF while parsing a value", FailureKind::eof);
@@ -488,72 +512,8 @@ bool TextReader::skip_value() {
     case 't': advance(); return read_literal_rest("rue");
     case 'f': advance(); return read_literal_rest("alse");
     case '"': advance(); return skip_string();
-    case '[': {
-      if (!enter()) return false;
-      advance();
-      c = peek_after_whitespace();
-      if (c == ']') {
-        advance();
-        leave();
-        return true;
-      }
-      for (;;) {
-        if (c == source_failed) return false;
-        if (c == end_of_input) return fail_here("EOF while parsing a list", FailureKind::eof);
-        if (!skip_value()) return false;
-        c = peek_after_whitespace();
-        if (c == ',') {
-          advance();
-          c = peek_after_whitespace();
-          continue;
-        }
-        if (c == ']') {
-          advance();
-          leave();
-          return true;
-        }
-        if (c == source_failed) return false;
-        if (c == end_of_input) return fail_here("EOF while parsing a list", FailureKind::eof);
-        return fail_here("expected `,` or `]`", FailureKind::syntax);
-      }
-    }
-    case '{': {
-      if (!enter()) return false;
-      advance();
-      c = peek_after_whitespace();
-      if (c == '}') {
-        advance();
-        leave();
-        return true;
-      }
-      for (;;) {
-        if (c == source_failed) return false;
-        if (c == end_of_input) return fail_here("EOF while parsing an object", FailureKind::eof);
-        if (c != '"') return fail_here("key must be a string", FailureKind::syntax);
-        advance();
-        if (!skip_string()) return false;
-        c = peek_after_whitespace();
-        if (c == source_failed) return false;
-        if (c == end_of_input) return fail_here("EOF while parsing an object", FailureKind::eof);
-        if (c != ':') return fail_here("expected `:`", FailureKind::syntax);
-        advance();
-        if (!skip_value()) return false;
-        c = peek_after_whitespace();
-        if (c == ',') {
-          advance();
-          c = peek_after_whitespace();
-          continue;
-        }
-        if (c == '}') {
-          advance();
-          leave();
-          return true;
-        }
-        if (c == source_failed) return false;
-        if (c == end_of_input) return fail_here("EOF while parsing an object", FailureKind::eof);
-        return fail_here("expected `,` or `}`", FailureKind::syntax);
-      }
-    }
+    case '[': return skip_container(']');
+    case '{': return skip_container('}');
     default:
       if (c == '-' || is_digit(c)) {
         // A skipped number is only checked for its form, not for its range.
@@ -565,6 +525,41 @@ bool TextReader::skip_value() {
       }
       return fail_here("expected value", FailureKind::syntax);
   }
+}
+
+// Skips a list or an object whose opening byte was peeked, through its closing byte `close`.
+// Unlike the record readers, a comma before the closing byte fails as a missing value or key.
+bool TextReader::skip_container(char close) {
+  const bool is_object = close == '}';
+  const std::string_view eof_text = is_object ? "EOF while parsing an object" : "EOF while parsing a list";
+  if (!enter()) return false;
+  advance();
+  int c = peek_after_whitespace();
+  if (c == close) {
+    advance();
+    leave();
+    return true;
+  }
+  for (;;) {
+    if (c == source_failed) return false;
+    if (c == end_of_input) return fail_here(eof_text, FailureKind::eof);
+    if (is_object) {
+      if (c != '"') return fail_here("key must be a string", FailureKind::syntax);
+      advance();
+      if (!skip_string() || !read_colon()) return false;
+    }
+    if (!skip_value()) return false;
+    c = peek_after_whitespace();
+    if (c == close) break;
+    if (c == source_failed) return false;
+    if (c == end_of_input) return fail_here(eof_text, FailureKind::eof);
+    if (c != ',') return fail_here(is_object ? "expected `,` or `}`" : "expected `,` or `]`", FailureKind::syntax);
+    advance();
+    c = peek_after_whitespace();
+  }
+  advance();
+  leave();
+  return true;
 }
 
 // ---- Invalid types ----

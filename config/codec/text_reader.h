@@ -81,6 +81,11 @@ class TextReader {
   bool end_array(bool ok);
   // Before the next element of an array: true and `more` tells whether one follows.
   bool next_element(bool& first, bool& more);
+  // Before the next member of an object: true and `more` tells whether one follows; when one
+  // does, the opening quote of its key is consumed ("," then "}" is "trailing comma").
+  bool next_member(bool& first, bool& more);
+  // After a member's key: consumes the ":" that must follow.
+  bool read_colon();
 
   // Describes the value at the cursor ("null", "boolean `true`", "integer `5`", "floating point
   // `1.5`", "string \"x\"", "sequence", "map") and fails with
@@ -98,12 +103,15 @@ class TextReader {
 
  private:
   bool refill();
+  // After refill() brought nothing: source_failed when the source failed, else end_of_input.
+  int input_ended();
   int peek_slow();
   int next_byte();
   bool read_string_slow(std::string& out, bool validate);
   bool read_escape(std::string& out, bool validate);
   bool read_hex4(std::uint16_t& value);
   bool skip_string();
+  bool skip_container(char close);
   bool describe_value(std::string& found);
   void consumed_newline() {
     ++line_;

@@ -68,20 +68,13 @@ void Writer::before_value() {
   }
   if (has_member_.empty()) return;  // the outermost value
   char& has = has_member_.back();
-  if (style_ == Style::compact) {
-    if (has) out_ += ',';
-  } else {
-    if (has) out_ += ',';
-    newline_indent();
-  }
+  if (has) out_ += ',';
+  if (style_ == Style::indented) newline_indent();
   has = 1;
 }
 
 void Writer::key(std::string_view key) {
-  char& has = has_member_.back();
-  if (has) out_ += ',';
-  if (style_ == Style::indented) newline_indent();
-  has = 1;
+  before_value();  // a key stands where a value of its object would
   append_json_string(out_, key);
   out_ += style_ == Style::compact ? ":" : ": ";
   after_key_ = true;

@@ -28,13 +28,11 @@ class RowColumns {
   // Reads the column named `name` by its storage class; false with the failure text otherwise.
   bool text(std::string_view name, std::optional<std::string>& out) {
     int index = 0;
-    if (!find(name, index)) return false;
-    const int type = sqlite3_column_type(statement_, index);
-    if (type == SQLITE_NULL) {
+    if (!find_typed(name, SQLITE_TEXT, index)) return false;
+    if (index < 0) {
       out.reset();
       return true;
     }
-    if (type != SQLITE_TEXT) return mismatch(name, type, "TEXT");
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
     const std::string_view value(bytes == nullptr ? "" : bytes,
                                  static_cast<std::size_t>(sqlite3_column_bytes(statement_, index)));
@@ -47,27 +45,23 @@ class RowColumns {
 
   bool real(std::string_view name, std::optional<double>& out) {
     int index = 0;
-    if (!find(name, index)) return false;
-    const int type = sqlite3_column_type(statement_, index);
-    if (type == SQLITE_NULL) {
+    if (!find_typed(name, SQLITE_FLOAT, index)) return false;
+    if (index < 0) {
       out.reset();
-      return true;
+    } else {
+      out = sqlite3_column_double(statement_, index);
     }
-    if (type != SQLITE_FLOAT) return mismatch(name, type, "REAL");
-    out = sqlite3_column_double(statement_, index);
     return true;
   }
 
   bool integer(std::string_view name, std::optional<std::int64_t>& out) {
     int index = 0;
-    if (!find(name, index)) return false;
-    const int type = sqlite3_column_type(statement_, index);
-    if (type == SQLITE_NULL) {
+    if (!find_typed(name, SQLITE_INTEGER, index)) return false;
+    if (index < 0) {
       out.reset();
-      return true;
+    } else {
+      out = sqlite3_column_int64(statement_, index);
     }
-    if (type != SQLITE_INTEGER) return mismatch(name, type, "INTEGER");
-    out = sqlite3_column_int64(statement_, index);
     return true;
   }
 
@@ -112,9 +106,18 @@ class RowColumns {
     return fail("no column found for name: " + std::string(name));
   }
 
-  bool mismatch(std::string_view name, int type, std::string_view wanted) {
+  // Finds the column `name` and checks that it holds NULL or a value of storage class `wanted`;
+  // `index` is then the column's index, or -1 for NULL.
+  bool find_typed(std::string_view name, int wanted, int& index) {
+    if (!find(name, index)) return false;
+    const int type = sqlite3_column_type(statement_, index);
+    if (type == SQLITE_NULL) {
+      index = -1;
+      return true;
+    }
+    if (type == wanted) return true;
     return fail("error occurred while decoding column \"" + std::string(name) + "\": mismatched types; SQL type " +
-                storage_class_name(type) + " is not compatible with " + std::string(wanted));
+                storage_class_name(type) + " is not compatible with " + storage_class_name(wanted));
   }
 
   bool fail(std::string text) {
