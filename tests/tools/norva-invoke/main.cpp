@@ -27,6 +27,7 @@
 #include "app/dispatch/command_table.h"
 #include "app/dispatch/core.h"
 #include "config/codec/writer.h"
+#include "handler/logger/console.h"
 #include "platform/paths/paths.h"
 
 namespace {
@@ -194,6 +195,8 @@ int main(int argc, char** argv) {
   if (flags->volumes) options.volumes_root = std::filesystem::absolute(*flags->volumes);
 
   (void)norva::dispatch::start_logging(options, {.to_stdout = false, .to_stderr = false});
+  // Standard output carries replies and events only.
+  norva::handler::console::set_console_stream(norva::handler::console::Stream::standard_error);
   Output output;
   auto core = norva::dispatch::start_core(options, std::make_shared<PrintingSink>(output));
   if (!core) {
