@@ -17,6 +17,7 @@ class RunningCore final : public Core {
  public:
   RunningCore(const CoreOptions& options, std::shared_ptr<EventSink> events)
       : runtime_(std::make_shared<runtime::TaskRuntime>()),
+        usb_listener_start_(std::make_shared<runtime::OnceStart>()),
         listeners_(std::make_shared<runtime::FrontEventListeners>()),
         table_(runtime_, runtime::AppHandle{
                              .events = std::move(events),
@@ -24,6 +25,7 @@ class RunningCore final : public Core {
                                  options.data_dir, options.resources_dir, options.volumes_root}),
                              .listeners = listeners_,
                              .runtime = runtime_,
+                             .usb_listener_start = usb_listener_start_,
                              .window_label = {},
                          }) {
     add_commands(table_);
@@ -37,6 +39,8 @@ class RunningCore final : public Core {
     listeners_->deliver(event, payload_json);
   }
 
+  void start_usb_listener() override { usb_listener_start_->start(); }
+
   void shutdown() override {
     table_.stop();
     runtime_->stop();
@@ -44,6 +48,7 @@ class RunningCore final : public Core {
 
  private:
   std::shared_ptr<runtime::TaskRuntime> runtime_;
+  std::shared_ptr<runtime::OnceStart> usb_listener_start_;
   std::shared_ptr<runtime::FrontEventListeners> listeners_;
   CommandTable table_;
 };

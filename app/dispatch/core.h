@@ -55,6 +55,10 @@ class Core {
   // program listener of that name; an event without listener is dropped. Safe from any thread.
   virtual void deliver_front_event(std::string_view event, std::string payload_json) = 0;
 
+  // Starts the removable-disk listener; only the first call of the run starts it (the shell calls
+  // this once the main window is shown after a remembered login, close_login_screen after a login).
+  virtual void start_usb_listener() = 0;
+
   // Ends the program's side: later calls are accepted and never answered, bodies running on a
   // worker are awaited, queued and waiting calls (deferred replies) are dropped without a reply.
   // Idempotent; also run by the destructor.

@@ -10,6 +10,7 @@
 
 #include "handler/event_sink.h"
 #include "handler/runtime/front_events.h"
+#include "handler/runtime/once_start.h"
 #include "handler/runtime/task_runtime.h"
 
 namespace norva::runtime {
@@ -25,6 +26,8 @@ struct AppHandle {
   std::shared_ptr<const AppPaths> paths;
   std::shared_ptr<FrontEventListeners> listeners;
   std::shared_ptr<TaskRuntime> runtime;
+  // Starts the removable-disk listener once (after login: the shell, close_login_screen).
+  std::shared_ptr<OnceStart> usb_listener_start;
   std::string window_label;  // the window that made the call
 };
 

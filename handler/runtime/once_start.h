@@ -1,0 +1,41 @@
+// A start that runs at most once, however many callers ask for it and from whichever threads: the
+// removable-disk listener is asked to start by the shell after a remembered login and by every
+// close_login_screen, and must run once.
+#pragma once
+
+#include <functional>
+#include <mutex>
+
+namespace norva::runtime {
+
+class OnceStart {
+ public:
+  OnceStart() = default;
+  explicit OnceStart(std::function<void()> start) : start_(std::move(start)) {}
+
+  // Sets what start() runs; only before the first start() counts.
+  void set(std::function<void()> start) {
+    const std::lock_guard lock(mutex_);
+    if (!started_) start_ = std::move(start);
+  }
+
+  // Runs the start on the first call and answers true; later calls run nothing and answer false.
+  bool start() {
+    std::function<void()> run;
+    {
+      const std::lock_guard lock(mutex_);
+      if (started_) return false;
+      started_ = true;
+      run = std::move(start_);
+    }
+    if (run) run();
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  bool started_ = false;
+  std::function<void()> start_;
+};
+
+}  // namespace norva::runtime
