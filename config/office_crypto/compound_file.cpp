@@ -36,7 +36,16 @@ Result<std::string> read_stream(GsfInfile* root, const char* name, std::size_t l
 
 Result<EncryptedStreams> read_encrypted_streams(std::string_view file) {
   static std::once_flag init;
-  std::call_once(init, [] { gsf_init(); });
+  std::call_once(init, [] {
+    gsf_init();
+    // A damaged compound file makes libgsf complain on standard error; its failure reaches the
+    // caller as a value instead.
+    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE);
+    const auto quiet = [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {};
+    for (const char* domain : {"libgsf:msole", "libgsf", static_cast<const char*>(nullptr)}) {
+      g_log_set_handler(domain, levels, quiet, nullptr);
+    }
+  });
   std::unique_ptr<GsfInput, Unref<GsfInput>> input(
       gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()), static_cast<gsf_off_t>(file.size()), FALSE));
   if (!input) return make_error("not an OLE compound file");
