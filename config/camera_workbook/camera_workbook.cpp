@@ -80,7 +80,10 @@ WorkbookLoad rows_of_package(std::string_view package) {
   }
   const auto range = workbook->sheet_range("config");
   if (!range) return load;
-  for (std::size_t i = 1; i < range->size(); ++i) load.rows.push_back(camera_config_from_row((*range)[i]));
+  for (std::size_t i = 1; i < range->size(); ++i) {
+    load.rows.push_back(camera_config_from_row((*range)[i]));
+    if (!parse_camera_model(load.rows.back().label)) load.unknown_labels.push_back(load.rows.back().label);
+  }
   return load;
 }
 

@@ -21,6 +21,7 @@ struct WorkbookLoad {
   std::vector<CameraConfig> rows;  // empty on any failure, or without a readable sheet "config"
   Failure failure = Failure::none;
   std::string error;  // the failure's text (never holds the password)
+  std::vector<std::string> unknown_labels;  // labels that name no camera model (given NORVAT587PRO)
 };
 
 // Decrypts the file with `password`, opens it as a workbook and maps every row of the sheet

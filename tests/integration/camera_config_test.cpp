@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,15 +69,18 @@ class ConfigWorkbookTest : public ::testing::Test {
   // and asks for the table.
   InvokeOutput start_with(const std::string& workbook) {
     TempFolder resources("norva_resources");
-    TempFolder data("norva_data");
+    data_ = std::make_unique<TempFolder>("norva_data");
+    last_data_ = data_->path();
     const fs::path config = resources.path() / "resources" / "config";
     fs::create_directories(config);
     if (!workbook.empty()) fs::copy_file(fixtures_->path() / workbook, config / "norvaConfig.xlsx");
-    return run_invoke({"--data-dir", data.path().string(), "--resources", resources.path().string()},
+    return run_invoke({"--data-dir", last_data_.string(), "--resources", resources.path().string()},
                       {R"({"cmd":"get_camera_config","args":{}})"});
   }
 
   static TempFolder* fixtures_;
+  std::unique_ptr<TempFolder> data_;
+  fs::path last_data_;
 };
 TempFolder* ConfigWorkbookTest::fixtures_ = nullptr;
 
@@ -121,6 +125,11 @@ TEST_F(ConfigWorkbookTest, StartUpLoadsTheTableOrGoesOnWithoutIt) {
       EXPECT_EQ(out.errors.find("xlsx配置文件"), std::string::npos) << out.errors;
     } else {
       EXPECT_NE(out.errors.find(c.console), std::string::npos) << out.errors;
+    }
+    if (c.table == kMainTable) {
+      EXPECT_NE(read_text(last_data_ / "logs" / "norva.log")
+                    .find("[WARN][norva::handler::logger] 配置表中的未知相机型号：Mystery X，按NORVAT587PRO处理\n"),
+                std::string::npos);
     }
     for (const char* password : kPasswords) {
       EXPECT_EQ(out.errors.find(password), std::string::npos);
