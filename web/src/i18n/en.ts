@@ -1,0 +1,48 @@
+export default {
+  menu: {
+    management: 'Management', tools: 'Tools', settings: 'Settings', help: 'Help',
+    cameraInfo: 'Camera Information', upgradeFirmware: 'Firmware Upgrade',
+    scaleTools: 'Measuring Tools', flightArrange: 'Flight Arrangement', surveyCalculator: 'Survey Calculator',
+    photoMetadata: 'Photo Metadata', convertOpt: 'OPT Conversion', setupCCEngine: 'Photogrammetry Engine',
+    markParser: 'Mark File Parser', language: 'Language', theme: 'Theme', Light: 'Light', Dark: 'Dark',
+    contactUs: 'Contact Us', feedback: 'Feedback', tutorial: 'Help Manual', about: 'About',
+    login: 'Login', logout: 'Log Out',
+  },
+  tab: { camera: 'Camera', local: 'Local', route: 'Route' },
+  section: { noCamera: 'No camera connected', disconnected: 'Camera disconnected', empty: 'No flights' },
+  title: { minimize: 'Minimize', maximize: 'Maximize', restore: 'Restore', close: 'Close' },
+  close: {
+    title: 'Close', confirm: 'Are you sure you want to close the software?',
+    busy: 'There are unfinished tasks, are you sure you want to close the software?',
+  },
+  user: {
+    login: 'Login', register: 'Register', setNewPassword: 'Reset Password', account: 'Phone number / Email',
+    password: 'Password', passwordAgain: 'Confirm password', code: 'Verification code', sendCode: 'Send code',
+    byPassword: 'Login with password', byCode: 'Login with verification code', policy: 'I have read and agree to the',
+    policyLink: 'Privacy Policy', skipLogin: 'Skip login and use directly', codeSent: 'Verification code sent',
+    category: 'Industry', forgot: 'Forgot password', toLogin: 'Back to login', submit: 'Submit',
+  },
+  rules: {
+    invalidEmail: 'Please enter a valid email address',
+    passwordLength: 'Password length must be at least 8 characters and no more than 20 characters',
+    passwordMismatch: 'The two entered passwords do not match',
+  },
+  notice: {
+    complete: 'Operation Complete', importOk: 'Import successful!', cameraError: 'Camera Connection Error',
+    cameraLost: 'Camera connection has been disconnected, copy progress interrupted! ',
+    addLocalFailed: 'Failed to add local flights', operationFailed: 'Operation Failed',
+    finishRouteFirst: 'Please complete flight path editing', exitRouteFirst: 'Please exit the route planning first',
+    downloadFailed: 'download failed', downloadAborted: 'The USB device was disconnected, and the download was aborted.',
+    fileMissing: 'file does not exist',
+    fileMissingText: 'The distorted file does not exist. Please contact the technical support staff!',
+    downloadTimeout: 'Download timeout', downloadTimeoutText: 'The network is poor and the file download timed out.',
+    badEvent: 'Unexpected data from the program',
+  },
+  update: {
+    title: 'New version', now: 'Update Now', later: 'Update Later', ignore: 'Ignore this version',
+    current: 'Current version', none: 'No updates currently available', failed: 'Check update failed',
+    check: 'Check update',
+  },
+  limit: { text: 'This function is limit and requires the user to login to use it!', login: 'Login', cancel: 'Cancel' },
+  map: { meter: 'meter', km2: 'km²', selfIntersect: 'Region self intersecting, please redraw' },
+};
