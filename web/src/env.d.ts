@@ -10,4 +10,5 @@ interface ImportMetaEnv {
   readonly VITE_TERRAIN_TOKEN?: string;
   readonly VITE_NATIONAL_TILE_URL?: string;
   readonly VITE_GLOBAL_TILE_URL?: string;
+  readonly VITE_WEBSITE?: string;
 }

@@ -38,6 +38,7 @@ const cn: typeof en = {
     title: '新版本', now: '立即更新', later: '稍后更新', ignore: '忽略此版本', current: '当前版本',
     none: '当前没有可用的更新', failed: '检查更新失败', check: '检查更新',
   },
+  about: { version: '版本', buildTime: '构建时间', legal: '版权所有 © NORVA，保留所有权利。' },
   limit: { text: '此功能需要登录后才能使用！', login: '登录', cancel: '取消' },
   map: { meter: '米', km2: '平方千米', selfIntersect: '区域自相交，请重新绘制' },
 };

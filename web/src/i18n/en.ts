@@ -43,6 +43,7 @@ export default {
     current: 'Current version', none: 'No updates currently available', failed: 'Check update failed',
     check: 'Check update',
   },
+  about: { version: 'Version', buildTime: 'Build time', legal: 'Copyright © NORVA. All rights reserved.' },
   limit: { text: 'This function is limit and requires the user to login to use it!', login: 'Login', cancel: 'Cancel' },
   map: { meter: 'meter', km2: 'km²', selfIntersect: 'Region self intersecting, please redraw' },
 };
