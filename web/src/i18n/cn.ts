@@ -8,7 +8,7 @@ const cn: typeof en = {
     photoMetadata: '照片元数据', convertOpt: 'OPT转换', setupCCEngine: '建模引擎',
     markParser: 'Mark文件解析', language: '语言', theme: '主题', Light: '浅色', Dark: '深色',
     contactUs: '联系我们', feedback: '意见反馈', tutorial: '帮助手册', about: '关于',
-    login: '登录', logout: '退出登录',
+    login: '登录', logout: '退出登录', user: '用户',
   },
   tab: { camera: '相机', local: '本地', route: '航线' },
   section: { noCamera: '未连接相机', disconnected: '相机已断开', empty: '暂无架次' },

@@ -6,7 +6,7 @@ export default {
     photoMetadata: 'Photo Metadata', convertOpt: 'OPT Conversion', setupCCEngine: 'Photogrammetry Engine',
     markParser: 'Mark File Parser', language: 'Language', theme: 'Theme', Light: 'Light', Dark: 'Dark',
     contactUs: 'Contact Us', feedback: 'Feedback', tutorial: 'Help Manual', about: 'About',
-    login: 'Login', logout: 'Log Out',
+    login: 'Login', logout: 'Log Out', user: 'User',
   },
   tab: { camera: 'Camera', local: 'Local', route: 'Route' },
   section: { noCamera: 'No camera connected', disconnected: 'Camera disconnected', empty: 'No flights' },

@@ -72,8 +72,9 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
     requestRenderMode: false,
   });
   const scene = viewer.scene;
-  scene.sun.show = false;
-  scene.moon.show = false;
+  // Without a sky box the widget makes no sun or moon; hide them where they exist.
+  if (scene.sun) scene.sun.show = false;
+  if (scene.moon) scene.moon.show = false;
   scene.globe.enableLighting = false;
   scene.postProcessStages.fxaa.enabled = true;
   scene.globe.depthTestAgainstTerrain = true;
@@ -87,6 +88,11 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
         orientation: { heading: viewer.camera.heading, pitch: limit, roll: 0 },
       });
     }
+  });
+  // The first drawn frame, as a performance mark (read by the start-up benchmark).
+  const firstFrame = scene.postRender.addEventListener(() => {
+    firstFrame();
+    performance.mark('norva-globe-first-frame');
   });
   const points = scene.primitives.add(new C.PointPrimitiveCollection());
   let current: AnyCesium[] = [];
