@@ -25,7 +25,7 @@ async function norvaRun() {
   const data = tempDir('norva-bench-web-');
   mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
   writeFileSync(join(data, 'userData', 'settings', 'settings.json'),
-    JSON.stringify({ language: 'CN', theme: 'Dark', skip_login: false, user_info: { token: 'bench' } }));
+    JSON.stringify({ language: 'CN', theme: 'Dark', skip_login: false, user_info: { id: 1, token: 'bench', role: 0 } }));
   const t0 = Date.now();
   const norva = await start(norvaPath, ['--data-dir', data, '--web-root', dist]);
   try {

@@ -46,7 +46,10 @@ const envelope = (res, status, data, msg = status < 400 ? 'success' : 'error') =
 const fail = (res, status, msg) => envelope(res, status, null, msg);
 
 function userRecord(account) {
-  return { token: account.token, phone: account.phone ?? '', email: account.email ?? '', id: account.id };
+  return {
+    id: account.id, username: account.phone ?? account.email, token: account.token,
+    phone: account.phone ?? '', email: account.email ?? '', role: 0,
+  };
 }
 
 function newAccount(id, fields) {

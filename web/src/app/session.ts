@@ -95,8 +95,11 @@ export async function changeLanguage(lang: LanguageCode): Promise<void> {
   await saveUserConfig();
 }
 
+// The choosing window applies and saves the theme; the event tells every window.
 export async function changeTheme(theme: ThemeName): Promise<void> {
-  await emit('changeSysTheme', theme);
+  applyTheme(theme);
+  await saveUserConfig();
+  await emit('changeSysTheme', theme).catch(() => undefined);
 }
 
 export const service = new ServiceClient(http, serviceBase, () => {
@@ -212,7 +215,6 @@ export async function startWindow(router: Router): Promise<void> {
       return;
     }
     applyTheme(payload);
-    void saveUserConfig();
   });
   listen('stop-value-updated', () => downloader.setReporting(false));
   listen('addLocalFlightByPath', (payload) => {
