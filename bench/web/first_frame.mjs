@@ -4,7 +4,7 @@
 //      (a page-side stand-in of the bridge answers the settings read); median of RUNS each;
 //   2. size of the main bundle without the globe library (decoded bytes).
 import { spawn } from 'node:child_process';
-import { mkdirSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from '../../tests/e2e/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
 import { cleanup, freePort, norvaPath, start, tempDir, until } from '../../tests/e2e/lib/harness.mjs';
@@ -59,19 +59,22 @@ async function chromiumRun() {
     '--disable-sync', '--allow-file-access-from-files', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--ignore-gpu-blocklist',
     '--window-size=1200,800', `--user-data-dir=${profile}`, `--remote-debugging-port=${port}`, 'about:blank',
-  ], { stdio: 'ignore' });
+  ], { stdio: 'ignore', detached: true });
   try {
     const browser = await until('chromium', async () => puppeteer.connect({ browserURL: `http://127.0.0.1:${port}` }).catch(() => null));
     const [page] = await browser.pages();
     await page.evaluateOnNewDocument(fakeBridge);
-    await page.goto(`file://${dist}/index.html#/section`);
+    await page.goto(`file://${dist}/index.html#/section`, { waitUntil: 'commit', timeout: 120000 });
     const ms = (await firstFrameEpoch(page)) - t0;
     browser.disconnect();
     return ms;
   } finally {
-    child.kill('SIGTERM');
-    await new Promise((r) => child.once('exit', r));
-    cleanup(profile);
+    // The launcher is a script: end the whole group it leads, browser processes included.
+    const exited = new Promise((r) => child.once('exit', r));
+    process.kill(-child.pid, 'SIGTERM');
+    await exited;
+    // Chromium's helpers may still write into the profile for a moment.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 

@@ -202,36 +202,43 @@ describe('front end', () => {
     await screenshot(login, 'login-light');
   });
 
-  test('login against the stand-in: user_info saved, Bearer and Accept-Language sent', async (t) => {
-    if (needSettings(t) || needPlugins(t)) return;
+  test('login against the stand-in: Accept-Language, the user record kept, then Bearer on requests', async (t) => {
+    if (needPlugins(t)) return;
     await service.reset();
     const norva = await launch(dataDir());
     const login = await windowPage(norva, 'loginScreen');
+    assert.equal(await login.evaluate(() => norva.serviceBase), service.base);
     await login.waitForSelector('[data-field="userLogin"]');
     await login.click('.links a');
     await login.type('[data-field="userLogin"]', '13800000000');
     await login.type('[data-field="code"]', '123456');
     await login.click('[data-key="submit"]');
-    const main = await windowPage(norva, 'main');
-    await until('the main window after login', async () => (await hash(main)) === '#/section', 30000);
-    const saved = await main.evaluate(() => norva.invoke('get_software_settings', {}));
-    assert.equal(typeof saved.user_config.user_info.token, 'string');
-
-    const token = saved.user_config.user_info.token;
-    const loginRequest = (await service.requests()).find((r) => r.path === '/api/user/login');
+    const loginRequest = await until('the login request', async () =>
+      (await service.requests()).find((r) => r.path === '/api/user/login'), 10000);
     assert.equal(loginRequest.headers['accept-language'], 'CN');
     assert.equal(loginRequest.headers.authorization, undefined);
     assert.deepEqual(JSON.parse(loginRequest.body), { userLogin: '13800000000', password: '', code: '123456', loginType: 1, software: 0 });
 
-    // With the account held, a request carries its token: "send code" in the main window's login dialog.
-    await main.evaluate(() => norva.emit('login'));
-    await main.waitForSelector('.ant-modal [data-form="login"]');
-    await main.click('.ant-modal .links a');
-    await main.type('.ant-modal [data-field="userLogin"]', 'a+b&c@example.cn');
-    await main.click('.ant-modal [data-key="sendCode"]');
+    // The next request carries the account's token: "send code" (in the main window's login dialog
+    // once the login window has closed, else on the same form).
+    let page = login;
+    let scope = '';
+    if (settingsCommands) {
+      page = await windowPage(norva, 'main');
+      await until('the main window after login', async () => (await hash(page)) === '#/section', 30000);
+      const saved = await page.evaluate(() => norva.invoke('get_software_settings', {}));
+      assert.match(saved.user_config.user_info.token, /^[0-9a-f]{32}$/);
+      await page.evaluate(() => norva.emit('login'));
+      await page.waitForSelector('.ant-modal [data-form="login"]');
+      scope = '.ant-modal ';
+      await page.click(`${scope}.links a`);
+    }
+    await page.click(`${scope}[data-field="userLogin"]`, { clickCount: 3 });
+    await page.type(`${scope}[data-field="userLogin"]`, 'a+b&c@example.cn');
+    await page.click(`${scope}[data-key="sendCode"]`);
     const verify = await until('the verification request', async () =>
       (await service.requests()).find((r) => r.path === '/api/verify'), 10000);
-    assert.equal(verify.headers.authorization, `Bearer ${token}`);
+    assert.match(verify.headers.authorization, /^Bearer [0-9a-f]{32}$/);
     assert.equal(verify.headers['accept-language'], 'CN');
     assert.equal(verify.query.content, 'a+b&c@example.cn');
   });

@@ -4,6 +4,7 @@ import { ServiceClient, type Transport } from './client';
 import { serviceApi, downloadPath } from './api';
 import { ABORT_REASON, DOWNLOAD_BUSY, Downloader, progressStep } from './download';
 import { clickGuard, CLICK_DELAY_MS } from './clickGuard';
+import { downloadNotice } from './downloadNotice';
 import type { HttpRequest } from '../ipc/plugins';
 
 const bytes = (s: string) => new TextEncoder().encode(s);
@@ -225,5 +226,19 @@ describe('click guard', () => {
     click();
     vi.advanceTimersByTime(CLICK_DELAY_MS);
     expect(click()).toBe(true);
+  });
+});
+
+describe('download outcome shown to the user', () => {
+  it.each([
+    [{ ok: true, path: '/a' }, { kind: 'none' }],
+    [{ ok: false, error: 'cancel' }, { kind: 'notification', title: 'notice.downloadFailed', text: 'notice.downloadAborted' }],
+    [{ ok: false, error: 404 }, { kind: 'notification', title: 'notice.fileMissing', text: 'notice.fileMissingText' }],
+    [{ ok: false, error: 'timeout' }, { kind: 'notification', title: 'notice.downloadTimeout', text: 'notice.downloadTimeoutText' }],
+    [{ ok: false, error: 500 }, { kind: 'message', text: '500' }],
+    [{ ok: false, error: DOWNLOAD_BUSY }, { kind: 'message', text: '文件下载中' }],
+    [{ ok: false, error: NETWORK_ERROR }, { kind: 'message', text: NETWORK_ERROR }],
+  ] as const)('%o', (outcome, notice) => {
+    expect(downloadNotice(outcome as never)).toEqual(notice);
   });
 });
