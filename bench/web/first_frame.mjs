@@ -64,7 +64,7 @@ async function chromiumRun() {
     const browser = await until('chromium', async () => puppeteer.connect({ browserURL: `http://127.0.0.1:${port}` }).catch(() => null));
     const [page] = await browser.pages();
     await page.evaluateOnNewDocument(fakeBridge);
-    await page.goto(`file://${dist}/index.html#/section`, { waitUntil: 'commit', timeout: 120000 });
+    await page.goto(`file://${dist}/index.html#/section`, { waitUntil: 'domcontentloaded', timeout: 120000 });
     const ms = (await firstFrameEpoch(page)) - t0;
     browser.disconnect();
     return ms;

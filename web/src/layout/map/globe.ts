@@ -14,6 +14,8 @@ export interface Globe {
   points: AnyCesium;
   setBaseMap(lang: 'CN' | 'EN', pair: number): Promise<void>;
   drawFlights(flights: FlightRecord[]): void;
+  // Longitude, latitude (degrees) and height (metres) under the mouse, or null off the globe.
+  onPointer(listener: (where: { lon: number; lat: number; height: number } | null) => void): void;
   destroy(): void;
 }
 
@@ -119,6 +121,16 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
           }
         }
       }
+    },
+    onPointer(listener) {
+      const handler = new C.ScreenSpaceEventHandler(scene.canvas);
+      handler.setInputAction((movement: AnyCesium) => {
+        const cartesian = viewer.camera.pickEllipsoid(movement.endPosition, scene.globe.ellipsoid);
+        if (!cartesian) return listener(null);
+        const carto = C.Cartographic.fromCartesian(cartesian);
+        const height = scene.globe.getHeight(carto) ?? 0;
+        listener({ lon: C.Math.toDegrees(carto.longitude), lat: C.Math.toDegrees(carto.latitude), height });
+      }, C.ScreenSpaceEventType.MOUSE_MOVE);
     },
     destroy() {
       viewer.destroy();
