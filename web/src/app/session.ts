@@ -6,7 +6,7 @@ import type { Router } from 'vue-router';
 import { commands } from '../ipc/commands';
 import { emit, errorText, listen, serviceBase, windowLabel, channel as makeChannel } from '../ipc/bridge';
 import { http } from '../ipc/plugins';
-import type { FlightRecord, LanguageCode, Settings, ThemeName, UserConfig } from '../ipc/types';
+import type { FlightRecord, LanguageCode, Settings, ThemeName } from '../ipc/types';
 import { CameraMode, CopyState } from '../ipc/types';
 import { setLanguage, t } from '../i18n';
 import { useMainStore, THEME_COLOURS } from '../store/main';
@@ -29,10 +29,15 @@ export function log(level: 'error' | 'info' | 'warn', text: string): void {
 }
 
 export async function readSettings(): Promise<Settings> {
+  return (await readSettingsChecked()).settings;
+}
+
+// The settings, and whether the back end answered (else the defaults).
+async function readSettingsChecked(): Promise<{ settings: Settings; read: boolean }> {
   try {
-    return normalizeSettings(await commands.getSoftwareSettings());
+    return { settings: normalizeSettings(await commands.getSoftwareSettings()), read: true };
   } catch {
-    return normalizeSettings(null);
+    return { settings: normalizeSettings(null), read: false };
   }
 }
 
@@ -58,20 +63,23 @@ export function applyLanguage(lang: LanguageCode): void {
   bus.emit('switchBaseMap');
 }
 
-export async function saveUserConfig(config?: UserConfig): Promise<boolean> {
+// `show`: the failure is also shown to the user (an action of theirs that cannot go on).
+export async function saveUserConfig(show = false): Promise<boolean> {
   const store = useMainStore();
   try {
-    await commands.saveSettings(config ?? store.settings.user_config);
+    await commands.saveSettings(store.settings.user_config);
     return true;
   } catch (e) {
     log('error', '保存设置失败：' + errorText(e));
+    if (show) message.error(errorText(e));
     return false;
   }
 }
 
 export async function loadSettings(): Promise<void> {
   const store = useMainStore();
-  store.settings = await readSettings();
+  const { settings, read } = await readSettingsChecked();
+  store.settings = settings;
   try {
     const configs = await commands.getCameraConfig();
     store.cameraConfig = Array.isArray(configs)
@@ -82,7 +90,8 @@ export async function loadSettings(): Promise<void> {
   }
   applyLanguage(interfaceLanguage(store.settings));
   applyTheme(store.settings.user_config.theme);
-  await saveUserConfig();
+  // Written back only when it was read: defaults never replace a configuration that failed to load.
+  if (read) await saveUserConfig();
 }
 
 export async function changeLanguage(lang: LanguageCode): Promise<void> {

@@ -24,13 +24,13 @@ export async function accountDone(user: UserInfo, isLogin: boolean, inDialog: bo
   const store = useMainStore();
   store.settings.user_config.user_info = user;
   if (isLogin) store.settings.user_config.skip_login = false;
-  if (await saveUserConfig()) await leave(inDialog, done);
+  if (await saveUserConfig(true)) await leave(inDialog, done);
 }
 
 export async function skipLogin(inDialog: boolean, done: () => void): Promise<void> {
   const store = useMainStore();
   store.settings.user_config.skip_login = true;
-  if (await saveUserConfig()) await leave(inDialog, done);
+  if (await saveUserConfig(true)) await leave(inDialog, done);
 }
 
 // An account call's answer: on failure the message is shown and logged and the form stays open;
