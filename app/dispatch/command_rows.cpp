@@ -16,6 +16,8 @@
 #include "handler/camera_xml/read_opt_xml.h"
 #include "handler/camera_xml/write_xml.h"
 #include "handler/drones/get_drones.h"
+#include "handler/json/json_commands.h"
+#include "handler/session/settings_commands.h"
 #include "handler/tools/add_log.h"
 
 namespace norva::dispatch {
@@ -76,20 +78,26 @@ std::vector<std::string> add_commands(CommandTable& table) {
   };
 
   // Project, route, settings and log commands.
-  stub("read_json", A, arg<std::uint32_t>("jsonType"), app);
-  stub("add_pro_json", S, RecordArg{"info", "ProjectInfo"}, app);
-  stub("edit_pro_json", S, RecordArg{"info", "ProjectInfo"}, app);
-  stub("add_wayline_json", S, RecordArg{"info", "WayLineMission"}, app);
-  stub("edit_wayline_json", S, RecordArg{"info", "WayLineMission"}, app);
-  stub("save_settings", S, RecordArg{"userConfig", "UserConfig"}, app);
-  stub("get_software_settings", S);
-  stub("change_lang", S, arg<Text>("lang"), LanguageStateArg{}, app);
+  namespace store = handler::json_store;
+  namespace session = handler::session;
+  table.add("read_json", A, &store::read_json, arg<std::uint32_t>("jsonType"), app);
+  table.add("add_pro_json", S, &store::add_pro_json, arg<ProjectInfo>("info"), app);
+  table.add("edit_pro_json", S, &store::edit_pro_json, arg<ProjectInfo>("info"), app);
+  table.add("add_wayline_json", S, &store::add_wayline_json, arg<WayLineMission>("info"), app);
+  table.add("edit_wayline_json", S, &store::edit_wayline_json, arg<WayLineMission>("info"), app);
+  table.add("save_settings", S, &session::save_settings, arg<UserConfig>("userConfig"), app);
+  table.add("get_software_settings", S, &session::get_software_settings);
+  table.add("change_lang", S,
+            [](const Text& lang, settings_store::Lang* state, const runtime::AppHandle& handle) {
+              session::change_lang(lang, *state, handle);
+            },
+            arg<Text>("lang"), LanguageStateArg{}, app);
   table.add("add_log", S, [](const Text& level, const Text& data) { handler::tools::add_log(level, data); },
             arg<Text>("level"), arg<Text>("data"));
 
   // Camera, copy and geotagging commands.
   stub("remove_usb_device", S, app);
-  stub("close_login_screen", A, app);
+  table.add("close_login_screen", A, &session::close_login_screen, app);
   stub("handle_flight_by_file", A, RecordListArg{"newFlights", "FlightInfo"}, app);
   stub("add_copying_photos", A, arg<std::vector<FilterPos>>("record"));
   stub("delete_copying_photos", A, arg<Texts>("ids"));
