@@ -324,7 +324,7 @@ TEST_F(DispatcherTableTest, MissingKeysAndWrongTypes) {
        invalid("xmlType", "write_xml", "invalid value: integer `-1`, expected u32")},
       {invoke_line("write_xml", R"({"info":"x","xmlType":0,"path":"p"})"),
        invalid("info", "write_xml", "data did not match any variant of untagged enum CombinedStructs")},
-      {invoke_line("write_xml", R"({"info":{},"xmlType":0,"path":"p","names":null})"), kFailures.at("write_xml")},
+      {invoke_line("write_xml", R"({"info":{},"xmlType":0,"path":"p","names":null})"), kAnswers.at("write_xml").value.get<std::string>()},
       {invoke_line("delete_copying_photos", R"({"ids":[1]})"),
        invalid("ids", "delete_copying_photos", "invalid type: integer `1`, expected a string")},
       {invoke_line("save_flight", R"({"flights":{}})"),
