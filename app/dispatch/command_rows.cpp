@@ -12,6 +12,7 @@
 #include "config/codec/codes.h"
 #include "config/position_row/filter_pos.h"
 #include "handler/drones/get_drones.h"
+#include "handler/mark_file_parser/mrk_files.h"
 #include "handler/tools/add_log.h"
 
 namespace norva::dispatch {
@@ -105,7 +106,8 @@ std::vector<std::string> add_commands(CommandTable& table) {
   stub("write_xml", A, CombinedStructsArg{"info"}, arg<std::uint32_t>("xmlType"), arg<Text>("path"),
        arg<std::optional<Texts>>("names"));
   stub("create_mrk_file", A, arg<std::uint64_t>("offset"), RecordListArg{"flights", "MrkFlights"});
-  stub("parse_mrk_file", A, arg<Text>("path"));
+  table.add("parse_mrk_file", A, [](const Text& path) { return handler::mark_file::parse_mrk_file(path); },
+            arg<Text>("path"));
 
   // Local flight commands.
   stub("get_local_flight", A, app);

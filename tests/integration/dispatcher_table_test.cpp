@@ -110,6 +110,9 @@ const std::vector<Row>& specified_rows() {
 
 // The commands whose bodies this build has, with what a valid call answers.
 const std::map<std::string, std::string> kAnswers = {{"add_log", "null"}, {"get_drones", "[]"}};
+// Those whose valid call with the sample arguments fails, with the failure text.
+const std::map<std::string, std::string> kFailureAnswers = {
+    {"parse_mrk_file", "No such file or directory (os error 2)"}};
 
 class DispatcherTableTest : public ::testing::Test {
  protected:
@@ -192,9 +195,13 @@ TEST_F(DispatcherTableTest, ValidArgumentsReachEveryBody) {
     const std::string& name = specified_rows()[i].name;
     const json& reply = got[static_cast<int>(i + 1)];
     const auto answer = kAnswers.find(name);
+    const auto failure = kFailureAnswers.find(name);
     if (answer != kAnswers.end()) {
       EXPECT_EQ(reply["ok"], true) << name;
       EXPECT_EQ(reply["value"].dump(), answer->second) << name;
+    } else if (failure != kFailureAnswers.end()) {
+      EXPECT_EQ(reply["ok"], false) << name;
+      EXPECT_EQ(reply["value"], failure->second) << name;
     } else {
       EXPECT_EQ(reply["ok"], false) << name;
       EXPECT_EQ(reply["value"], unavailable(name)) << name;
