@@ -5,6 +5,7 @@
 #include "app/dispatch/command_rows.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "config/codec/codes.h"
 #include "config/position_row/filter_pos.h"
 #include "handler/drones/get_drones.h"
+#include "handler/exiftool/pos_exif_job.h"
 #include "handler/mark_file_parser/mrk_files.h"
 #include "handler/tools/add_log.h"
 
@@ -94,8 +96,20 @@ std::vector<std::string> add_commands(CommandTable& table) {
   stub("get_interrupt_flag", A);
   stub("get_interrupt_flight", A);
   stub("created_flight", A, RecordArg{"newFlight", "FlightInfo"}, channel, app);
-  stub("write_pos_exif", A, arg<Text>("model"), arg<Text>("drone"), arg<Text>("sn"), arg<Text>("optPath"),
-       arg<std::vector<FilterPos>>("photos"), channel, app);
+  table.add(
+      "write_pos_exif", A,
+      [](const Text& model, const Text& drone, const Text& sn, const Text& opt_path, std::vector<FilterPos> photos,
+         const runtime::Channel& progress, const runtime::AppHandle& handle, runtime::Responder responder) {
+        // The job waits for its ExifTool sessions: it runs on the blocking pool, not a command worker.
+        handle.runtime->post_blocking([=, photos = std::move(photos), responder = std::make_shared<runtime::Responder>(
+                                                                          std::move(responder))]() mutable {
+          reply_with(*responder, handler::exiftool::write_pos_exif(model, drone, sn, opt_path, std::move(photos),
+                                                                   progress, handle,
+                                                                   handler::exiftool::default_pos_exif_services()));
+        });
+      },
+      arg<Text>("model"), arg<Text>("drone"), arg<Text>("sn"), arg<Text>("optPath"),
+      arg<std::vector<FilterPos>>("photos"), channel, app);
 
   // Camera configuration, camera file and mark file commands.
   stub("get_camera_config", A);

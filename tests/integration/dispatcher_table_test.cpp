@@ -112,7 +112,8 @@ const std::vector<Row>& specified_rows() {
 const std::map<std::string, std::string> kAnswers = {{"add_log", "null"}, {"get_drones", "[]"}};
 // Those whose valid call with the sample arguments fails, with the failure text.
 const std::map<std::string, std::string> kFailureAnswers = {
-    {"parse_mrk_file", "No such file or directory (os error 2)"}};
+    {"parse_mrk_file", "No such file or directory (os error 2)"},
+    {"write_pos_exif", "处理pos写入exif失败,错误信息：未知相机型号: m"}};
 
 class DispatcherTableTest : public ::testing::Test {
  protected:
