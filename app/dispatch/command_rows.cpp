@@ -5,6 +5,7 @@
 #include "app/dispatch/command_rows.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "config/codec/codes.h"
 #include "config/position_row/filter_pos.h"
 #include "handler/drones/get_drones.h"
+#include "handler/read_photos/native_photos.h"
 #include "handler/tools/add_log.h"
 
 namespace norva::dispatch {
@@ -114,7 +116,14 @@ std::vector<std::string> add_commands(CommandTable& table) {
   stub("delete_local_flight", A, arg<Texts>("ids"), app);
   stub("remove_flight", A, arg<TabCode>("tab"), arg<Texts>("paths"), app);
   stub("remove_flight_by_sony", A, arg<TabCode>("tab"), arg<Texts>("paths"), app);
-  stub("get_native_photos", A, arg<Text>("path"));
+  table.add(
+      "get_native_photos", A,
+      [](const Text& path, const runtime::AppHandle& handle, runtime::Responder responder) {
+        auto shared = std::make_shared<runtime::Responder>(std::move(responder));
+        handle.runtime->post_blocking(
+            [path, shared] { shared->succeed(handler::read_photos::get_native_photos(path)); });
+      },
+      arg<Text>("path"), app);
   stub("get_photos_by_correct", A, arg<Text>("path"), arg<Text>("drone"));
 
   // Processing job and POS file commands.
