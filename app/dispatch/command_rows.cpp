@@ -13,6 +13,7 @@
 #include "config/codec/codes.h"
 #include "config/position_row/filter_pos.h"
 #include "handler/drones/get_drones.h"
+#include "handler/pos_calculator/photos_by_correct.h"
 #include "handler/read_photos/native_photos.h"
 #include "handler/tools/add_log.h"
 
@@ -124,7 +125,18 @@ std::vector<std::string> add_commands(CommandTable& table) {
             [path, shared] { shared->succeed(handler::read_photos::get_native_photos(path)); });
       },
       arg<Text>("path"), app);
-  stub("get_photos_by_correct", A, arg<Text>("path"), arg<Text>("drone"));
+  table.add(
+      "get_photos_by_correct", A,
+      [](const Text& path, const Text& drone, const runtime::AppHandle& handle, runtime::Responder responder) {
+        auto shared = std::make_shared<runtime::Responder>(std::move(responder));
+        const auto setup = handler::pos_calculator::calculator_setup(handle.paths->resources_dir, handle.paths->data_dir);
+        handle.runtime->post_blocking([setup, path, drone, shared] {
+          auto rows = handler::pos_calculator::get_photos_by_correct(setup, path, drone);
+          if (rows.ok()) shared->succeed(std::move(rows).value());
+          else shared->fail(failure_json(rows.error()));
+        });
+      },
+      arg<Text>("path"), arg<Text>("drone"), app);
 
   // Processing job and POS file commands.
   stub("generate_puzzles", A, arg<Text>("id"), app);

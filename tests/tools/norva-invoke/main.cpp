@@ -9,8 +9,9 @@
 // configuration rows that replaces the table read at start-up.
 //
 // --list-commands prints the command table, one {"command":…,"kind":"sync"|"async","keys":[…]} a
-// line, and ends. --test-commands adds one command for timing tests: test_sleep {"ms": u32}, an
-// asynchronous command that answers its ms after that many milliseconds, holding no thread meanwhile.
+// line, and ends. --test-commands adds test_sleep {"ms": u32}, an asynchronous command that answers
+// its ms after that many milliseconds, holding no thread meanwhile, and test_pos_to_kv {"model": text,
+// "drone": text, "rows": [FilterPos]}, the rows through the position calculator in key/value mode.
 //
 // Standard input: one call a line, {"cmd":"name","args":{…}}; optional keys: "window" (the calling
 // window's label, default "main") and "bytes": true (the call carries a byte body instead of
@@ -32,6 +33,9 @@
 
 #include "app/dispatch/command_table.h"
 #include "app/dispatch/core.h"
+#include "config/camera_model/camera_model.h"
+#include "config/position_row/filter_pos.h"
+#include "handler/pos_calculator/calculator.h"
 #include "config/codec/codec.h"
 #include "handler/camera_configs/camera_configs.h"
 #include "config/codec/writer.h"
@@ -186,6 +190,25 @@ void add_test_commands(norva::dispatch::CommandTable& table) {
         app.runtime->post_after(ms, [shared, ms] { shared->succeed(std::to_string(ms)); });
       },
       norva::dispatch::arg<std::uint32_t>("ms"), norva::dispatch::AppHandleArg{});
+  // The position calculator over photo rows, as the copy's geotagging runs it; the rows answered in
+  // their written form.
+  table.add(
+      "test_pos_to_kv", norva::dispatch::Kind::async,
+      [](const std::string& model, const std::string& drone, std::vector<norva::FilterPos> rows,
+         const norva::runtime::AppHandle& app, norva::runtime::Responder responder) {
+        const auto parsed = norva::parse_camera_model(model);
+        if (!parsed.ok()) {
+          responder.fail(norva::dispatch::failure_json(parsed.error()));
+          return;
+        }
+        auto shared = std::make_shared<norva::runtime::Responder>(std::move(responder));
+        const auto setup = norva::handler::pos_calculator::calculator_setup(app.paths->resources_dir, app.paths->data_dir);
+        app.runtime->post_blocking([setup, model = *parsed, drone, rows = std::move(rows), shared]() mutable {
+          shared->succeed(norva::codec::to_compact(norva::handler::pos_calculator::pos_to_kv(setup, model, drone, std::move(rows))));
+        });
+      },
+      norva::dispatch::arg<std::string>("model"), norva::dispatch::arg<std::string>("drone"),
+      norva::dispatch::arg<std::vector<norva::FilterPos>>("rows"), norva::dispatch::AppHandleArg{});
 }
 
 }  // namespace
