@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "config/codec/codes.h"
+#include "config/flights/export_pos.h"
 #include "config/flights/flight_codes.h"
 #include "config/position_row/filter_pos.h"
+#include "handler/camera_data/pos_text.h"
+#include "handler/camera_data/use_wgs84.h"
 #include "handler/drones/get_drones.h"
 #include "handler/file/flight_deletion.h"
 #include "handler/file/folder_commands.h"
@@ -135,9 +138,15 @@ std::vector<std::string> add_commands(CommandTable& table) {
   stub("read_kmz_file", A, arg<Text>("path"), app);
   stub("write_wayline_file", A, arg<Text>("name"), arg<Text>("path"), arg<Text>("data"), app);
   stub("start_cc_engine", S, arg<EngineModeCode>("mode"));
-  stub("save_coordinate", S, arg<std::uint32_t>("coordinate"));
-  stub("export_pos_file", S, arg<Text>("path"), RecordListArg{"data", "ExportPOS"});
-  stub("split_pos_by_line", A, arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
+  table.add("save_coordinate", S, handler::camera_data::save_coordinate, arg<std::uint32_t>("coordinate"));
+  table.add("export_pos_file", S, handler::camera_data::export_pos_file, arg<Text>("path"),
+            arg<std::vector<ExportPOS>>("data"));
+  table.add("split_pos_by_line", A,
+            [](const Text& path, std::uint32_t ignore, SplitCode split_type) {
+              auto split = handler::camera_data::split_pos_by_line(path, ignore, static_cast<std::uint8_t>(split_type));
+              return std::vector<handler::camera_data::Rows>{std::move(split.body), std::move(split.head)};
+            },
+            arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
   stub("read_opts", A, arg<Text>("path"));
   stub("read_opts_by_path", A, arg<Text>("path"));
 
