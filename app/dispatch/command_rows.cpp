@@ -118,7 +118,7 @@ std::vector<std::string> add_commands(CommandTable& table) {
                                                                           std::move(responder))]() mutable {
           reply_with(*responder, handler::exiftool::write_pos_exif(model, drone, sn, opt_path, std::move(photos),
                                                                    progress, handle,
-                                                                   handler::exiftool::default_pos_exif_services()));
+                                                                   handler::exiftool::default_pos_exif_services(handle)));
         });
       },
       arg<Text>("model"), arg<Text>("drone"), arg<Text>("sn"), arg<Text>("optPath"),
@@ -132,7 +132,11 @@ std::vector<std::string> add_commands(CommandTable& table) {
   stub("read_opt_xml", A, arg<Text>("path"));
   stub("write_xml", A, CombinedStructsArg{"info"}, arg<std::uint32_t>("xmlType"), arg<Text>("path"),
        arg<std::optional<Texts>>("names"));
-  stub("create_mrk_file", A, arg<std::uint64_t>("offset"), RecordListArg{"flights", "MrkFlights"});
+  table.add("create_mrk_file", A,
+            [](std::uint64_t offset, std::vector<MrkFlights> flights) {
+              handler::mark_file::create_mrk_file(offset, std::move(flights));
+            },
+            arg<std::uint64_t>("offset"), arg<std::vector<MrkFlights>>("flights"));
   table.add("parse_mrk_file", A, [](const Text& path) { return handler::mark_file::parse_mrk_file(path); },
             arg<Text>("path"));
 

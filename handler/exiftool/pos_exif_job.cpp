@@ -6,10 +6,12 @@
 #include <mutex>
 
 #include "handler/camera_configs/camera_configs.h"
+#include "handler/camera_files/camera_options.h"
 #include "handler/exiftool/exiftool_program.h"
 #include "handler/exiftool/sessions.h"
 #include "handler/exiftool/tag_builders.h"
 #include "handler/logger/logger.h"
+#include "handler/pos_calculator/calculator.h"
 
 namespace norva::handler::exiftool {
 namespace {
@@ -58,11 +60,23 @@ class TaskCount {
 
 }  // namespace
 
-PosExifServices default_pos_exif_services() {
+PosExifServices default_pos_exif_services(const runtime::AppHandle& app) {
   PosExifServices services;
-  services.read_opts_by_path = [](const std::string&) { return std::vector<OpticalProperties>{}; };
-  services.read_camera_opts = [](const Norvainfo&) { return std::vector<OpticalProperties>{}; };
-  services.pos_to_kv = [](CameraModel, const std::string&, std::vector<FilterPos> rows) { return rows; };
+  services.read_opts_by_path = [](const std::string& folder) {
+    auto opts = camera_files::find_opt_files(folder);
+    if (!opts) {
+      log_message(Level::error, "读取opt文件失败,文件路径" + folder + ",报错信息：" + opts.error());
+      return std::vector<OpticalProperties>{};
+    }
+    return std::move(opts).value();
+  };
+  services.read_camera_opts = [](const Norvainfo& info) { return camera_files::read_camera_opts(info); };
+  const pos_calculator::CalculatorSetup calculator =
+      app.paths ? pos_calculator::calculator_setup(app.paths->resources_dir, app.paths->data_dir)
+                : pos_calculator::CalculatorSetup{};
+  services.pos_to_kv = [calculator](CameraModel model, const std::string& drone, std::vector<FilterPos> rows) {
+    return pos_calculator::pos_to_kv(calculator, model, drone, std::move(rows));
+  };
   services.exiftool_path_setting = [] { return std::optional<std::string>(); };
   services.namespace_uri_setting = [] { return std::string(kDefaultNorvaNamespace); };
   services.clock = system_clock();

@@ -35,8 +35,9 @@ struct PosExifServices {
   Clock clock;
 };
 
-// The services as this build has them.
-PosExifServices default_pos_exif_services();
+// The services as this build has them: the .opt files of the folder, substitute descriptions from
+// the configuration table, posemill beside the program.
+PosExifServices default_pos_exif_services(const runtime::AppHandle& app);
 
 struct PosExifJobOutcome {
   bool ran = false;  // sessions were started and created_flight_success emitted

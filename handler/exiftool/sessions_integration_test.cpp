@@ -86,7 +86,7 @@ CameraConfig config_row() {
 }
 
 PosExifServices test_services() {
-  PosExifServices services = default_pos_exif_services();
+  PosExifServices services = default_pos_exif_services(runtime::AppHandle{});
   services.clock = kClock;
   return services;
 }

@@ -14,12 +14,18 @@ using logger::log_message;
 
 Result<std::unique_ptr<StayOpenProcess>> StayOpenProcess::start(const std::filesystem::path& program,
                                                                  ReportBlockReader::OnBlock on_block) {
-  auto child = StayOpenChild::start(program, {"-stay_open", "true", "-@", "-"});
+  platform::ProcessOptions options;
+  options.program = program;
+  options.args = {"-stay_open", "true", "-@", "-"};
+  options.stdin_mode = platform::StreamMode::kPipe;
+  options.stdout_mode = platform::StreamMode::kPipe;
+  options.stderr_mode = platform::StreamMode::kPipe;
+  auto child = platform::ChildProcess::start(options);
   if (!child) return Error{child.error()};
   return std::unique_ptr<StayOpenProcess>(new StayOpenProcess(std::move(child).value(), std::move(on_block)));
 }
 
-StayOpenProcess::StayOpenProcess(StayOpenChild child, ReportBlockReader::OnBlock on_block)
+StayOpenProcess::StayOpenProcess(platform::ChildProcess child, ReportBlockReader::OnBlock on_block)
     : child_(std::move(child)), blocks_(std::move(on_block)) {
   reader_ = std::thread([this] { read_output(); });
   drain_ = std::thread([this] { drain_errors(); });
@@ -91,7 +97,7 @@ void StayOpenProcess::finish(std::string_view who) {
     wait = false;
     kill();
   }
-  ChildExit status;
+  platform::ExitStatus status;
   {
     std::lock_guard lock(mutex_);
     status = child_.wait();

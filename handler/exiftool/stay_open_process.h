@@ -13,7 +13,7 @@
 
 #include "config/result.h"
 #include "handler/exiftool/report_blocks.h"
-#include "handler/exiftool/stay_open_child.h"
+#include "platform/process/process.h"
 
 namespace norva::handler::exiftool {
 
@@ -40,11 +40,11 @@ class StayOpenProcess {
   void finish(std::string_view who);
 
  private:
-  StayOpenProcess(StayOpenChild child, ReportBlockReader::OnBlock on_block);
+  StayOpenProcess(platform::ChildProcess child, ReportBlockReader::OnBlock on_block);
   void read_output();
   void drain_errors();
 
-  StayOpenChild child_;
+  platform::ChildProcess child_;
   ReportBlockReader blocks_;
   mutable std::mutex mutex_;  // guards kill against the reaping
   bool reaped_ = false;

@@ -1,6 +1,8 @@
 #include "handler/mark_file_parser/mrk_files.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -8,6 +10,7 @@
 #include "config/codec/failure.h"
 #include "handler/logger/logger.h"
 #include "handler/mark_file_parser/mrk_record.h"
+#include "handler/read_photos/pos_file_readers.h"
 
 namespace norva::handler::mark_file {
 namespace {
@@ -75,6 +78,14 @@ void write_mrk_files(std::uint64_t offset, const std::vector<MrkFlights>& flight
       log_message(Level::error, (created ? "写入mrk文件失败,错误信息：" : "创建mrk文件失败,错误信息：") + written.error());
     }
   }
+}
+
+void create_mrk_file(std::uint64_t offset, std::vector<MrkFlights> flights) {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch()).count();
+  std::thread([offset, flights = std::move(flights), now] {
+    write_mrk_files(offset, flights, now, [](const std::string& path) { return read_photos::read_pos_file(path); });
+  }).detach();
 }
 
 Result<std::vector<ExportPOS>> parse_mrk_bytes(const std::string& path, std::string_view bytes) {
