@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -57,6 +58,18 @@ inline nlohmann::json read_tags(const std::filesystem::path& photo) {
   const auto parsed = nlohmann::json::parse(text, nullptr, false);
   if (!parsed.is_array() || parsed.empty()) return nlohmann::json::object();
   return parsed[0];
+}
+
+// All tags of every photo in a folder, by file name.
+inline std::map<std::string, nlohmann::json> read_folder_tags(const std::filesystem::path& folder) {
+  const std::string text = run_output("exiftool -j -n -G1 " + shell_quoted(folder) + " 2>/dev/null");
+  std::map<std::string, nlohmann::json> out;
+  const auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (!parsed.is_array()) return out;
+  for (const auto& photo : parsed) {
+    out[std::filesystem::path(photo.value("SourceFile", "")).filename().string()] = photo;
+  }
+  return out;
 }
 
 // The decoded pixels: equal before and after a rewrite when the scan data was kept.

@@ -258,9 +258,10 @@ TEST_F(PosExifJobTest, SixtyRowsInPlaceInTwoSessions) {
   info.sn = "SN0A17";
   info.opts = lenses();
   info.camera_config = config_row();
+  const auto all_tags = testing::read_folder_tags(dir_ / "flight");
   for (std::size_t i = 0; i < 60; ++i) {
     if (i == 7) continue;
-    const json tags = read_tags(dir_ / names[i]);
+    const json tags = all_tags.at(std::filesystem::path(names[i]).filename().string());
     expect_tags(tags, rows[i], info, names[i]);
     // The camera's own GPS tags stay beside the rewritten position.
     EXPECT_EQ(tag(tags, "GPS", "GPSSpeed").has_value(), i % 6 == 5) << names[i];

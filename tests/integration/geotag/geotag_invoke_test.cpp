@@ -1,7 +1,11 @@
 // create_mrk_file, parse_mrk_file and write_pos_exif through norva-invoke.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <chrono>
 #include <cstdio>
+#include <sstream>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -163,6 +167,66 @@ TEST_F(GeotagInvokeTest, WritePosExifTagsInPlaceAndAnswersWhatWasNotWritten) {
   }
   EXPECT_NE(command_output("ls '" + (dir() / "flight").string() + "'").find("p0.JPG"), std::string::npos);
   EXPECT_EQ(command_output("ls '" + (dir() / "flight").string() + "' | grep -v '\\.JPG$'"), "");
+}
+
+// The process ids whose parent is `parent`.
+std::vector<int> children_of(int parent) {
+  std::vector<int> out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_text(entry.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    char state = 0;
+    int ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && state != 'Z') out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+// ExifTool ends with norva: a killed norva leaves no stay-open ExifTool behind.
+TEST_F(GeotagInvokeTest, ExifToolDiesWithNorva) {
+  std::string make = "/usr/bin/python3 " NORVA_SOURCE_DIR "/tests/fixtures/exiftool/make_photos.py '" +
+                     (dir() / "flight").string() + "' --size 800x600";
+  json photos = json::array();
+  for (int i = 0; i < 200; ++i) {
+    make += " p" + std::to_string(i) + ".JPG";
+    photos.push_back({{"camera", 3}, {"group_name", "g"}, {"path", (dir() / "flight" / ("p" + std::to_string(i) + ".JPG")).string()}, {"copy", true}});
+  }
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  std::ofstream(dir() / "configs.json")
+      << R"([{"label":"NORVA T587 PRO","model":"NORVAT587PRO","storageType":1,"cameraType":3,"sensorWidth":35.9,)"
+         R"("sensorHeight":24,"pixelWidth":8192,"pixelHeight":5460,"pixelSize":4.39,"focalLength":35,)"
+         R"("sideFocalLength":56,"lifeCycle":200000,"focalLength35mm":1,"inWayline":true,"rule":3,)"
+         R"("writePos":false,"inCalculator":true,"cx":4096.5,"cy":2730}])";
+  // norva-invoke runs until the job has answered; it is killed while ExifTool writes.
+  const std::filesystem::path input = dir() / "input";
+  std::ofstream(input) << call("write_pos_exif", {{"model", "NORVAT587PRO"}, {"drone", "M300"}, {"sn", "SN0A17"},
+                                                  {"optPath", ""}, {"photos", photos}, {"channel", "__CHANNEL__:5"}})
+                       << "\n";
+  std::vector<std::string> with_configs = flags();
+  with_configs.insert(with_configs.end(), {"--camera-configs", (dir() / "configs.json").string()});
+  const pid_t invoke = spawn_invoke(with_configs, input, dir() / "output");
+  std::vector<int> exiftools;
+  for (int tries = 0; tries < 300 && exiftools.empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    exiftools = children_of(invoke);
+  }
+  ASSERT_FALSE(exiftools.empty()) << "no ExifTool started";
+  ::kill(invoke, SIGKILL);
+  wait_for(invoke);
+  for (const int pid : exiftools) {
+    bool gone = false;
+    for (int tries = 0; tries < 100 && !gone; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+      gone = stat.empty() || stat.find(") Z") != std::string::npos;
+    }
+    EXPECT_TRUE(gone) << "ExifTool " << pid << " outlived norva";
+  }
 }
 
 }  // namespace
