@@ -39,6 +39,14 @@ class GeotagInvokeTest : public ::testing::Test {
     return {"--data-dir", (folder_.path() / "data").string(), "--resources", (folder_.path() / "resources").string()};
   }
   const std::filesystem::path& dir() const { return folder_.path(); }
+  // One five-lens configuration row for the model NORVAT587PRO, for --camera-configs.
+  void write_camera_configs() const {
+    std::ofstream(dir() / "configs.json")
+        << R"([{"label":"NORVA T587 PRO","model":"NORVAT587PRO","storageType":1,"cameraType":3,"sensorWidth":35.9,)"
+           R"("sensorHeight":24,"pixelWidth":8192,"pixelHeight":5460,"pixelSize":4.39,"focalLength":35,)"
+           R"("sideFocalLength":56,"lifeCycle":200000,"focalLength35mm":1,"inWayline":true,"rule":3,)"
+           R"("writePos":false,"inCalculator":true,"cx":4096.5,"cy":2730}])";
+  }
   TempFolder folder_;
 };
 
@@ -102,11 +110,7 @@ TEST_F(GeotagInvokeTest, WritePosExifTagsInPlaceAndAnswersWhatWasNotWritten) {
                      (dir() / "flight").string() + "'";
   for (int i = 0; i < 12; ++i) make += " p" + std::to_string(i) + ".JPG";
   ASSERT_EQ(std::system(make.c_str()), 0);
-  std::ofstream(dir() / "configs.json")
-      << R"([{"label":"NORVA T587 PRO","model":"NORVAT587PRO","storageType":1,"cameraType":3,"sensorWidth":35.9,)"
-         R"("sensorHeight":24,"pixelWidth":8192,"pixelHeight":5460,"pixelSize":4.39,"focalLength":35,)"
-         R"("sideFocalLength":56,"lifeCycle":200000,"focalLength35mm":1,"inWayline":true,"rule":3,)"
-         R"("writePos":false,"inCalculator":true,"cx":4096.5,"cy":2730}])";
+  write_camera_configs();
   json photos = json::array();
   for (int i = 0; i < 12; ++i) {
     json row = {{"camera", 1 + i % 5}, {"group_name", "g" + std::to_string(i)},
@@ -197,11 +201,7 @@ TEST_F(GeotagInvokeTest, ExifToolDiesWithNorva) {
     photos.push_back({{"camera", 3}, {"group_name", "g"}, {"path", (dir() / "flight" / ("p" + std::to_string(i) + ".JPG")).string()}, {"copy", true}});
   }
   ASSERT_EQ(std::system(make.c_str()), 0);
-  std::ofstream(dir() / "configs.json")
-      << R"([{"label":"NORVA T587 PRO","model":"NORVAT587PRO","storageType":1,"cameraType":3,"sensorWidth":35.9,)"
-         R"("sensorHeight":24,"pixelWidth":8192,"pixelHeight":5460,"pixelSize":4.39,"focalLength":35,)"
-         R"("sideFocalLength":56,"lifeCycle":200000,"focalLength35mm":1,"inWayline":true,"rule":3,)"
-         R"("writePos":false,"inCalculator":true,"cx":4096.5,"cy":2730}])";
+  write_camera_configs();
   // norva-invoke runs until the job has answered; it is killed while ExifTool writes.
   const std::filesystem::path input = dir() / "input";
   std::ofstream(input) << call("write_pos_exif", {{"model", "NORVAT587PRO"}, {"drone", "M300"}, {"sn", "SN0A17"},
