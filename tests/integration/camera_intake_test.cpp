@@ -252,7 +252,9 @@ TEST_F(TmpfsCamera, SameEventsAndTheRemovalKnowsTheCachedName) {
       root_.path(), std::vector<std::string>{"--data-dir", (root_.path() / "data").string(), "--mounts-under",
                                              volumes().string(), "--camera-configs", configs().string()});
   for (const auto& disk : kFiveDisks) {
-    if (disk != "GPS") ASSERT_TRUE(mount_disk(disk));
+    if (disk != "GPS") {
+      ASSERT_TRUE(mount_disk(disk));
+    }
   }
   const auto drives = invoke->wait_for_events("handleDrives", 6);
   ASSERT_EQ(drives.size(), 6u);
