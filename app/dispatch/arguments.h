@@ -88,13 +88,4 @@ struct RecordListArg {
   Result<codec::Json> decode(const CallArgs& call) const;
 };
 
-// The camera XML description argument of write_xml (one of four record kinds, tried in order);
-// until their codecs are part of this build, any record shape is kept, anything else fails with
-// "data did not match any variant of untagged enum CombinedStructs".
-struct CombinedStructsArg {
-  using value_type = codec::Json;
-  std::string_view key;
-  Result<codec::Json> decode(const CallArgs& call) const;
-};
-
 }  // namespace norva::dispatch

@@ -12,6 +12,10 @@
 
 #include "config/codec/codes.h"
 #include "config/position_row/filter_pos.h"
+#include "config/xml_type/combined_structs.h"
+#include "handler/camera_configs/camera_configs.h"
+#include "handler/camera_xml/read_opt_xml.h"
+#include "handler/camera_xml/write_xml.h"
 #include "handler/drones/get_drones.h"
 #include "handler/pos_calculator/photos_by_correct.h"
 #include "handler/read_photos/native_photos.h"
@@ -100,13 +104,13 @@ std::vector<std::string> add_commands(CommandTable& table) {
        arg<std::vector<FilterPos>>("photos"), channel, app);
 
   // Camera configuration, camera file and mark file commands.
-  stub("get_camera_config", A);
+  table.add("get_camera_config", A, [] { return runtime::JsonText{handler::camera_configs::get_camera_config()}; });
   table.add("get_drones", S, [](const Text& model) { return runtime::JsonText{handler::drones::get_drones(model)}; },
             arg<Text>("model"));
   stub("get_camera_firmware", A, arg<Text>("url"), arg<Text>("version"), app);
-  stub("read_opt_xml", A, arg<Text>("path"));
-  stub("write_xml", A, CombinedStructsArg{"info"}, arg<std::uint32_t>("xmlType"), arg<Text>("path"),
-       arg<std::optional<Texts>>("names"));
+  table.add("read_opt_xml", A, handler::camera_xml::read_opt_xml, arg<Text>("path"));
+  table.add("write_xml", A, handler::camera_xml::write_xml, arg<CombinedStructs>("info"),
+            arg<std::uint32_t>("xmlType"), arg<Text>("path"), arg<std::optional<Texts>>("names"));
   stub("create_mrk_file", A, arg<std::uint64_t>("offset"), RecordListArg{"flights", "MrkFlights"});
   stub("parse_mrk_file", A, arg<Text>("path"));
 

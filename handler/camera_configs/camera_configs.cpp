@@ -22,6 +22,8 @@ std::optional<CameraConfig> CameraConfigTable::first_of(CameraModel model) const
   return std::nullopt;
 }
 
+std::string get_camera_config(const CameraConfigTable& table) { return codec::to_compact(table.copy_all()); }
+
 CameraConfigTable& camera_configs() {
   static CameraConfigTable table;
   return table;

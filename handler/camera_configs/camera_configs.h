@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <shared_mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,5 +38,9 @@ class CameraConfigTable {
 
 // The process-wide table; empty until start-up fills it.
 CameraConfigTable& camera_configs();
+
+// get_camera_config: a copy of the whole table as a compact JSON array (serialised after the lock
+// is released).
+std::string get_camera_config(const CameraConfigTable& table = camera_configs());
 
 }  // namespace norva::handler::camera_configs

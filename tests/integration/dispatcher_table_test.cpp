@@ -109,7 +109,13 @@ const std::vector<Row>& specified_rows() {
 }
 
 // The commands whose bodies this build has, with what a valid call answers.
-const std::map<std::string, std::string> kAnswers = {{"add_log", "null"}, {"get_drones", "[]"}};
+const std::map<std::string, std::string> kAnswers = {
+    {"add_log", "null"}, {"get_drones", "[]"}, {"get_camera_config", "[]"}};
+// The bodies whose sample arguments (a path "p" that does not exist, an empty info) fail, with the
+// failure they answer.
+const std::map<std::string, std::string> kFailures = {
+    {"read_opt_xml", "读取xml文件失败"},
+    {"write_xml", "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}};
 
 class DispatcherTableTest : public ::testing::Test {
  protected:
@@ -192,9 +198,13 @@ TEST_F(DispatcherTableTest, ValidArgumentsReachEveryBody) {
     const std::string& name = specified_rows()[i].name;
     const json& reply = got[static_cast<int>(i + 1)];
     const auto answer = kAnswers.find(name);
+    const auto failure = kFailures.find(name);
     if (answer != kAnswers.end()) {
       EXPECT_EQ(reply["ok"], true) << name;
       EXPECT_EQ(reply["value"].dump(), answer->second) << name;
+    } else if (failure != kFailures.end()) {
+      EXPECT_EQ(reply["ok"], false) << name;
+      EXPECT_EQ(reply["value"], failure->second) << name;
     } else {
       EXPECT_EQ(reply["ok"], false) << name;
       EXPECT_EQ(reply["value"], unavailable(name)) << name;
@@ -216,7 +226,9 @@ TEST_F(DispatcherTableTest, AnEmptyArgumentObjectNamesTheFirstRequiredKey) {
         break;
       }
     }
-    if (first_key.empty()) {
+    if (first_key.empty() && kAnswers.count(row.name)) {
+      EXPECT_EQ(reply["value"].dump(), kAnswers.at(row.name)) << row.name;
+    } else if (first_key.empty()) {
       EXPECT_EQ(reply["value"], unavailable(row.name)) << row.name;
     } else {
       EXPECT_EQ(reply["value"], missing(first_key, row.name)) << row.name;
@@ -288,7 +300,7 @@ TEST_F(DispatcherTableTest, MissingKeysAndWrongTypes) {
        invalid("xmlType", "write_xml", "invalid value: integer `-1`, expected u32")},
       {invoke_line("write_xml", R"({"info":"x","xmlType":0,"path":"p"})"),
        invalid("info", "write_xml", "data did not match any variant of untagged enum CombinedStructs")},
-      {invoke_line("write_xml", R"({"info":{},"xmlType":0,"path":"p","names":null})"), unavailable("write_xml")},
+      {invoke_line("write_xml", R"({"info":{},"xmlType":0,"path":"p","names":null})"), kFailures.at("write_xml")},
       {invoke_line("delete_copying_photos", R"({"ids":[1]})"),
        invalid("ids", "delete_copying_photos", "invalid type: integer `1`, expected a string")},
       {invoke_line("save_flight", R"({"flights":{}})"),
