@@ -14,7 +14,7 @@ def csv_row(i, camera, group):
     """A POS row of the fixture as the reading writes it before pairing."""
     row = dict.fromkeys(KEYS)
     row.update(id=str(i), camera=camera, group=group, lat=22.5, lon=113.9, abs_alt=80.5, rlt_alt=60.25, yaw="90.0",
-               pitch="1.5", roll="-0.5", q=50, date="2024-05-01", time="10:00:00", file_name="from_csv.JPG",
+               pitch="1.5", roll="-0.5", q=50, date="2024-05-01", time="10:00:00",
                path=f"C:\\stale\\{i}.JPG", debug="d")
     return row
 
