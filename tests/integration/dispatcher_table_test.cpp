@@ -110,7 +110,8 @@ const std::vector<Row>& specified_rows() {
 
 // The commands whose bodies this build has, with what a valid call answers.
 const std::map<std::string, std::string> kAnswers = {
-    {"add_log", "null"}, {"get_drones", "[]"}, {"get_camera_config", "[]"}};
+    {"add_log", "null"}, {"get_drones", "[]"}, {"get_camera_config", "[]"},
+    {"get_native_photos", "[[],[],[]]"}, {"get_photos_by_correct", "[]"}};
 // The bodies whose sample arguments (a path "p" that does not exist, an empty info) fail, with the
 // failure they answer.
 const std::map<std::string, std::string> kFailures = {
