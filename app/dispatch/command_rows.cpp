@@ -163,26 +163,28 @@ std::vector<std::string> add_commands(CommandTable& table) {
             },
             arg<TabCode>("tab"), arg<Texts>("paths"), app);
   stub("remove_flight_by_sony", A, arg<TabCode>("tab"), arg<Texts>("paths"), app);
+  const runtime::AppHandle& program = table.program_handle();
   table.add(
       "get_native_photos", A,
-      [](const Text& path, const runtime::AppHandle& handle, runtime::Responder responder) {
+      [program](const Text& path, runtime::Responder responder) {
         auto shared = std::make_shared<runtime::Responder>(std::move(responder));
-        handle.runtime->post_blocking(
+        program.runtime->post_blocking(
             [path, shared] { shared->succeed(handler::read_photos::get_native_photos(path)); });
       },
-      arg<Text>("path"), app);
+      arg<Text>("path"));
   table.add(
       "get_photos_by_correct", A,
-      [](const Text& path, const Text& drone, const runtime::AppHandle& handle, runtime::Responder responder) {
+      [program](const Text& path, const Text& drone, runtime::Responder responder) {
         auto shared = std::make_shared<runtime::Responder>(std::move(responder));
-        const auto setup = handler::pos_calculator::calculator_setup(handle.paths->resources_dir, handle.paths->data_dir);
-        handle.runtime->post_blocking([setup, path, drone, shared] {
+        const auto setup =
+            handler::pos_calculator::calculator_setup(program.paths->resources_dir, program.paths->data_dir);
+        program.runtime->post_blocking([setup, path, drone, shared] {
           auto rows = handler::pos_calculator::get_photos_by_correct(setup, path, drone);
           if (rows.ok()) shared->succeed(std::move(rows).value());
           else shared->fail(failure_json(rows.error()));
         });
       },
-      arg<Text>("path"), arg<Text>("drone"), app);
+      arg<Text>("path"), arg<Text>("drone"));
 
   // Processing job and POS file commands.
   stub("generate_puzzles", A, arg<Text>("id"), app);
