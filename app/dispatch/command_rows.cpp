@@ -12,16 +12,21 @@
 #include "config/codec/codes.h"
 #include "config/flights/export_pos.h"
 #include "config/flights/flight_codes.h"
+#include "config/flights/flight_info.h"
 #include "config/position_row/filter_pos.h"
 #include "handler/camera_data/pos_text.h"
 #include "handler/camera_data/use_wgs84.h"
 #include "handler/drones/get_drones.h"
 #include "handler/file/flight_deletion.h"
+#include "handler/file/local_flight_commands.h"
 #include "handler/file/folder_commands.h"
 #include "handler/file/path_commands.h"
 #include "handler/file/text_files.h"
 #include "handler/get_folder_size/folder_size.h"
+#include "handler/json/json_commands.h"
+#include "handler/session/settings_commands.h"
 #include "handler/tools/add_log.h"
+#include "handler/tools/document_commands.h"
 #include "handler/tools/open_commands.h"
 #include "handler/zip/handle_zip_file.h"
 
@@ -83,20 +88,26 @@ std::vector<std::string> add_commands(CommandTable& table) {
   };
 
   // Project, route, settings and log commands.
-  stub("read_json", A, arg<std::uint32_t>("jsonType"), app);
-  stub("add_pro_json", S, RecordArg{"info", "ProjectInfo"}, app);
-  stub("edit_pro_json", S, RecordArg{"info", "ProjectInfo"}, app);
-  stub("add_wayline_json", S, RecordArg{"info", "WayLineMission"}, app);
-  stub("edit_wayline_json", S, RecordArg{"info", "WayLineMission"}, app);
-  stub("save_settings", S, RecordArg{"userConfig", "UserConfig"}, app);
-  stub("get_software_settings", S);
-  stub("change_lang", S, arg<Text>("lang"), LanguageStateArg{}, app);
+  namespace store = handler::json_store;
+  namespace session = handler::session;
+  table.add("read_json", A, &store::read_json, arg<std::uint32_t>("jsonType"), app);
+  table.add("add_pro_json", S, &store::add_pro_json, arg<ProjectInfo>("info"), app);
+  table.add("edit_pro_json", S, &store::edit_pro_json, arg<ProjectInfo>("info"), app);
+  table.add("add_wayline_json", S, &store::add_wayline_json, arg<WayLineMission>("info"), app);
+  table.add("edit_wayline_json", S, &store::edit_wayline_json, arg<WayLineMission>("info"), app);
+  table.add("save_settings", S, &session::save_settings, arg<UserConfig>("userConfig"), app);
+  table.add("get_software_settings", S, &session::get_software_settings);
+  table.add("change_lang", S,
+            [](const Text& lang, settings_store::Lang* state, const runtime::AppHandle& handle) {
+              session::change_lang(lang, *state, handle);
+            },
+            arg<Text>("lang"), LanguageStateArg{}, app);
   table.add("add_log", S, [](const Text& level, const Text& data) { handler::tools::add_log(level, data); },
             arg<Text>("level"), arg<Text>("data"));
 
   // Camera, copy and geotagging commands.
   stub("remove_usb_device", S, app);
-  stub("close_login_screen", A, app);
+  table.add("close_login_screen", A, &session::close_login_screen, app);
   stub("handle_flight_by_file", A, RecordListArg{"newFlights", "FlightInfo"}, app);
   stub("add_copying_photos", A, arg<std::vector<FilterPos>>("record"));
   stub("delete_copying_photos", A, arg<Texts>("ids"));
@@ -120,9 +131,9 @@ std::vector<std::string> add_commands(CommandTable& table) {
 
   // Local flight commands.
   stub("get_local_flight", A, app);
-  stub("save_flight", A, RecordListArg{"flights", "FlightInfo"}, app);
-  stub("add_flight_local", A, arg<Texts>("paths"), app);
-  stub("delete_local_flight", A, arg<Texts>("ids"), app);
+  table.add("save_flight", A, handler::file::save_flight, arg<std::vector<FlightInfo>>("flights"), app);
+  table.add("add_flight_local", A, handler::file::add_flight_local, arg<Texts>("paths"), app);
+  table.add("delete_local_flight", A, handler::file::delete_local_flight, arg<Texts>("ids"), app);
   table.add("remove_flight", A,
             [](TabCode tab, const Texts& paths, const runtime::AppHandle& handle, runtime::Responder responder) {
               handler::file::remove_flight(static_cast<TabModuleType>(tab), paths, handle, std::move(responder));
@@ -178,8 +189,16 @@ std::vector<std::string> add_commands(CommandTable& table) {
   table.add("handle_zip_file", S, handler::zip::handle_zip_file, arg<Text>("path"));
   table.add("open_folder", S, [](const Text& path) { handler::tools::open_folder(path, *platform::program_opener()); },
             arg<Text>("path"));
-  stub("open_help_file", S, app);
-  stub("open_policy_file", S, app);
+  table.add("open_help_file", S,
+            [](const runtime::AppHandle& handle) {
+              handler::tools::open_document(handler::tools::Document::help, handle, *platform::program_opener());
+            },
+            app);
+  table.add("open_policy_file", S,
+            [](const runtime::AppHandle& handle) {
+              handler::tools::open_document(handler::tools::Document::policy, handle, *platform::program_opener());
+            },
+            app);
   table.add("open_website", S, [](const Text& path) { handler::tools::open_website(path, *platform::program_opener()); },
             arg<Text>("path"));
   return missing;

@@ -108,8 +108,39 @@ const std::vector<Row>& specified_rows() {
   return rows;
 }
 
-// The commands whose bodies this build has, with what a valid call answers.
-const std::map<std::string, std::string> kAnswers = {{"add_log", "null"}, {"get_drones", "[]"}};
+// The settings record before any settings were saved.
+const json kDefaultSettings = json::parse(
+    R"({"user_config":null,"language":"","theme":"","software":0,"create_mrk":null,"show_puzzle":null,)"
+    R"("show_wayline":null,"show_posing":null,"show_accurate_surface":null,"show_vertical":null,)"
+    R"("show_scale_tools":null,"show_calculator":null,"show_arrange":null,"show_metadata":null,)"
+    R"("show_convert_opt":null,"show_setup_engine":null,"show_mark_parser":null,"show_contact":null,)"
+    R"("show_feedback":null,"show_help":null,"show_about":null,"oem":null,"oem_name_cn":"","oem_name_en":""})");
+
+struct Answer {
+  bool ok;
+  json value;
+};
+
+Answer refused_record(const std::string& command, const std::string& key, const std::string& field) {
+  return {false, "invalid args `" + key + "` for command `" + command + "`: missing field `" + field + "`"};
+}
+
+// The commands whose bodies this build has, with what a call with the rows' samples answers.
+const std::map<std::string, Answer> kAnswers = {
+    {"add_log", {true, nullptr}},
+    {"get_drones", {true, json::array()}},
+    {"read_json", {true, json::array()}},
+    {"add_pro_json", refused_record("add_pro_json", "info", "id")},
+    {"edit_pro_json", refused_record("edit_pro_json", "info", "id")},
+    {"add_wayline_json", refused_record("add_wayline_json", "info", "id")},
+    {"edit_wayline_json", refused_record("edit_wayline_json", "info", "id")},
+    {"save_settings", refused_record("save_settings", "userConfig", "language")},
+    {"get_software_settings", {true, kDefaultSettings}},
+    {"change_lang", {true, nullptr}},
+    {"close_login_screen", {true, nullptr}},
+    {"open_help_file", {true, nullptr}},
+    {"open_policy_file", {true, nullptr}},
+};
 
 class DispatcherTableTest : public ::testing::Test {
  protected:
@@ -197,8 +228,8 @@ TEST_F(DispatcherTableTest, ValidArgumentsReachEveryBody) {
     const json& reply = got[static_cast<int>(i + 1)];
     const auto answer = kAnswers.find(name);
     if (answer != kAnswers.end()) {
-      EXPECT_EQ(reply["ok"], true) << name;
-      EXPECT_EQ(reply["value"].dump(), answer->second) << name;
+      EXPECT_EQ(reply["ok"], answer->second.ok) << name;
+      EXPECT_EQ(reply["value"], answer->second.value) << name;
     } else if (reply["ok"] == false) {
       // A body that is not in this build says so; one that is ran with the decoded arguments and
       // may fail on its own (the sample paths do not exist), but never as an argument error.
@@ -222,7 +253,10 @@ TEST_F(DispatcherTableTest, AnEmptyArgumentObjectNamesTheFirstRequiredKey) {
         break;
       }
     }
-    if (first_key.empty()) {
+    const auto answer = kAnswers.find(row.name);
+    if (first_key.empty() && answer != kAnswers.end()) {
+      EXPECT_EQ(reply["value"], answer->second.value) << row.name;
+    } else if (first_key.empty()) {
       EXPECT_EQ(reply["value"], unavailable(row.name)) << row.name;
     } else {
       EXPECT_EQ(reply["value"], missing(first_key, row.name)) << row.name;
@@ -313,7 +347,7 @@ TEST_F(DispatcherTableTest, ByteBodiesChannelsAndExtraKeys) {
   const std::vector<Case> cases = {
       {R"({"cmd":"add_log","bytes":true})",
        invalid("level", "add_log", "command add_log expected a value for key level but the IPC call used a bytes payload")},
-      {R"({"cmd":"get_software_settings","bytes":true})", unavailable("get_software_settings")},
+      {R"({"cmd":"get_software_settings","bytes":true})", kDefaultSettings.dump()},
       {R"({"cmd":"remove_usb_device","bytes":true})", unavailable("remove_usb_device")},
       {R"({"cmd":"cancel_copy","bytes":true})", unavailable("cancel_copy")},
       {invoke_line("created_flight", R"({"newFlight":{},"channel":"__CHANNEL__:abc"})"),
