@@ -5,6 +5,7 @@
 #include "app/dispatch/command_rows.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,10 +15,13 @@
 #include "config/flights/flight_codes.h"
 #include "config/flights/flight_info.h"
 #include "config/position_row/filter_pos.h"
+#include "handler/camera_data/camera_disk_commands.h"
 #include "handler/camera_data/pos_text.h"
 #include "handler/camera_data/use_wgs84.h"
 #include "handler/drones/get_drones.h"
+#include "handler/file/camera_flight_deletion.h"
 #include "handler/file/flight_deletion.h"
+#include "handler/file/local_flight_listing.h"
 #include "handler/file/local_flight_commands.h"
 #include "handler/file/folder_commands.h"
 #include "handler/file/path_commands.h"
@@ -25,6 +29,8 @@
 #include "handler/get_folder_size/folder_size.h"
 #include "handler/json/json_commands.h"
 #include "handler/session/settings_commands.h"
+#include "handler/pos_calculator/photos_by_correct.h"
+#include "handler/read_photos/native_photos.h"
 #include "handler/tools/add_log.h"
 #include "handler/tools/document_commands.h"
 #include "handler/tools/open_commands.h"
@@ -106,7 +112,7 @@ std::vector<std::string> add_commands(CommandTable& table) {
             arg<Text>("level"), arg<Text>("data"));
 
   // Camera, copy and geotagging commands.
-  stub("remove_usb_device", S, app);
+  table.add("remove_usb_device", S, handler::camera_data::remove_usb_device, app);
   table.add("close_login_screen", A, &session::close_login_screen, app);
   stub("handle_flight_by_file", A, RecordListArg{"newFlights", "FlightInfo"}, app);
   stub("add_copying_photos", A, arg<std::vector<FilterPos>>("record"));
@@ -130,7 +136,7 @@ std::vector<std::string> add_commands(CommandTable& table) {
   stub("parse_mrk_file", A, arg<Text>("path"));
 
   // Local flight commands.
-  stub("get_local_flight", A, app);
+  table.add("get_local_flight", A, handler::file::get_local_flight, app);
   table.add("save_flight", A, handler::file::save_flight, arg<std::vector<FlightInfo>>("flights"), app);
   table.add("add_flight_local", A, handler::file::add_flight_local, arg<Texts>("paths"), app);
   table.add("delete_local_flight", A, handler::file::delete_local_flight, arg<Texts>("ids"), app);
@@ -139,9 +145,31 @@ std::vector<std::string> add_commands(CommandTable& table) {
               handler::file::remove_flight(static_cast<TabModuleType>(tab), paths, handle, std::move(responder));
             },
             arg<TabCode>("tab"), arg<Texts>("paths"), app);
-  stub("remove_flight_by_sony", A, arg<TabCode>("tab"), arg<Texts>("paths"), app);
-  stub("get_native_photos", A, arg<Text>("path"));
-  stub("get_photos_by_correct", A, arg<Text>("path"), arg<Text>("drone"));
+  table.add("remove_flight_by_sony", A,
+            [](TabCode tab, const Texts& paths, const runtime::AppHandle& handle, runtime::Responder responder) {
+              handler::file::remove_flight_by_sony(static_cast<TabModuleType>(tab), paths, handle, std::move(responder));
+            },
+            arg<TabCode>("tab"), arg<Texts>("paths"), app);
+  table.add(
+      "get_native_photos", A,
+      [handle = table.app()](const Text& path, runtime::Responder responder) {
+        auto shared = std::make_shared<runtime::Responder>(std::move(responder));
+        handle.runtime->post_blocking(
+            [path, shared] { shared->succeed(handler::read_photos::get_native_photos(path)); });
+      },
+      arg<Text>("path"));
+  table.add(
+      "get_photos_by_correct", A,
+      [handle = table.app()](const Text& path, const Text& drone, runtime::Responder responder) {
+        auto shared = std::make_shared<runtime::Responder>(std::move(responder));
+        const auto setup = handler::pos_calculator::calculator_setup(handle.paths->resources_dir, handle.paths->data_dir);
+        handle.runtime->post_blocking([setup, path, drone, shared] {
+          auto rows = handler::pos_calculator::get_photos_by_correct(setup, path, drone);
+          if (rows.ok()) shared->succeed(std::move(rows).value());
+          else shared->fail(failure_json(rows.error()));
+        });
+      },
+      arg<Text>("path"), arg<Text>("drone"));
 
   // Processing job and POS file commands.
   stub("generate_puzzles", A, arg<Text>("id"), app);
@@ -158,12 +186,18 @@ std::vector<std::string> add_commands(CommandTable& table) {
               return std::vector<handler::camera_data::Rows>{std::move(split.body), std::move(split.head)};
             },
             arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
-  stub("read_opts", A, arg<Text>("path"));
-  stub("read_opts_by_path", A, arg<Text>("path"));
+  table.add("read_opts", A, handler::camera_data::read_opts, arg<Text>("path"));
+  table.add("read_opts_by_path", A, handler::camera_data::read_opts_by_path, arg<Text>("path"));
 
   // File and folder commands.
   table.add("file_is_exist", S, handler::file::file_is_exist, arg<Text>("path"));
-  stub("get_drive_info", S, arg<Text>("path"));
+  table.add("get_drive_info", S,
+            [volumes = table.app().volumes](const Text& path) {
+              const auto info = handler::camera_data::get_drive_info(path, *volumes);
+              return runtime::JsonText{"{\"total_size\":" + std::to_string(info.total_size) +
+                                       ",\"free_size\":" + std::to_string(info.free_size) + "}"};
+            },
+            arg<Text>("path"));
   table.add("create_folder", A, handler::file::create_folder, arg<Text>("path"));
   table.add("delete_dir", A, handler::file::delete_dir, arg<Text>("source"));
   table.add("delete_file", A, handler::file::delete_file, arg<Text>("source"));

@@ -139,6 +139,8 @@ const std::map<std::string, Answer> kAnswers = {
     {"change_lang", {true, nullptr}},
     {"close_login_screen", {true, nullptr}},
     {"open_help_file", {true, nullptr}},
+    {"remove_usb_device", {true, nullptr}},
+    {"get_local_flight", {false, "No such file or directory (os error 2)"}},
     {"open_policy_file", {true, nullptr}},
 };
 
@@ -348,7 +350,7 @@ TEST_F(DispatcherTableTest, ByteBodiesChannelsAndExtraKeys) {
       {R"({"cmd":"add_log","bytes":true})",
        invalid("level", "add_log", "command add_log expected a value for key level but the IPC call used a bytes payload")},
       {R"({"cmd":"get_software_settings","bytes":true})", kDefaultSettings.dump()},
-      {R"({"cmd":"remove_usb_device","bytes":true})", unavailable("remove_usb_device")},
+      {R"({"cmd":"remove_usb_device","bytes":true})", "null"},
       {R"({"cmd":"cancel_copy","bytes":true})", unavailable("cancel_copy")},
       {invoke_line("created_flight", R"({"newFlight":{},"channel":"__CHANNEL__:abc"})"),
        "invalid channel value `__CHANNEL__:abc`, expected a string in the `__CHANNEL__:ID` format"},
