@@ -13,16 +13,24 @@
 #include "config/codec/codes.h"
 #include "config/flights/export_pos.h"
 #include "config/flights/flight_codes.h"
+#include "config/flights/flight_info.h"
 #include "config/position_row/filter_pos.h"
 #include "config/xml_type/combined_structs.h"
 #include "handler/camera_configs/camera_configs.h"
+#include "handler/camera_data/camera_disk_commands.h"
 #include "handler/camera_data/pos_text.h"
 #include "handler/camera_data/use_wgs84.h"
 #include "handler/camera_xml/read_opt_xml.h"
 #include "handler/camera_xml/write_xml.h"
+#include "handler/copy_file/copy_control.h"
+#include "handler/db/pos_database.h"
+#include "handler/db/pos_rows.h"
 #include "handler/drones/get_drones.h"
 #include "handler/exiftool/pos_exif_job.h"
+#include "handler/file/camera_flight_deletion.h"
 #include "handler/file/flight_deletion.h"
+#include "handler/file/local_flight_listing.h"
+#include "handler/file/local_flight_commands.h"
 #include "handler/file/folder_commands.h"
 #include "handler/file/path_commands.h"
 #include "handler/file/text_files.h"
@@ -33,6 +41,7 @@
 #include "handler/read_photos/native_photos.h"
 #include "handler/session/settings_commands.h"
 #include "handler/tools/add_log.h"
+#include "handler/tools/document_commands.h"
 #include "handler/tools/open_commands.h"
 #include "handler/zip/handle_zip_file.h"
 
@@ -112,14 +121,23 @@ std::vector<std::string> add_commands(CommandTable& table) {
             arg<Text>("level"), arg<Text>("data"));
 
   // Camera, copy and geotagging commands.
-  stub("remove_usb_device", S, app);
+  table.add("remove_usb_device", S, handler::camera_data::remove_usb_device, app);
   table.add("close_login_screen", A, &session::close_login_screen, app);
   stub("handle_flight_by_file", A, RecordListArg{"newFlights", "FlightInfo"}, app);
   stub("add_copying_photos", A, arg<std::vector<FilterPos>>("record"));
-  stub("delete_copying_photos", A, arg<Texts>("ids"));
-  stub("cancel_copy", A);
-  stub("get_interrupt_flag", A);
-  stub("get_interrupt_flight", A);
+  table.add(
+      "delete_copying_photos", A,
+      [program = table.program_handle()](const Texts& ids, runtime::Responder responder) {
+        // The deletion waits for a connection and for SQLite: it runs on the blocking pool.
+        program.runtime->post_blocking([ids, responder = std::make_shared<runtime::Responder>(std::move(responder))] {
+          handler::db::delete_copying_photos(handler::db::db_pool(), ids);
+          responder->succeed("null");
+        });
+      },
+      arg<Texts>("ids"));
+  table.add("cancel_copy", A, handler::copy_file::cancel_copy);
+  table.add("get_interrupt_flag", A, handler::copy_file::get_interrupt_flag);
+  table.add("get_interrupt_flight", A, handler::copy_file::get_interrupt_flight);
   stub("created_flight", A, RecordArg{"newFlight", "FlightInfo"}, channel, app);
   table.add(
       "write_pos_exif", A,
@@ -153,28 +171,32 @@ std::vector<std::string> add_commands(CommandTable& table) {
             arg<Text>("path"));
 
   // Local flight commands.
-  stub("get_local_flight", A, app);
-  stub("save_flight", A, RecordListArg{"flights", "FlightInfo"}, app);
-  stub("add_flight_local", A, arg<Texts>("paths"), app);
-  stub("delete_local_flight", A, arg<Texts>("ids"), app);
+  table.add("get_local_flight", A, handler::file::get_local_flight, app);
+  table.add("save_flight", A, handler::file::save_flight, arg<std::vector<FlightInfo>>("flights"), app);
+  table.add("add_flight_local", A, handler::file::add_flight_local, arg<Texts>("paths"), app);
+  table.add("delete_local_flight", A, handler::file::delete_local_flight, arg<Texts>("ids"), app);
   table.add("remove_flight", A,
             [](TabCode tab, const Texts& paths, const runtime::AppHandle& handle, runtime::Responder responder) {
               handler::file::remove_flight(static_cast<TabModuleType>(tab), paths, handle, std::move(responder));
             },
             arg<TabCode>("tab"), arg<Texts>("paths"), app);
-  stub("remove_flight_by_sony", A, arg<TabCode>("tab"), arg<Texts>("paths"), app);
+  table.add("remove_flight_by_sony", A,
+            [](TabCode tab, const Texts& paths, const runtime::AppHandle& handle, runtime::Responder responder) {
+              handler::file::remove_flight_by_sony(static_cast<TabModuleType>(tab), paths, handle, std::move(responder));
+            },
+            arg<TabCode>("tab"), arg<Texts>("paths"), app);
   const runtime::AppHandle& program = table.program_handle();
   table.add(
       "get_native_photos", A,
-      [program](const Text& path, runtime::Responder responder) {
+      [program](const Text& path, const runtime::AppHandle&, runtime::Responder responder) {
         auto shared = std::make_shared<runtime::Responder>(std::move(responder));
         program.runtime->post_blocking(
             [path, shared] { shared->succeed(handler::read_photos::get_native_photos(path)); });
       },
-      arg<Text>("path"));
+      arg<Text>("path"), app);
   table.add(
       "get_photos_by_correct", A,
-      [program](const Text& path, const Text& drone, runtime::Responder responder) {
+      [program](const Text& path, const Text& drone, const runtime::AppHandle&, runtime::Responder responder) {
         auto shared = std::make_shared<runtime::Responder>(std::move(responder));
         const auto setup =
             handler::pos_calculator::calculator_setup(program.paths->resources_dir, program.paths->data_dir);
@@ -184,7 +206,7 @@ std::vector<std::string> add_commands(CommandTable& table) {
           else shared->fail(failure_json(rows.error()));
         });
       },
-      arg<Text>("path"), arg<Text>("drone"));
+      arg<Text>("path"), arg<Text>("drone"), app);
 
   // Processing job and POS file commands.
   stub("generate_puzzles", A, arg<Text>("id"), app);
@@ -201,12 +223,18 @@ std::vector<std::string> add_commands(CommandTable& table) {
               return std::vector<handler::camera_data::Rows>{std::move(split.body), std::move(split.head)};
             },
             arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
-  stub("read_opts", A, arg<Text>("path"));
-  stub("read_opts_by_path", A, arg<Text>("path"));
+  table.add("read_opts", A, handler::camera_data::read_opts, arg<Text>("path"));
+  table.add("read_opts_by_path", A, handler::camera_data::read_opts_by_path, arg<Text>("path"));
 
   // File and folder commands.
   table.add("file_is_exist", S, handler::file::file_is_exist, arg<Text>("path"));
-  stub("get_drive_info", S, arg<Text>("path"));
+  table.add("get_drive_info", S,
+            [volumes = table.app().volumes](const Text& path) {
+              const auto info = handler::camera_data::get_drive_info(path, *volumes);
+              return runtime::JsonText{"{\"total_size\":" + std::to_string(info.total_size) +
+                                       ",\"free_size\":" + std::to_string(info.free_size) + "}"};
+            },
+            arg<Text>("path"));
   table.add("create_folder", A, handler::file::create_folder, arg<Text>("path"));
   table.add("delete_dir", A, handler::file::delete_dir, arg<Text>("source"));
   table.add("delete_file", A, handler::file::delete_file, arg<Text>("source"));
@@ -232,8 +260,16 @@ std::vector<std::string> add_commands(CommandTable& table) {
   table.add("handle_zip_file", S, handler::zip::handle_zip_file, arg<Text>("path"));
   table.add("open_folder", S, [](const Text& path) { handler::tools::open_folder(path, *platform::program_opener()); },
             arg<Text>("path"));
-  stub("open_help_file", S, app);
-  stub("open_policy_file", S, app);
+  table.add("open_help_file", S,
+            [](const runtime::AppHandle& handle) {
+              handler::tools::open_document(handler::tools::Document::help, handle, *platform::program_opener());
+            },
+            app);
+  table.add("open_policy_file", S,
+            [](const runtime::AppHandle& handle) {
+              handler::tools::open_document(handler::tools::Document::policy, handle, *platform::program_opener());
+            },
+            app);
   table.add("open_website", S, [](const Text& path) { handler::tools::open_website(path, *platform::program_opener()); },
             arg<Text>("path"));
   return missing;

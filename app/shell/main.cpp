@@ -82,8 +82,6 @@ void setup_app(norva::shell::Shell& shell, const ProgramOptions& options, std::u
     running->deliver_front_event(event, std::move(payload));
   });
   shell.build_tray();
-  // The removable-disk listener starts once a user is logged in.
-  if (decision.show_main) running->start_usb_listener();
 }
 
 }  // namespace

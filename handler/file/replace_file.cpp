@@ -9,6 +9,7 @@
 #include <string>
 
 #include "handler/file/io_text.h"
+#include "platform/files/replace_file.h"
 
 namespace norva::handler::file {
 namespace {
@@ -27,9 +28,10 @@ fs::path write_destination(const fs::path& path) {
 Result<std::pair<int, fs::path>> create_temporary(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
   const fs::path folder = target.parent_path();
-  const std::string base = "." + target.filename().string().substr(0, 180) + ".norva-" + std::to_string(::getpid());
+  const std::string base = target.filename().string().substr(0, 180) + "." + std::to_string(::getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path name = folder / (base + "-" + std::to_string(counter.fetch_add(1)));
+    const fs::path name =
+        folder / (base + "-" + std::to_string(counter.fetch_add(1)) + std::string(platform::kTemporarySuffix));
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return std::make_pair(fd, name);
     if (errno != EEXIST) return os_error(errno);
@@ -74,7 +76,7 @@ Result<void> replace_with(const fs::path& path, Fill fill) {
 }  // namespace
 
 Result<void> write_file_replacing(const fs::path& path, std::string_view bytes) {
-  return replace_with(path, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); });
+  return platform::replace_file(write_destination(path), bytes);
 }
 
 Result<void> copy_file_replacing(const fs::path& from, const fs::path& to) {

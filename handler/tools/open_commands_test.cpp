@@ -1,5 +1,7 @@
 #include "handler/tools/open_commands.h"
 
+#include "handler/tools/document_commands.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -57,6 +59,17 @@ TEST(WebAddressTest, OnlyAbsoluteHttpAndHttps) {
 TEST(AbsolutePathTest, BackslashesAreFolderSteps) {
   EXPECT_EQ(absolute_path("/opt/norva", "resources\\help\\Help-CN.pdf"), "/opt/norva/resources/help/Help-CN.pdf");
   EXPECT_EQ(absolute_path("/opt/norva", "\xFF"), "\xFF");
+}
+
+TEST(DocumentPathTest, UserLanguageWhenKnownElseTheSettings) {
+  const std::string en = "EN";
+  const std::string de = "DE";
+  const std::string cn = "CN";
+  EXPECT_EQ(document_path(Document::help, "CN", &en), "resources\\help\\Help-EN.pdf");
+  EXPECT_EQ(document_path(Document::help, "CN", &de), "resources\\help\\Help-CN.pdf");
+  EXPECT_EQ(document_path(Document::help, "", &de), "resources\\help\\Help-.pdf");
+  EXPECT_EQ(document_path(Document::policy, "EN", nullptr), "resources\\config\\Policy-EN.pdf");
+  EXPECT_EQ(document_path(Document::policy, "EN", &cn), "resources\\config\\Policy-CN.pdf");
 }
 
 }  // namespace

@@ -139,9 +139,17 @@ const std::map<std::string, Answer> kAnswers = {
     {"change_lang", {true, nullptr}},
     {"close_login_screen", {true, nullptr}},
     {"get_camera_config", {true, json::array()}},
+    // No flight is being copied: nothing to drop, nothing interrupted.
+    {"cancel_copy", {true, json::array()}},
+    {"get_interrupt_flight", {true, json::array()}},
+    {"delete_copying_photos", {true, nullptr}},
     // The sample arguments name a path "p" that does not exist and an empty info.
     {"read_opt_xml", {false, "读取xml文件失败"}},
     {"write_xml", {false, "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}},
+    {"open_help_file", {true, nullptr}},
+    {"remove_usb_device", {true, nullptr}},
+    {"get_local_flight", {false, "No such file or directory (os error 2)"}},
+    {"open_policy_file", {true, nullptr}},
 };
 
 class DispatcherTableTest : public ::testing::Test {
@@ -215,9 +223,16 @@ TEST_F(DispatcherTableTest, TheTableHoldsTheSpecifiedRows) {
   EXPECT_EQ(sync, 20);
 }
 
+// Bodies that answer only when an event happens (an interrupted copy): called with the others they
+// would keep the run waiting.
+const std::set<std::string> kWaitingBodies = {"get_interrupt_flag"};
+
 TEST_F(DispatcherTableTest, ValidArgumentsReachEveryBody) {
   std::vector<std::string> calls;
+  std::vector<std::string> names;
   for (const auto& row : specified_rows()) {
+    if (kWaitingBodies.count(row.name)) continue;
+    names.push_back(row.name);
     json args = json::object();
     for (const auto& arg : row.args) {
       if (!arg.sample.empty()) args[arg.key] = json::parse(arg.sample);
@@ -225,8 +240,8 @@ TEST_F(DispatcherTableTest, ValidArgumentsReachEveryBody) {
     calls.push_back(invoke_line(row.name, args.dump()));
   }
   auto got = replies(calls);
-  for (std::size_t i = 0; i < specified_rows().size(); ++i) {
-    const std::string& name = specified_rows()[i].name;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     const json& reply = got[static_cast<int>(i + 1)];
     const auto answer = kAnswers.find(name);
     if (answer != kAnswers.end()) {
@@ -243,10 +258,15 @@ TEST_F(DispatcherTableTest, ValidArgumentsReachEveryBody) {
 
 TEST_F(DispatcherTableTest, AnEmptyArgumentObjectNamesTheFirstRequiredKey) {
   std::vector<std::string> calls;
-  for (const auto& row : specified_rows()) calls.push_back(invoke_line(row.name, "{}"));
+  std::vector<Row> rows;
+  for (const auto& row : specified_rows()) {
+    if (kWaitingBodies.count(row.name)) continue;
+    rows.push_back(row);
+    calls.push_back(invoke_line(row.name, "{}"));
+  }
   auto got = replies(calls);
-  for (std::size_t i = 0; i < specified_rows().size(); ++i) {
-    const Row& row = specified_rows()[i];
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
     const json& reply = got[static_cast<int>(i + 1)];
     std::string first_key;
     for (const auto& arg : row.args) {
@@ -350,8 +370,8 @@ TEST_F(DispatcherTableTest, ByteBodiesChannelsAndExtraKeys) {
       {R"({"cmd":"add_log","bytes":true})",
        invalid("level", "add_log", "command add_log expected a value for key level but the IPC call used a bytes payload")},
       {R"({"cmd":"get_software_settings","bytes":true})", kDefaultSettings.dump()},
-      {R"({"cmd":"remove_usb_device","bytes":true})", unavailable("remove_usb_device")},
-      {R"({"cmd":"cancel_copy","bytes":true})", unavailable("cancel_copy")},
+      {R"({"cmd":"remove_usb_device","bytes":true})", "null"},
+      {R"({"cmd":"cancel_copy","bytes":true})", "[]"},
       {invoke_line("created_flight", R"({"newFlight":{},"channel":"__CHANNEL__:abc"})"),
        "invalid channel value `__CHANNEL__:abc`, expected a string in the `__CHANNEL__:ID` format"},
       {invoke_line("created_flight", R"({"newFlight":null,"channel":"__CHANNEL__:abc"})"),

@@ -36,10 +36,10 @@ class InvokeCase(unittest.TestCase):
             os.chmod(folder, 0o755)
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def invoke(self, calls, env=None, user=None):
+    def invoke(self, calls, env=None, user=None, flags=()):
         """Runs the calls (pairs of command and arguments); the replies in call order."""
         text = "".join(json.dumps({"cmd": c, "args": a}, ensure_ascii=False) + "\n" for c, a in calls)
-        command = [INVOKE, "--data-dir", str(self.data)]
+        command = [INVOKE, "--data-dir", str(self.data), *flags]
         if user is not None:
             command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + command
         done = subprocess.run(command, input=text.encode(), capture_output=True, timeout=300,

@@ -252,6 +252,26 @@ class FolderTest(InvokeCase):
         self.assertIn("创建文件夹失败:path:" + str(file / "x"), log)
 
 
+class DriveInfoTest(InvokeCase):
+    def test_sizes_of_the_volume_double_match_statvfs(self):
+        volumes = self.scratch / "volumes"
+        for name in ("Down", "GPS"):
+            (volumes / name).mkdir(parents=True)
+        fs = os.statvfs(volumes / "Down")
+        total, free = (fs.f_blocks * fs.f_frsize) >> 30, (fs.f_bavail * fs.f_frsize) >> 30
+        mount = str(volumes / "Down") + "/"
+        replies = self.invoke([
+            ("get_drive_info", {"path": mount}),
+            ("get_drive_info", {"path": "Down"}),
+            ("get_drive_info", {"path": mount + "DCIM/x.JPG"}),
+            ("get_drive_info", {"path": ""}),
+        ], flags=["--volumes", str(volumes)])
+        self.assertEqual(replies[0], (True, {"total_size": total, "free_size": free}))
+        self.assertEqual(replies[1], (True, {"total_size": total, "free_size": free}))
+        self.assertEqual(replies[2], (True, {"total_size": 0, "free_size": 0}))
+        self.assertEqual(replies[3], (True, {"total_size": total, "free_size": free}))  # the first listed
+
+
 class PermissionTest(InvokeCase):
     def test_unreadable_places(self):
         user = other_user_or_skip(self)
