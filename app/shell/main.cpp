@@ -38,6 +38,8 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.addOption({QStringLiteral("data-dir"), QStringLiteral("Application data folder."), QStringLiteral("dir")});
   parser.addOption({QStringLiteral("resources"), QStringLiteral("Resource folder."), QStringLiteral("dir")});
+  parser.addOption({QStringLiteral("volumes"), QStringLiteral("Every folder under this one is a removable volume."),
+                    QStringLiteral("dir")});
   parser.addOption({QStringLiteral("web-root"), QStringLiteral("Folder of the front end's files."), QStringLiteral("dir")});
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.parse(arguments);
@@ -50,6 +52,7 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
   ProgramOptions options;
   options.core.data_dir = *data_dir;
   options.core.resources_dir = *resources;
+  if (auto volumes = flag(parser, QStringLiteral("volumes"))) options.core.volumes_root = std::filesystem::absolute(*volumes);
   if (auto web_root = flag(parser, QStringLiteral("web-root"))) {
     options.web_root = QString::fromStdString(*web_root);
   } else if (const char* env = std::getenv("NORVA_WEB_ROOT"); env && *env) {
@@ -92,6 +95,8 @@ void setup_app(norva::shell::Shell& shell, const ProgramOptions& options, std::u
     running->deliver_front_event(event, std::move(payload));
   });
   shell.build_tray();
+  // The removable-disk listener starts once a user is logged in.
+  if (decision.show_main) running->start_usb_listener();
 }
 
 }  // namespace

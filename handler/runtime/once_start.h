@@ -19,11 +19,18 @@ class OnceStart {
     if (!started_) start_ = std::move(start);
   }
 
+  // Sets what every start() does first, the first call and the later ones alike (a log line).
+  void set_each_call(std::function<void()> each_call) {
+    const std::lock_guard lock(mutex_);
+    each_call_ = std::move(each_call);
+  }
+
   // Runs the start on the first call and answers true; later calls run nothing and answer false.
   bool start() {
     std::function<void()> run;
     {
       const std::lock_guard lock(mutex_);
+      if (each_call_) each_call_();
       if (started_) return false;
       started_ = true;
       run = std::move(start_);
@@ -36,6 +43,7 @@ class OnceStart {
   std::mutex mutex_;
   bool started_ = false;
   std::function<void()> start_;
+  std::function<void()> each_call_;
 };
 
 }  // namespace norva::runtime

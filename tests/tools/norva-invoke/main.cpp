@@ -1,6 +1,12 @@
 // norva-invoke: starts the core exactly as norva does and runs commands through the real dispatcher.
 //
-//   norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR] [--list-commands] [--test-commands]
+//   norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR | --mounts-under DIR]
+//                [--camera-configs FILE] [--list-commands] [--test-commands]
+//
+// --volumes DIR: every folder under DIR is a removable volume (the volume double); --mounts-under
+// DIR: every mount below DIR in the real mount table is one. Either starts the removable-disk
+// listener at once, as the shell does after a login. --camera-configs FILE: a JSON array of camera
+// configuration rows that replaces the table read at start-up.
 //
 // --list-commands prints the command table, one {"command":…,"kind":"sync"|"async","keys":[…]} a
 // line, and ends. --test-commands adds one command for timing tests: test_sleep {"ms": u32}, an
@@ -26,6 +32,8 @@
 
 #include "app/dispatch/command_table.h"
 #include "app/dispatch/core.h"
+#include "config/codec/codec.h"
+#include "handler/camera_configs/camera_configs.h"
 #include "config/codec/writer.h"
 #include "handler/logger/console.h"
 #include "platform/paths/paths.h"
@@ -132,6 +140,8 @@ struct Flags {
   std::optional<std::string> data_dir;
   std::optional<std::string> resources;
   std::optional<std::string> volumes;
+  std::optional<std::string> mounts_under;
+  std::optional<std::string> camera_configs;
   bool list_commands = false;
   bool test_commands = false;
 };
@@ -152,6 +162,8 @@ std::optional<Flags> parse_flags(int argc, char** argv) {
     if (flag == "--data-dir") flags.data_dir = argv[++i];
     else if (flag == "--resources") flags.resources = argv[++i];
     else if (flag == "--volumes") flags.volumes = argv[++i];
+    else if (flag == "--mounts-under") flags.mounts_under = argv[++i];
+    else if (flag == "--camera-configs") flags.camera_configs = argv[++i];
     else return std::nullopt;
   }
   return flags;
@@ -181,8 +193,8 @@ void add_test_commands(norva::dispatch::CommandTable& table) {
 int main(int argc, char** argv) {
   const auto flags = parse_flags(argc, argv);
   if (!flags) {
-    std::cerr << "usage: norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR] [--list-commands] "
-                 "[--test-commands]\n";
+    std::cerr << "usage: norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR | --mounts-under DIR] "
+                 "[--camera-configs FILE] [--list-commands] [--test-commands]\n";
     return 2;
   }
   auto data_dir = norva::platform::resolve_data_dir(flags->data_dir);
@@ -193,6 +205,7 @@ int main(int argc, char** argv) {
   }
   norva::dispatch::CoreOptions options{*data_dir, *resources, std::nullopt};
   if (flags->volumes) options.volumes_root = std::filesystem::absolute(*flags->volumes);
+  if (flags->mounts_under) options.mounts_under = std::filesystem::absolute(*flags->mounts_under);
 
   (void)norva::dispatch::start_logging(options, {.to_stdout = false, .to_stderr = false});
   // Standard output carries replies and events only.
@@ -210,6 +223,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (flags->test_commands && table != nullptr) add_test_commands(*table);
+  if (flags->camera_configs) {
+    auto rows = norva::codec::read_file<std::vector<norva::CameraConfig>>(*flags->camera_configs);
+    if (!rows) {
+      std::cerr << *flags->camera_configs << ": " << rows.error() << '\n';
+      return 1;
+    }
+    norva::handler::camera_configs::camera_configs().replace(std::move(rows).value());
+  }
+  if (flags->volumes || flags->mounts_under) (*core)->start_usb_listener();
 
   Pending pending;
   std::string text;
