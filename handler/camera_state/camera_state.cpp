@@ -21,8 +21,11 @@ void emit_usb_detached(const runtime::AppHandle& app) {
 }
 
 void clear_usb_state(const runtime::AppHandle& app, CameraState& state) {
-  emit_usb_detached(app);
+  // The flag drops first and the flights' lock is passed once: a photo reading that found the camera
+  // attached under that lock has sent its flight before handleUsb false, and none sends one after.
   state.attached = false;
+  { const std::unique_lock flights(state.flights_mutex); }
+  emit_usb_detached(app);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   {
     const std::unique_lock flights(state.flights_mutex);
