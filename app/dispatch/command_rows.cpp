@@ -23,6 +23,7 @@
 #include "handler/camera_data/pos_text.h"
 #include "handler/camera_data/use_wgs84.h"
 #include "handler/drones/get_drones.h"
+#include "handler/firmware/get_camera_firmware.h"
 #include "handler/file/camera_flight_deletion.h"
 #include "handler/file/flight_deletion.h"
 #include "handler/file/local_flight_listing.h"
@@ -132,7 +133,7 @@ std::vector<std::string> add_commands(CommandTable& table) {
   table.add("get_camera_config", A, [] { return runtime::JsonText{handler::camera_configs::get_camera_config()}; });
   table.add("get_drones", S, [](const Text& model) { return runtime::JsonText{handler::drones::get_drones(model)}; },
             arg<Text>("model"));
-  stub("get_camera_firmware", A, arg<Text>("url"), arg<Text>("version"), app);
+  table.add("get_camera_firmware", A, handler::firmware::get_camera_firmware, arg<Text>("url"), arg<Text>("version"), app);
   table.add("read_opt_xml", A, handler::camera_xml::read_opt_xml, arg<Text>("path"));
   table.add("write_xml", A, handler::camera_xml::write_xml, arg<CombinedStructs>("info"),
             arg<std::uint32_t>("xmlType"), arg<Text>("path"), arg<std::optional<Texts>>("names"));

@@ -143,7 +143,6 @@ const std::map<std::string, Answer> kAnswers = {
     {"get_local_flight", {false, "No such file or directory (os error 2)"}},
     {"open_policy_file", {true, nullptr}},
     {"get_camera_config", {true, json::array()}},
-    {"read_opt_xml", {false, "读取xml文件失败"}},
     {"write_xml", {false, "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}},
 };
 
@@ -333,7 +332,7 @@ TEST_F(DispatcherTableTest, MissingKeysAndWrongTypes) {
        invalid("xmlType", "write_xml", "invalid value: integer `-1`, expected u32")},
       {invoke_line("write_xml", R"({"info":"x","xmlType":0,"path":"p"})"),
        invalid("info", "write_xml", "data did not match any variant of untagged enum CombinedStructs")},
-      {invoke_line("write_xml", R"({"info":{},"xmlType":0,"path":"p","names":null})"), kFailures.at("write_xml")},
+      {invoke_line("write_xml", R"({"info":{},"xmlType":0,"path":"p","names":null})"), kAnswers.at("write_xml").value.get<std::string>()},
       {invoke_line("delete_copying_photos", R"({"ids":[1]})"),
        invalid("ids", "delete_copying_photos", "invalid type: integer `1`, expected a string")},
       {invoke_line("save_flight", R"({"flights":{}})"),

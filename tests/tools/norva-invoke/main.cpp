@@ -11,11 +11,16 @@
 // --list-commands prints the command table, one {"command":…,"kind":"sync"|"async","keys":[…]} a
 // line, and ends. --test-commands adds test_sleep {"ms": u32}, an asynchronous command that answers
 // its ms after that many milliseconds, holding no thread meanwhile, and test_pos_to_kv {"model": text,
-// "drone": text, "rows": [FilterPos]}, the rows through the position calculator in key/value mode.
+// "drone": text, "rows": [FilterPos]}, the rows through the position calculator in key/value mode,
+// test_attach_camera {"config": CameraConfig or null, "drives": [Drives]}, which puts into the
+// camera information slot a record with that configuration row and disk list (as the intake does
+// once the camera's disk set is complete), and test_detach_camera {}, which empties the slot.
 //
 // Standard input: one call a line, {"cmd":"name","args":{…}}; optional keys: "window" (the calling
 // window's label, default "main") and "bytes": true (the call carries a byte body instead of
 // arguments). Standard output, one JSON line each, as they happen:
+// A line {"emit":"name","payload":…} instead hands an event to the program, as a window sends it
+// (for instance "abort_download"); it gets no reply but counts as an input line.
 //   {"reply":n,"ok":true|false,"value":…}   the reply to input line n (counted from 1)
 //   {"event":"name","payload":…}            an event to the windows
 //   {"channel":id,"message":…}              a message on a progress channel
@@ -39,6 +44,7 @@
 #include "handler/pos_calculator/calculator.h"
 #include "config/codec/codec.h"
 #include "handler/camera_configs/camera_configs.h"
+#include "handler/camera_state/camera_state.h"
 #include "config/codec/writer.h"
 #include "handler/logger/console.h"
 #include "handler/logger/logger.h"
@@ -243,6 +249,27 @@ void add_test_commands(norva::dispatch::CommandTable& table) {
       },
       norva::dispatch::arg<std::string>("model"), norva::dispatch::arg<std::string>("drone"),
       norva::dispatch::arg<std::vector<norva::FilterPos>>("rows"), norva::dispatch::AppHandleArg{});
+  table.add(
+      "test_attach_camera", norva::dispatch::Kind::sync,
+      [](std::optional<norva::CameraConfig> config, std::vector<norva::Drives> drives) -> norva::Result<void> {
+        auto& state = norva::handler::camera_state::camera_state();
+        norva::Norvainfo info;
+        info.camera_config = std::move(config);
+        info.usb_disk = std::move(drives);
+        const std::unique_lock lock(state.info_mutex);
+        state.info = std::move(info);
+        return {};
+      },
+      norva::dispatch::arg<std::optional<norva::CameraConfig>>("config"),
+      norva::dispatch::arg<std::vector<norva::Drives>>("drives"));
+  table.add(
+      "test_detach_camera", norva::dispatch::Kind::sync,
+      []() -> norva::Result<void> {
+        auto& state = norva::handler::camera_state::camera_state();
+        const std::unique_lock lock(state.info_mutex);
+        state.info.reset();
+        return {};
+      });
 }
 
 }  // namespace
@@ -297,6 +324,11 @@ int main(int argc, char** argv) {
   while (std::getline(std::cin, text)) {
     ++n;
     const auto input = nlohmann::json::parse(text, nullptr, false);
+    if (input.is_object() && input.contains("emit") && input["emit"].is_string()) {
+      (*core)->deliver_front_event(input["emit"].get<std::string>(),
+                                   std::string(raw_member(text, "payload").value_or("null")));
+      continue;
+    }
     if (input.is_discarded() || !input.is_object() || !input.contains("cmd") || !input["cmd"].is_string()) {
       output.line(
           reply_line(n, false, norva::dispatch::failure_json("norva-invoke: expected {\"cmd\":\"name\",\"args\":{...}}")));
