@@ -84,6 +84,9 @@ class CommandTable final : public Dispatcher {
 
   bool invoke(Call call, ReplyFn reply) override;
 
+  // The application handle given to bodies (without a window label).
+  const runtime::AppHandle& app() const { return app_; }
+
   // Calls arriving afterwards are accepted and never answered (the program is ending).
   void stop() { stopped_ = true; }
 

@@ -2,9 +2,12 @@
 
 #include <system_error>
 
+#include "app/dispatch/access_check.h"
 #include "app/dispatch/command_rows.h"
 #include "app/dispatch/command_table.h"
+#include "context/acl/service_base.h"
 #include "handler/boot/set_up_application.h"
+#include "handler/plugins/core_operations.h"
 #include "handler/logger/logger.h"
 #include "handler/runtime/app_handle.h"
 #include "handler/runtime/front_events.h"
@@ -27,13 +30,19 @@ class RunningCore final : public Core {
                              .runtime = runtime_,
                              .usb_listener_start = usb_listener_start_,
                              .window_label = {},
-                         }) {
+                         }),
+        plugins_(std::make_shared<handler::plugins::PluginOperations>()),
+        access_(table_, context::acl::build_application_authority(context::service_base()), plugins_,
+                table_.app()) {
     add_commands(table_);
+    handler::plugins::add_core_operations(*plugins_, {.open_url = options.open_url});
   }
 
   ~RunningCore() override { shutdown(); }
 
-  Dispatcher& dispatcher() override { return table_; }
+  Dispatcher& dispatcher() override { return access_; }
+  CommandTable& command_table() override { return table_; }
+  handler::plugins::PluginOperations& plugin_operations() override { return *plugins_; }
 
   void deliver_front_event(std::string_view event, std::string payload_json) override {
     listeners_->deliver(event, payload_json);
@@ -51,6 +60,8 @@ class RunningCore final : public Core {
   std::shared_ptr<runtime::OnceStart> usb_listener_start_;
   std::shared_ptr<runtime::FrontEventListeners> listeners_;
   CommandTable table_;
+  std::shared_ptr<handler::plugins::PluginOperations> plugins_;
+  AccessCheck access_;
 };
 
 }  // namespace
