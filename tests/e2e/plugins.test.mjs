@@ -3,9 +3,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
-import http from 'node:http';
 import { join } from 'node:path';
-import { cleanup, norvaPath, start, tempDir, until } from './lib/harness.mjs';
+import { cleanup, norvaPath, probeForeignFrames, start, startForeignServer, tempDir, until } from './lib/harness.mjs';
 
 describe('plugin operations', () => {
   let norva;
@@ -19,11 +18,7 @@ describe('plugin operations', () => {
     data = tempDir('norva-e2e-plugins-');
     answers = join(data, 'dialog-answers.jsonl');
     writeFileSync(answers, '"/photos/a.JPG"\n["/photos/a.JPG","/photos/b.JPG"]\nnull\n');
-    foreign = http.createServer((req, res) => {
-      res.setHeader('content-type', 'text/html');
-      res.end('<script>parent.postMessage("foreign:" + (typeof qt !== "undefined" || !!window.norva), "*")</script>');
-    });
-    await new Promise((resolve) => foreign.listen(0, '127.0.0.1', resolve));
+    foreign = await startForeignServer();
     const env = { NORVA_TEST_DIALOG_ANSWERS: answers, NORVA_WEB_ROOT: '' };
     norva = await start(norvaPath, ['--data-dir', join(data, 'data')], { env });
     login = await norva.page('loginScreen');
@@ -100,18 +95,7 @@ describe('plugin operations', () => {
 
   test('a page of another origin gets no operation and no command', async () => {
     const port = foreign.address().port;
-    const reports = await login.evaluate(async (port) => {
-      const reports = [];
-      window.addEventListener('message', (e) => reports.push(String(e.data)));
-      const probe = '<script>parent.postMessage("sandboxed:" + (typeof qt !== "undefined" || !!window.norva), "*")<\/script>';
-      for (const attributes of [{ src: `http://127.0.0.1:${port}/` }, { srcdoc: probe, sandbox: 'allow-scripts' }]) {
-        const frame = document.createElement('iframe');
-        for (const [key, value] of Object.entries(attributes)) frame.setAttribute(key, value);
-        document.body.appendChild(frame);
-      }
-      await new Promise((resolve) => setTimeout(resolve, 1500));
-      return reports;
-    }, port);
+    const reports = await probeForeignFrames(login, port);
     // The remote frame is refused outright; the sandboxed one (an opaque origin) runs without the bridge.
     assert.ok(reports.includes('sandboxed:false'), `the sandboxed frame ran: ${reports}`);
     for (const report of reports) assert.match(report, /:false$/);
