@@ -21,6 +21,8 @@ struct PageOrigin {
 struct GrantOrigin {
   bool local = true;
   std::string remote_pattern;  // remote grants only
+
+  bool operator==(const GrantOrigin&) const = default;
 };
 
 struct CommandGrant {

@@ -14,9 +14,10 @@ const EmbeddedFile* find_embedded_file(const EmbeddedFileTable& table, std::stri
 }
 
 std::optional<std::string> decode_stored(const EmbeddedFile& file) {
-  std::string out(file.decoded_size, '\0');
   // One spare byte: a stream that decodes to more than its recorded size is caught, not cut.
-  out.push_back('\0');
+  std::string out;
+  out.reserve(file.decoded_size + 1);
+  out.resize(file.decoded_size + 1);
   BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
   if (state == nullptr) return std::nullopt;
   std::size_t available_in = file.stored_size;

@@ -115,8 +115,8 @@ Result<std::string> write_file(const PluginCall& call) {
 void add_fs_operations(PluginOperations& operations) {
   const std::pair<const char*, Result<std::string> (*)(const PluginCall&)> table[] = {
       {"plugin:fs|exists", exists}, {"plugin:fs|read_dir", read_dir}, {"plugin:fs|write_file", write_file}};
-  for (const auto& [name, work] : table) {
-    operations.add(name, [work](PluginCall call, runtime::Responder responder) {
+  for (const auto& entry : table) {
+    operations.add(entry.first, [work = entry.second](PluginCall call, runtime::Responder responder) {
       on_blocking(std::move(call), std::move(responder), work);
     });
   }
