@@ -75,13 +75,4 @@ Result<codec::Json> RecordListArg::decode(const CallArgs& call) const {
   return list;
 }
 
-Result<codec::Json> CombinedStructsArg::decode(const CallArgs& call) const {
-  auto value = find_value(call, key);
-  if (!value) return make_error(value.error());
-  if (!has_record_shape(**value)) {
-    return codec::invalid_argument(call.command, key, "data did not match any variant of untagged enum CombinedStructs");
-  }
-  return **value;
-}
-
 }  // namespace norva::dispatch

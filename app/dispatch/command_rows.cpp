@@ -11,7 +11,13 @@
 
 #include "config/codec/codes.h"
 #include "config/position_row/filter_pos.h"
+#include "config/xml_type/combined_structs.h"
+#include "handler/camera_configs/camera_configs.h"
+#include "handler/camera_xml/read_opt_xml.h"
+#include "handler/camera_xml/write_xml.h"
 #include "handler/drones/get_drones.h"
+#include "handler/json/json_commands.h"
+#include "handler/session/settings_commands.h"
 #include "handler/tools/add_log.h"
 
 namespace norva::dispatch {
@@ -72,20 +78,26 @@ std::vector<std::string> add_commands(CommandTable& table) {
   };
 
   // Project, route, settings and log commands.
-  stub("read_json", A, arg<std::uint32_t>("jsonType"), app);
-  stub("add_pro_json", S, RecordArg{"info", "ProjectInfo"}, app);
-  stub("edit_pro_json", S, RecordArg{"info", "ProjectInfo"}, app);
-  stub("add_wayline_json", S, RecordArg{"info", "WayLineMission"}, app);
-  stub("edit_wayline_json", S, RecordArg{"info", "WayLineMission"}, app);
-  stub("save_settings", S, RecordArg{"userConfig", "UserConfig"}, app);
-  stub("get_software_settings", S);
-  stub("change_lang", S, arg<Text>("lang"), LanguageStateArg{}, app);
+  namespace store = handler::json_store;
+  namespace session = handler::session;
+  table.add("read_json", A, &store::read_json, arg<std::uint32_t>("jsonType"), app);
+  table.add("add_pro_json", S, &store::add_pro_json, arg<ProjectInfo>("info"), app);
+  table.add("edit_pro_json", S, &store::edit_pro_json, arg<ProjectInfo>("info"), app);
+  table.add("add_wayline_json", S, &store::add_wayline_json, arg<WayLineMission>("info"), app);
+  table.add("edit_wayline_json", S, &store::edit_wayline_json, arg<WayLineMission>("info"), app);
+  table.add("save_settings", S, &session::save_settings, arg<UserConfig>("userConfig"), app);
+  table.add("get_software_settings", S, &session::get_software_settings);
+  table.add("change_lang", S,
+            [](const Text& lang, settings_store::Lang* state, const runtime::AppHandle& handle) {
+              session::change_lang(lang, *state, handle);
+            },
+            arg<Text>("lang"), LanguageStateArg{}, app);
   table.add("add_log", S, [](const Text& level, const Text& data) { handler::tools::add_log(level, data); },
             arg<Text>("level"), arg<Text>("data"));
 
   // Camera, copy and geotagging commands.
   stub("remove_usb_device", S, app);
-  stub("close_login_screen", A, app);
+  table.add("close_login_screen", A, &session::close_login_screen, app);
   stub("handle_flight_by_file", A, RecordListArg{"newFlights", "FlightInfo"}, app);
   stub("add_copying_photos", A, arg<std::vector<FilterPos>>("record"));
   stub("delete_copying_photos", A, arg<Texts>("ids"));
@@ -97,13 +109,13 @@ std::vector<std::string> add_commands(CommandTable& table) {
        arg<std::vector<FilterPos>>("photos"), channel, app);
 
   // Camera configuration, camera file and mark file commands.
-  stub("get_camera_config", A);
+  table.add("get_camera_config", A, [] { return runtime::JsonText{handler::camera_configs::get_camera_config()}; });
   table.add("get_drones", S, [](const Text& model) { return runtime::JsonText{handler::drones::get_drones(model)}; },
             arg<Text>("model"));
   stub("get_camera_firmware", A, arg<Text>("url"), arg<Text>("version"), app);
-  stub("read_opt_xml", A, arg<Text>("path"));
-  stub("write_xml", A, CombinedStructsArg{"info"}, arg<std::uint32_t>("xmlType"), arg<Text>("path"),
-       arg<std::optional<Texts>>("names"));
+  table.add("read_opt_xml", A, handler::camera_xml::read_opt_xml, arg<Text>("path"));
+  table.add("write_xml", A, handler::camera_xml::write_xml, arg<CombinedStructs>("info"),
+            arg<std::uint32_t>("xmlType"), arg<Text>("path"), arg<std::optional<Texts>>("names"));
   stub("create_mrk_file", A, arg<std::uint64_t>("offset"), RecordListArg{"flights", "MrkFlights"});
   stub("parse_mrk_file", A, arg<Text>("path"));
 

@@ -12,15 +12,17 @@
 #include "handler/runtime/app_handle.h"
 #include "handler/runtime/front_events.h"
 #include "handler/runtime/task_runtime.h"
+#include "handler/session/startup_settings.h"
 
 namespace norva::dispatch {
 namespace {
 
 class RunningCore final : public Core {
  public:
-  RunningCore(const CoreOptions& options, std::shared_ptr<EventSink> events)
+  RunningCore(const CoreOptions& options, std::shared_ptr<EventSink> events, std::shared_ptr<runtime::Windows> windows,
+              std::shared_ptr<runtime::OnceStart> usb_listener_start)
       : runtime_(std::make_shared<runtime::TaskRuntime>()),
-        usb_listener_start_(std::make_shared<runtime::OnceStart>()),
+        usb_listener_start_(std::move(usb_listener_start)),
         listeners_(std::make_shared<runtime::FrontEventListeners>()),
         table_(runtime_, runtime::AppHandle{
                              .events = std::move(events),
@@ -29,6 +31,7 @@ class RunningCore final : public Core {
                              .listeners = listeners_,
                              .runtime = runtime_,
                              .usb_listener_start = usb_listener_start_,
+                             .windows = std::move(windows),
                              .window_label = {},
                          }),
         plugins_(std::make_shared<handler::plugins::PluginOperations>()),
@@ -81,11 +84,17 @@ Result<void> start_logging(const CoreOptions& options, const LogOptions& log_opt
   return handler::logger::set_destinations(destinations);
 }
 
-Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<EventSink> events) {
+Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<EventSink> events,
+                                        std::shared_ptr<runtime::Windows> windows) {
+  auto usb_listener_start = std::make_shared<runtime::OnceStart>();
+  const auto window = handler::session::apply_startup_settings(
+      settings_store::SETTINGS(), settings_store::language_state(), options.data_dir, options.resources_dir);
+  handler::session::open_start_window(window, *windows, *usb_listener_start);
   if (auto ready = handler::boot::set_up_application(options.data_dir, options.resources_dir); !ready) {
     return make_error(ready.error());
   }
-  return std::unique_ptr<Core>(std::make_unique<RunningCore>(options, std::move(events)));
+  return std::unique_ptr<Core>(std::make_unique<RunningCore>(options, std::move(events), std::move(windows),
+                                                               std::move(usb_listener_start)));
 }
 
 }  // namespace norva::dispatch

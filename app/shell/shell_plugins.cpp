@@ -121,11 +121,10 @@ void add_shell_plugin_operations(Shell& shell, PluginOperations& operations) {
   add_window_operation(shell, operations, "is_minimized", [](ShellWindow& w, const PluginCall&) -> Result<std::string> {
     return std::string(w.isMinimized() ? "true" : "false");
   });
-  // Closed as the framework closes a window: it is gone afterwards, and the program ends when it
-  // was the last one shown.
-  add_window_operation(shell, operations, "close", [](ShellWindow& w, const PluginCall&) -> Result<std::string> {
-    w.setAttribute(Qt::WA_DeleteOnClose);
-    w.close();
+  // The window is gone afterwards, as when the core closes it.
+  add_window_operation(shell, operations, "close", [&shell](ShellWindow& w, const PluginCall&) -> Result<std::string> {
+    auto closed = shell.windows()->close(w.config().label);
+    if (!closed) return make_error(closed.error());
     return std::string("null");
   });
   add_window_operation(shell, operations, "set_size", [](ShellWindow& w, const PluginCall& call) -> Result<std::string> {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "config/image_position/offset_table.h"
+#include "handler/camera_configs/config_workbook.h"
 #include "handler/db/pos_database.h"
 #include "handler/drones/process_offset_table.h"
 #include "handler/logger/logger.h"
@@ -34,9 +35,8 @@ Result<void> set_up_application(const std::filesystem::path& data_dir, const std
   // "数据库连接失败" and the rest of the program works on.
   if (auto pool = db::open_pos_database(data_dir)) db::set_db_pool(std::move(*pool));
 
-  // The camera configurations of the configuration workbook (config_workbook_path) are read by the
-  // camera configuration module, which this build does not have: CAMERA_CONFIGS stays empty, as it
-  // does for a workbook that cannot be read.
+  // A workbook that cannot be read leaves CAMERA_CONFIGS empty (its console line says why).
+  camera_configs::load_camera_configs(config_workbook_path(resources_dir));
 
   // A table that cannot be read is logged and leaves OFFSET_TABLE as it was; the start goes on.
   for (const auto& line : load_offset_table(offset_table_path(resources_dir), drones::process_offset_table())) {

@@ -12,6 +12,7 @@
 #include "handler/runtime/front_events.h"
 #include "handler/runtime/once_start.h"
 #include "handler/runtime/task_runtime.h"
+#include "handler/runtime/windows.h"
 
 namespace norva::runtime {
 
@@ -28,6 +29,8 @@ struct AppHandle {
   std::shared_ptr<TaskRuntime> runtime;
   // Starts the removable-disk listener once (after login: the shell, close_login_screen).
   std::shared_ptr<OnceStart> usb_listener_start;
+  // The windows "main" and "loginScreen".
+  std::shared_ptr<Windows> windows;
   std::string window_label;  // the window that made the call
 };
 

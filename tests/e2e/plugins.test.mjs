@@ -33,6 +33,7 @@ describe('plugin operations', () => {
 
   test('both pages load from the embedded files', async () => {
     for (const page of [login, main]) {
+      await until('the page to load', () => page.evaluate(() => document.readyState === 'complete'), 60000);
       const loaded = await page.evaluate(() => ({
         state: document.readyState,
         origin: location.origin,

@@ -15,7 +15,7 @@ extern char** environ;
 namespace norva::testing {
 
 pid_t spawn_invoke(const std::vector<std::string>& flags, const std::filesystem::path& input,
-                   const std::filesystem::path& output) {
+                   const std::filesystem::path& output, const std::filesystem::path& errors) {
   std::vector<std::string> args{NORVA_INVOKE_PATH};
   args.insert(args.end(), flags.begin(), flags.end());
   std::vector<char*> argv;
@@ -25,6 +25,7 @@ pid_t spawn_invoke(const std::vector<std::string>& flags, const std::filesystem:
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!errors.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -48,8 +49,10 @@ InvokeOutput run_invoke(const std::vector<std::string>& flags, const std::vector
     for (const auto& line : input_lines) input << line << '\n';
   }
   InvokeOutput result;
-  result.exit_code = wait_for(spawn_invoke(flags, io.path() / "in.jsonl", io.path() / "out.jsonl"));
+  result.exit_code =
+      wait_for(spawn_invoke(flags, io.path() / "in.jsonl", io.path() / "out.jsonl", io.path() / "err.txt"));
   result.raw = read_text(io.path() / "out.jsonl");
+  result.errors = read_text(io.path() / "err.txt");
   std::istringstream lines(result.raw);
   for (std::string line; std::getline(lines, line);) result.lines.push_back(nlohmann::json::parse(line));
   return result;

@@ -15,15 +15,16 @@ struct InvokeOutput {
   int exit_code = -1;
   std::vector<nlohmann::json> lines;  // every standard output line, parsed
   std::string raw;                    // standard output as written
+  std::string errors;                 // standard error as written
 };
 
 // Runs norva-invoke with `flags`, feeding `input_lines` on standard input, and waits for its end.
 InvokeOutput run_invoke(const std::vector<std::string>& flags, const std::vector<std::string>& input_lines);
 
 // Starts norva-invoke with standard input read from `input` and standard output written to
-// `output`; returns its process id.
+// `output` (and standard error to `errors` when given); returns its process id.
 pid_t spawn_invoke(const std::vector<std::string>& flags, const std::filesystem::path& input,
-                   const std::filesystem::path& output);
+                   const std::filesystem::path& output, const std::filesystem::path& errors = {});
 
 // Waits for the process and returns its exit code (or 128 + signal; -1 when it cannot be waited for).
 int wait_for(pid_t pid);

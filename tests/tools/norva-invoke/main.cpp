@@ -15,7 +15,8 @@
 //   {"channel":id,"message":…}              a message on a progress channel
 //   {"open":"url"}                          a link handed to the system's opener (nothing is opened)
 // The program ends once the input has ended and every call has replied. The log goes to the data
-// folder's logs/norva.log only, so that standard output carries nothing else.
+// folder's logs/norva.log only, and the console lines to standard error, so that standard output
+// carries nothing else. The windows are a double that logs each request ("windows: show main").
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -30,6 +31,8 @@
 #include "app/dispatch/core.h"
 #include "config/codec/writer.h"
 #include "handler/logger/console.h"
+#include "handler/logger/logger.h"
+#include "handler/runtime/windows.h"
 #include "platform/paths/paths.h"
 
 namespace {
@@ -64,6 +67,37 @@ class PrintingSink final : public norva::EventSink {
 
  private:
   Output& output_;
+};
+
+// The two windows, without a screen: "main" and "loginScreen" exist until closed; every request is
+// written to the log as "windows: <show|close> <label>" (or "... (no such window)").
+class LoggedWindows final : public norva::runtime::Windows {
+ public:
+  bool exists(std::string_view label) override {
+    std::lock_guard lock(mutex_);
+    return is_open(label);
+  }
+  norva::Result<void> show(std::string_view label) override { return request("show", label, false); }
+  norva::Result<void> close(std::string_view label) override { return request("close", label, true); }
+
+ private:
+  bool is_open(std::string_view label) const {
+    return (label == norva::runtime::kMainWindow && main_open_) || (label == norva::runtime::kLoginWindow && login_open_);
+  }
+  norva::Result<void> request(std::string_view what, std::string_view label, bool closing) {
+    std::lock_guard lock(mutex_);
+    const bool open = is_open(label);
+    norva::handler::logger::log_message(norva::handler::logger::Level::info,
+                                        "windows: " + std::string(what) + " " + std::string(label) +
+                                            (open ? "" : " (no such window)"));
+    if (!open) return norva::make_error("no window labeled '" + std::string(label) + "' found");
+    if (closing) (label == norva::runtime::kMainWindow ? main_open_ : login_open_) = false;
+    return {};
+  }
+
+  std::mutex mutex_;
+  bool main_open_ = true;
+  bool login_open_ = true;
 };
 
 // Counts the calls that have not replied yet.
@@ -203,7 +237,8 @@ int main(int argc, char** argv) {
   options.open_url = [&output](const std::string& url) {
     output.line(nlohmann::json({{"open", url}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   };
-  auto core = norva::dispatch::start_core(options, std::make_shared<PrintingSink>(output));
+  auto core = norva::dispatch::start_core(options, std::make_shared<PrintingSink>(output),
+                                          std::make_shared<LoggedWindows>());
   if (!core) {
     std::cerr << core.error() << '\n';
     return 1;
