@@ -1,7 +1,7 @@
 // Fuzzes the settings.json reader with its token handling. An input starting with a zero byte is a
 // token blob placed in an otherwise valid file; any other input is the whole file. Whatever it
 // holds, the reader gives a record or a failure text; a record that reads is saved (its token
-// protected) and reads back equal, and the saved text never holds the token in plain.
+// protected) and reads back equal, and the saved token is never the plain one.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/codec/codec.h"
 #include "config/codec/writer.h"
 #include "settings_store/settings_file.h"
 
@@ -59,10 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto saved = norva::settings_store::user_config_file_text(data_dir(), *read);
   if (!saved.ok()) __builtin_trap();
-  if (read->user_info && read->user_info->token.size() >= 4 &&
-      saved->find(read->user_info->token) != std::string::npos) {
-    __builtin_trap();
-  }
+  const auto stored = norva::codec::read_text<norva::UserConfig>(*saved);
+  if (!stored.ok() || stored->user_info.has_value() != read->user_info.has_value()) __builtin_trap();
+  if (stored->user_info && stored->user_info->token == read->user_info->token) __builtin_trap();
   write_file(*saved);
   const auto back = norva::settings_store::read_user_config_file(data_dir());
   if (!back.ok() || !(*back == *read)) __builtin_trap();
