@@ -32,6 +32,9 @@ struct CoreOptions {
   std::filesystem::path resources_dir;
   // Root of the volume test double (every folder under it is a camera volume); empty: the real volumes.
   std::optional<std::filesystem::path> volumes_root;
+  // Without volumes_root: watch the real mount table, and take every mount below this folder
+  // (tmpfs too) as a volume instead of the removable block devices. Empty: removable devices.
+  std::optional<std::filesystem::path> mounts_under;
 };
 
 struct LogOptions {
