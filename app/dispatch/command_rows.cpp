@@ -156,18 +156,19 @@ std::vector<std::string> add_commands(CommandTable& table) {
             arg<TabCode>("tab"), arg<Texts>("paths"), app);
   table.add(
       "get_native_photos", A,
-      [handle = table.app()](const Text& path, runtime::Responder responder) {
+      [program = table.program_handle()](const Text& path, runtime::Responder responder) {
         auto shared = std::make_shared<runtime::Responder>(std::move(responder));
-        handle.runtime->post_blocking(
+        program.runtime->post_blocking(
             [path, shared] { shared->succeed(handler::read_photos::get_native_photos(path)); });
       },
       arg<Text>("path"));
   table.add(
       "get_photos_by_correct", A,
-      [handle = table.app()](const Text& path, const Text& drone, runtime::Responder responder) {
+      [program = table.program_handle()](const Text& path, const Text& drone, runtime::Responder responder) {
         auto shared = std::make_shared<runtime::Responder>(std::move(responder));
-        const auto setup = handler::pos_calculator::calculator_setup(handle.paths->resources_dir, handle.paths->data_dir);
-        handle.runtime->post_blocking([setup, path, drone, shared] {
+        const auto setup =
+            handler::pos_calculator::calculator_setup(program.paths->resources_dir, program.paths->data_dir);
+        program.runtime->post_blocking([setup, path, drone, shared] {
           auto rows = handler::pos_calculator::get_photos_by_correct(setup, path, drone);
           if (rows.ok()) shared->succeed(std::move(rows).value());
           else shared->fail(failure_json(rows.error()));
@@ -196,7 +197,7 @@ std::vector<std::string> add_commands(CommandTable& table) {
   // File and folder commands.
   table.add("file_is_exist", S, handler::file::file_is_exist, arg<Text>("path"));
   table.add("get_drive_info", S,
-            [volumes = table.app().volumes](const Text& path) {
+            [volumes = table.program_handle().volumes](const Text& path) {
               const auto info = handler::camera_data::get_drive_info(path, *volumes);
               return runtime::JsonText{"{\"total_size\":" + std::to_string(info.total_size) +
                                        ",\"free_size\":" + std::to_string(info.free_size) + "}"};
