@@ -90,6 +90,10 @@ class CommandTable final : public Dispatcher {
   // Calls arriving afterwards are accepted and never answered (the program is ending).
   void stop() { stopped_ = true; }
 
+  // The application handle given to bodies, for bodies whose row takes no handle argument but that
+  // run their work on the program's pools.
+  const runtime::AppHandle& program_handle() const { return app_; }
+
   struct RowInfo {
     std::string name;
     Kind kind;

@@ -38,6 +38,9 @@ struct CoreOptions {
   std::optional<std::filesystem::path> volumes_root;
   // Hands a link the page asks to open (plugin:shell|open; http, https, mailto, tel) to the system.
   std::function<void(const std::string& url)> open_url;
+  // Without volumes_root: watch the real mount table, and take every mount below this folder
+  // (tmpfs too) as a volume instead of the removable block devices. Empty: removable devices.
+  std::optional<std::filesystem::path> mounts_under;
 };
 
 struct LogOptions {

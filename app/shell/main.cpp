@@ -40,6 +40,8 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.addOption({QStringLiteral("data-dir"), QStringLiteral("Application data folder."), QStringLiteral("dir")});
   parser.addOption({QStringLiteral("resources"), QStringLiteral("Resource folder."), QStringLiteral("dir")});
+  parser.addOption({QStringLiteral("volumes"), QStringLiteral("Every folder under this one is a removable volume."),
+                    QStringLiteral("dir")});
   parser.addOption({QStringLiteral("web-root"), QStringLiteral("Folder of the front end's files."), QStringLiteral("dir")});
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.parse(arguments);
@@ -52,6 +54,7 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
   ProgramOptions options;
   options.core.data_dir = *data_dir;
   options.core.resources_dir = *resources;
+  if (auto volumes = flag(parser, QStringLiteral("volumes"))) options.core.volumes_root = std::filesystem::absolute(*volumes);
   if (auto web_root = flag(parser, QStringLiteral("web-root"))) {
     options.web_root = QString::fromStdString(*web_root);
   } else if (const char* env = std::getenv("NORVA_WEB_ROOT"); env && *env) {
