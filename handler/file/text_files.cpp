@@ -46,29 +46,10 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
   return read_and_close(fd);
 }
 
-std::string to_valid_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p != end) {
-    std::size_t bad = 0;
-    const std::size_t n = codec::utf8::sequence_length(p, static_cast<std::size_t>(end - p), bad);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      p += bad;
-    } else {
-      out.append(reinterpret_cast<const char*>(p), n);
-      p += n;
-    }
-  }
-  return out;
-}
-
 Result<std::string> read_file_to_string(const std::string& path) {
   auto bytes = read_whole_file(path);
   if (!bytes) return Error{bytes.error()};
-  return to_valid_utf8(*bytes);
+  return codec::utf8::replace_invalid(*bytes);
 }
 
 Result<std::vector<std::string>> split_lines(std::string_view bytes) {

@@ -24,9 +24,6 @@ Result<std::vector<std::string>> read_file_by_line(const std::string& path);
 // The lines of `bytes` as read_file_by_line cuts them.
 Result<std::vector<std::string>> split_lines(std::string_view bytes);
 
-// `bytes` with every maximal invalid UTF-8 sequence replaced by U+FFFD.
-std::string to_valid_utf8(std::string_view bytes);
-
 // The whole file, or the system's failure text.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 

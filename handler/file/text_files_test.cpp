@@ -1,5 +1,7 @@
 #include "handler/file/text_files.h"
 
+#include "config/codec/utf8.h"
+
 #include "handler/file/test_folder.h"
 
 namespace norva::handler::file {
@@ -46,7 +48,7 @@ TEST(TextFilesTest, InvalidBytesBecomeOneReplacementEach) {
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate: three
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(to_valid_utf8(c.bytes), c.text);
+  for (const auto& c : cases) EXPECT_EQ(codec::utf8::replace_invalid(c.bytes), c.text);
 }
 
 class TextFileIoTest : public ScratchFolder {};

@@ -17,13 +17,15 @@
 // once the camera's disk set is complete), and test_detach_camera {}, which empties the slot.
 //
 // Standard input: one call a line, {"cmd":"name","args":{…}}; optional keys: "window" (the calling
-// window's label, default "main") and "bytes": true (the call carries a byte body instead of
-// arguments). Standard output, one JSON line each, as they happen:
+// window's label, default "main"), "origin" (the calling page's origin, such as
+// "https://example.com"; default the program's own) and "bytes": true (the call carries a byte body
+// instead of arguments). Standard output, one JSON line each, as they happen:
 // A line {"emit":"name","payload":…} instead hands an event to the program, as a window sends it
 // (for instance "abort_download"); it gets no reply but counts as an input line.
 //   {"reply":n,"ok":true|false,"value":…}   the reply to input line n (counted from 1)
 //   {"event":"name","payload":…}            an event to the windows
 //   {"channel":id,"message":…}              a message on a progress channel
+//   {"open":"url"}                          a link handed to the system's opener (nothing is opened)
 // The program ends once the input has ended and every call has replied. The log goes to the data
 // folder's logs/norva.log only, and the console lines to standard error, so that standard output
 // carries nothing else. The windows are a double that logs each request ("windows: show main").
@@ -287,7 +289,7 @@ int main(int argc, char** argv) {
     std::cerr << (data_dir ? resources.error() : data_dir.error()) << '\n';
     return 1;
   }
-  norva::dispatch::CoreOptions options{*data_dir, *resources, std::nullopt};
+  norva::dispatch::CoreOptions options{*data_dir, *resources, std::nullopt, {}};
   if (flags->volumes) options.volumes_root = std::filesystem::absolute(*flags->volumes);
   if (flags->mounts_under) options.mounts_under = std::filesystem::absolute(*flags->mounts_under);
 
@@ -295,6 +297,9 @@ int main(int argc, char** argv) {
   // Standard output carries replies and events only.
   norva::handler::console::set_console_stream(norva::handler::console::Stream::standard_error);
   Output output;
+  options.open_url = [&output](const std::string& url) {
+    output.line(nlohmann::json({{"open", url}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  };
   auto core = norva::dispatch::start_core(options, std::make_shared<PrintingSink>(output),
                                           std::make_shared<LoggedWindows>());
   if (!core) {
@@ -302,12 +307,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto* table = dynamic_cast<norva::dispatch::CommandTable*>(&(*core)->dispatcher());
-  if (flags->list_commands && table != nullptr) {
-    list_commands(*table, output);
+  norva::dispatch::CommandTable& table = (*core)->command_table();
+  if (flags->list_commands) {
+    list_commands(table, output);
     return 0;
   }
-  if (flags->test_commands && table != nullptr) add_test_commands(*table);
+  if (flags->test_commands) add_test_commands(table);
   if (flags->camera_configs) {
     auto rows = norva::codec::read_file<std::vector<norva::CameraConfig>>(*flags->camera_configs);
     if (!rows) {
@@ -338,6 +343,7 @@ int main(int argc, char** argv) {
     call.command = input["cmd"].get<std::string>();
     call.window_label = input.contains("window") && input["window"].is_string() ? input["window"].get<std::string>()
                                                                                  : "main";
+    if (input.contains("origin") && input["origin"].is_string()) call.origin = input["origin"].get<std::string>();
     const bool bytes = input.contains("bytes") && input["bytes"] == true;
     if (!bytes) call.args_json = std::string(raw_member(text, "args").value_or("{}"));
     pending.add();
