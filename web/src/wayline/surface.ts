@@ -13,7 +13,8 @@ function stepsAlong(a: LonLat, b: LonLat, step: number): LonLat[] {
   const length = distance(a, b);
   const heading = bearing(a, b);
   const points: LonLat[] = [a];
-  for (let d = step; d < length; d += step) points.push(destination(a, d, heading));
+  // a piece end within a millimetre of the line end is the line end
+  for (let d = step; d < length - 1e-3; d += step) points.push(destination(a, d, heading));
   if (length > 0) points.push(b);
   return points;
 }
