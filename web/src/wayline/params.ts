@@ -47,7 +47,8 @@ export function spacingFromCamera(sensor: CameraSensor, height: number, focalMm:
 
 // The speed is lowered to whole metres per photo interval, never below 1 m/s.
 export function cappedSpeed(speed: number, cameraSpacing: number): number {
-  const limit = Math.max(1, Math.floor(cameraSpacing));
+  // a whole-metre interval worked out as 11.999… still allows 12 m/s
+  const limit = Math.max(1, Math.floor(cameraSpacing + 1e-9));
   return speed > limit ? limit : speed;
 }
 
