@@ -31,6 +31,12 @@ describe('generation', () => {
     await expect(generatePlan(MissionType.Mapping, area, { ...config, ...change }, camera, ground)).rejects.toThrow(RouteRefusal);
   });
 
+  it('expands the area by the margin before laying lines', async () => {
+    const plain = await generatePlan(MissionType.Mapping, area, config, camera, ground);
+    const wide = await generatePlan(MissionType.Mapping, area, { ...config, margin: 100 }, camera, ground);
+    expect(wide.flightLine.length).toBeGreaterThan(plain.flightLine.length);
+  });
+
   it('a seeded table of random polygons', { timeout: 120000 }, async () => {
     const next = random(7);
     for (let n = 0; n < 1000; n++) {

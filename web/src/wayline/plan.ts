@@ -1,5 +1,6 @@
 // One generation step: spacings from the camera, the kind's generator, the capped speed.
 
+import { bufferArea } from './buffer';
 import { checkWaypointCount } from './limits';
 import { parallelLines } from './parallel';
 import { cappedSpeed, spacingFromCamera, type CameraSensor } from './params';
@@ -16,6 +17,7 @@ export interface PlanConfig {
   lateralOverlapRate: number;
   angle: number;
   surfaceSampling: number;
+  margin?: number; // outward expansion of the area, m
   radius?: number;
   circleSpacing?: number;
   surface?: boolean;
@@ -30,7 +32,8 @@ export interface Plan {
   speed: number;
 }
 
-export async function generatePlan(kind: MissionType, area: LonLat[], config: PlanConfig, camera: CameraSensor, sample: HeightSampler): Promise<Plan> {
+export async function generatePlan(kind: MissionType, drawn: LonLat[], config: PlanConfig, camera: CameraSensor, sample: HeightSampler): Promise<Plan> {
+  const area = bufferArea(drawn, config.margin ?? 0);
   const { cameraSpacing, lineSpacing } = spacingFromCamera(camera, config.height, config.focalLength, config.headingOverlapRate, config.lateralOverlapRate);
   const plan: Plan = { flightLine: [], circleCenters: [], ringStartPoints: [], cameraSpacing, lineSpacing, speed: cappedSpeed(config.speed, cameraSpacing) };
   if (kind === MissionType.Surround) {
