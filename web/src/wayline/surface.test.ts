@@ -25,8 +25,15 @@ describe('terrain-following lines', () => {
     await expect(surfaceLines([line(100)], step, 100, byDistance(() => 0))).rejects.toThrow(RouteRefusal);
   });
 
-  it('refuses more samples than the waypoint limit', async () => {
-    await expect(surfaceLines([line(200000)], 1, 100, byDistance(() => 0))).rejects.toThrow(/waypoints/);
+  it.each([
+    ['too many samples', 6_000_000, () => 0],
+    ['too many kept waypoints', 110_000, (d: number) => (Math.round(d) % 2) * 10], // every sample kept
+  ])('refuses %s', async (_name, length, ground) => {
+    await expect(surfaceLines([line(length)], 1, 100, byDistance(ground))).rejects.toThrow(/waypoints/);
+  });
+
+  it('takes more samples than the waypoint limit where the ground is even', async () => {
+    expect((await surfaceLines([line(150_000)], 1, 100, byDistance(() => 0))).length).toBe(2);
   });
 
   it('mapping flies every point at the height above the first ground point', async () => {

@@ -8,6 +8,8 @@ import { bearing, destination, distance, type LonLat, type LonLatAlt } from './s
 export type HeightSampler = (points: LonLat[]) => Promise<number[]>;
 
 export const SURFACE_TOLERANCE = 5;
+// Samples are dropped on even ground, so far more may be taken than waypoints kept.
+export const MAX_SURFACE_SAMPLES = 5_000_000;
 
 function stepsAlong(a: LonLat, b: LonLat, step: number): LonLat[] {
   const length = distance(a, b);
@@ -22,7 +24,7 @@ function stepsAlong(a: LonLat, b: LonLat, step: number): LonLat[] {
 export async function surfaceLines(lines: [LonLat, LonLat][], step: number, height: number, sample: HeightSampler): Promise<LonLatAlt[]> {
   checkSpacing(step, 'sampling step');
   const total = lines.reduce((n, [a, b]) => n + distance(a, b) / step + 2, 0);
-  checkWaypointCount(total);
+  if (total > MAX_SURFACE_SAMPLES) checkWaypointCount(Infinity);
   const out: LonLatAlt[] = [];
   for (const [a, b] of lines) {
     const points = stepsAlong(a, b, step);
@@ -33,6 +35,7 @@ export async function surfaceLines(lines: [LonLat, LonLat][], step: number, heig
       out.push([points[i][0], points[i][1], ground[i] + height]);
     }
   }
+  checkWaypointCount(out.length);
   return out;
 }
 
