@@ -11,7 +11,10 @@ const PLAIN_OBJECTS = new Set(['Document', 'Folder', 'Polygon', 'Point', 'outerB
 const PLAIN_VALUES = new Set(['coordinates', 'altitudeMode', 'visibility', 'name', 'styleUrl', 'width', 'color', 'href', 'id', 'tessellate']);
 const REPEATED = new Set(['Placemark', 'Style']);
 
+const SPECIAL = /[&"<>]/;
+
 export function escapeText(text: string): string {
+  if (!SPECIAL.test(text)) return text;
   return text.replace(/&/g, '&#38;').replace(/"/g, '&#34;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }
 
