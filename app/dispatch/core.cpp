@@ -1,18 +1,31 @@
 #include "app/dispatch/core.h"
 
+#include <mutex>
 #include <system_error>
 
+#include "app/dispatch/access_check.h"
 #include "app/dispatch/command_rows.h"
 #include "app/dispatch/command_table.h"
+#include "context/acl/service_base.h"
 #include "handler/boot/set_up_application.h"
+#include "handler/plugins/core_operations.h"
+#include "handler/camera_intake/usb_listener.h"
+#include "handler/camera_state/camera_state.h"
 #include "handler/logger/logger.h"
 #include "handler/runtime/app_handle.h"
 #include "handler/runtime/front_events.h"
 #include "handler/runtime/task_runtime.h"
 #include "handler/session/startup_settings.h"
+#include "platform/volumes/folder_volumes.h"
+#include "platform/volumes/linux_volumes.h"
 
 namespace norva::dispatch {
 namespace {
+
+std::shared_ptr<platform::VolumeSource> make_volumes(const CoreOptions& options) {
+  if (options.volumes_root) return platform::make_folder_volumes(*options.volumes_root);
+  return platform::make_linux_volumes({.mounts_under = options.mounts_under});
+}
 
 class RunningCore final : public Core {
  public:
@@ -21,22 +34,36 @@ class RunningCore final : public Core {
       : runtime_(std::make_shared<runtime::TaskRuntime>()),
         usb_listener_start_(std::move(usb_listener_start)),
         listeners_(std::make_shared<runtime::FrontEventListeners>()),
-        table_(runtime_, runtime::AppHandle{
-                             .events = std::move(events),
-                             .paths = std::make_shared<const runtime::AppPaths>(runtime::AppPaths{
-                                 options.data_dir, options.resources_dir, options.volumes_root}),
-                             .listeners = listeners_,
-                             .runtime = runtime_,
-                             .usb_listener_start = usb_listener_start_,
-                             .windows = std::move(windows),
-                             .window_label = {},
-                         }) {
+        app_{
+            .events = std::move(events),
+            .paths = std::make_shared<const runtime::AppPaths>(
+                runtime::AppPaths{options.data_dir, options.resources_dir, options.volumes_root}),
+            .listeners = listeners_,
+            .runtime = runtime_,
+            .usb_listener_start = usb_listener_start_,
+            .volumes = make_volumes(options),
+            .windows = std::move(windows),
+            .window_label = {},
+        },
+        table_(runtime_, app_),
+        plugins_(std::make_shared<handler::plugins::PluginOperations>()),
+        access_(table_, context::acl::build_application_authority(context::service_base()), plugins_, app_) {
     add_commands(table_);
+    handler::plugins::add_core_operations(*plugins_, {.open_url = options.open_url});
+    usb_listener_start_->set_each_call(handler::camera_intake::log_listener_request);
+    usb_listener_start_->set([this] {
+      const std::lock_guard lock(usb_listener_mutex_);
+      if (stopped_) return;
+      usb_listener_ = std::make_unique<handler::camera_intake::UsbListener>(handler::camera_intake::CameraContext{
+          .app = app_, .volumes = app_.volumes, .state = &handler::camera_state::camera_state(), .timings = {}});
+    });
   }
 
   ~RunningCore() override { shutdown(); }
 
-  Dispatcher& dispatcher() override { return table_; }
+  Dispatcher& dispatcher() override { return access_; }
+  CommandTable& command_table() override { return table_; }
+  handler::plugins::PluginOperations& plugin_operations() override { return *plugins_; }
 
   void deliver_front_event(std::string_view event, std::string payload_json) override {
     listeners_->deliver(event, payload_json);
@@ -45,6 +72,11 @@ class RunningCore final : public Core {
   void start_usb_listener() override { usb_listener_start_->start(); }
 
   void shutdown() override {
+    {
+      const std::lock_guard lock(usb_listener_mutex_);
+      stopped_ = true;
+      usb_listener_.reset();
+    }
     table_.stop();
     runtime_->stop();
   }
@@ -53,7 +85,13 @@ class RunningCore final : public Core {
   std::shared_ptr<runtime::TaskRuntime> runtime_;
   std::shared_ptr<runtime::OnceStart> usb_listener_start_;
   std::shared_ptr<runtime::FrontEventListeners> listeners_;
+  runtime::AppHandle app_;
   CommandTable table_;
+  std::shared_ptr<handler::plugins::PluginOperations> plugins_;
+  AccessCheck access_;
+  std::mutex usb_listener_mutex_;
+  bool stopped_ = false;
+  std::unique_ptr<handler::camera_intake::UsbListener> usb_listener_;
 };
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "config/flights/csv_text.h"
 #include "config/flights/export_pos.h"
 
@@ -7,13 +9,14 @@ namespace {
 using csv_text::append_line;
 using csv_text::float_cell;
 
-// The cells of one row in declared order; "RltAlt" only when the row has it.
-std::vector<std::string> row_cells(const ExportPOS& row) {
+// The cells of one row in declared order; "RltAlt" only when the export has that column (empty for
+// a row without one).
+std::vector<std::string> row_cells(const ExportPOS& row, bool with_rlt_alt) {
   const auto text = [](const std::optional<std::string>& v) { return v.value_or(""); };
   const auto number = [](const std::optional<double>& v) { return v ? float_cell(*v) : std::string(); };
   std::vector<std::string> cells{text(row.Id), std::to_string(row.Camera), row.Group, float_cell(row.Lat),
                                  float_cell(row.Lon), number(row.AbsAlt)};
-  if (row.RltAlt) cells.push_back(float_cell(*row.RltAlt));
+  if (with_rlt_alt) cells.push_back(number(row.RltAlt));
   cells.push_back(number(row.Pitch));
   cells.push_back(number(row.Roll));
   cells.push_back(number(row.Yaw));
@@ -28,18 +31,12 @@ std::vector<std::string> row_cells(const ExportPOS& row) {
 Result<std::string> export_pos_csv_text(const std::vector<ExportPOS>& rows) {
   std::string out;
   if (rows.empty()) return out;
+  const bool with_rlt_alt = std::any_of(rows.begin(), rows.end(), [](const ExportPOS& row) { return row.RltAlt.has_value(); });
   std::vector<std::string> header{"Id", "Camera", "Group", "Lat", "Lon", "AbsAlt"};
-  if (rows.front().RltAlt) header.emplace_back("RltAlt");
+  if (with_rlt_alt) header.emplace_back("RltAlt");
   for (const char* name : {"Pitch", "Roll", "Yaw", "Q", "Date", "Time"}) header.emplace_back(name);
   append_line(out, header);
-  for (const ExportPOS& row : rows) {
-    const std::vector<std::string> cells = row_cells(row);
-    if (cells.size() != header.size()) {
-      return Error{"CSV error: found record with " + std::to_string(cells.size()) +
-                   " fields, but the previous record has " + std::to_string(header.size()) + " fields"};
-    }
-    append_line(out, cells);
-  }
+  for (const ExportPOS& row : rows) append_line(out, row_cells(row, with_rlt_alt));
   return out;
 }
 

@@ -66,10 +66,19 @@ Result<void> edit_json_record(const JsonRecord& record, const std::filesystem::p
 }
 
 Result<std::vector<JsonRecord>> read_user_data_json(std::uint32_t kind, const std::filesystem::path& data_dir) {
+  auto stored = read_stored_records(kind, data_dir);
+  if (!stored) return Error{stored.error()};
+  std::vector<JsonRecord> records;
+  records.reserve(stored->size());
+  for (auto& entry : *stored) records.push_back(std::move(entry.record));
+  return records;
+}
+
+Result<std::vector<StoredRecord>> read_stored_records(std::uint32_t kind, const std::filesystem::path& data_dir) {
   std::error_code error;
   std::filesystem::directory_iterator entries(kind_folder(data_dir, kind), error);
   if (error) return system_error_text(error);
-  std::vector<JsonRecord> records;
+  std::vector<StoredRecord> records;
   for (const std::filesystem::directory_iterator end; entries != end; entries.increment(error)) {
     if (error) return system_error_text(error);
     const auto status = entries->symlink_status(error);
@@ -82,7 +91,7 @@ Result<std::vector<JsonRecord>> read_user_data_json(std::uint32_t kind, const st
       logger::log_message(Level::error, "读取json文件失败,path:" + path.string() + ",报错信息" + record.error());
       continue;
     }
-    records.push_back(std::move(*record));
+    records.push_back(StoredRecord{path, std::move(*record)});
   }
   if (error) return system_error_text(error);
   return records;

@@ -31,4 +31,12 @@ Result<void> edit_json_record(const JsonRecord& record, const std::filesystem::p
 // ("读取json文件失败,path:<path>,报错信息<error>") and left out. A folder that cannot be listed fails.
 Result<std::vector<JsonRecord>> read_user_data_json(std::uint32_t kind, const std::filesystem::path& data_dir);
 
+// A record as read_user_data_json finds it, with the file it was read from.
+struct StoredRecord {
+  std::filesystem::path path;
+  JsonRecord record;
+};
+// read_user_data_json with each record's file.
+Result<std::vector<StoredRecord>> read_stored_records(std::uint32_t kind, const std::filesystem::path& data_dir);
+
 }  // namespace norva::handler::json_store

@@ -71,15 +71,15 @@ const std::vector<Row>& specified_rows() {
       {"delete_local_flight", "async", {{"ids", R"(["a"])"}, kApp}},
       {"remove_flight", "async", {{"tab", "1"}, {"paths", "[]"}, kApp}},
       {"remove_flight_by_sony", "async", {{"tab", "0"}, {"paths", "[]"}, kApp}},
-      {"get_native_photos", "async", {{"path", R"("p")"}}},
-      {"get_photos_by_correct", "async", {{"path", R"("p")"}, {"drone", R"("d")"}}},
+      {"get_native_photos", "async", {{"path", R"("p")"}, kApp}},
+      {"get_photos_by_correct", "async", {{"path", R"("p")"}, {"drone", R"("d")"}, kApp}},
       {"generate_puzzles", "async", {{"id", R"("i")"}, kApp}},
       {"interrupt_puzzle_process", "async", {{"id", R"("i")"}}},
       {"read_kmz_file", "async", {{"path", R"("p")"}, kApp}},
       {"write_wayline_file", "async", {{"name", R"("n")"}, {"path", R"("p")"}, {"data", R"("d")"}, kApp}},
       {"start_cc_engine", "sync", {{"mode", "2"}}},
       {"save_coordinate", "sync", {{"coordinate", "4294967295"}}},
-      {"export_pos_file", "sync", {{"path", R"("p")"}, {"data", "[{}]"}}},
+      {"export_pos_file", "sync", {{"path", R"("p")"}, {"data", "[]"}}},
       {"split_pos_by_line", "async", {{"path", R"("p")"}, {"ignore", "0"}, {"splitType", "3"}}},
       {"read_opts", "async", {{"path", R"("p")"}}},
       {"read_opts_by_path", "async", {{"path", R"("p")"}}},
@@ -142,11 +142,21 @@ const std::map<std::string, Answer> kAnswers = {
     // The sample arguments name a path "p" that does not exist and an empty info.
     {"read_opt_xml", {false, "读取xml文件失败"}},
     {"write_xml", {false, "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}},
+    {"open_help_file", {true, nullptr}},
+    {"remove_usb_device", {true, nullptr}},
+    {"get_local_flight", {false, "No such file or directory (os error 2)"}},
+    {"open_policy_file", {true, nullptr}},
+    {"get_native_photos", {true, json::parse("[[],[],[]]")}},
+    {"get_photos_by_correct", {true, json::array()}},
 };
 
 class DispatcherTableTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { data_ = new TempFolder("norva_dispatch_it"); }
+  static void SetUpTestSuite() {
+    data_ = new TempFolder("norva_dispatch_it");
+    // The sample arguments name relative paths ("p", "a", "b"): file bodies act inside the scratch folder.
+    std::filesystem::current_path(data_->path());
+  }
   static void TearDownTestSuite() { delete data_; }
 
   // Runs the calls (one {"cmd":…} line each) and returns the reply values by call number.
@@ -228,9 +238,11 @@ TEST_F(DispatcherTableTest, ValidArgumentsReachEveryBody) {
     if (answer != kAnswers.end()) {
       EXPECT_EQ(reply["ok"], answer->second.ok) << name;
       EXPECT_EQ(reply["value"], answer->second.value) << name;
-    } else {
-      EXPECT_EQ(reply["ok"], false) << name;
-      EXPECT_EQ(reply["value"], unavailable(name)) << name;
+    } else if (reply["ok"] == false) {
+      // A body that is not in this build says so; one that is ran with the decoded arguments and
+      // may fail on its own (the sample paths do not exist), but never as an argument error.
+      const std::string value = reply["value"].is_string() ? reply["value"].get<std::string>() : "";
+      EXPECT_EQ(value.rfind("invalid args", 0), std::string::npos) << name << ": " << value;
     }
   }
 }
@@ -344,7 +356,7 @@ TEST_F(DispatcherTableTest, ByteBodiesChannelsAndExtraKeys) {
       {R"({"cmd":"add_log","bytes":true})",
        invalid("level", "add_log", "command add_log expected a value for key level but the IPC call used a bytes payload")},
       {R"({"cmd":"get_software_settings","bytes":true})", kDefaultSettings.dump()},
-      {R"({"cmd":"remove_usb_device","bytes":true})", unavailable("remove_usb_device")},
+      {R"({"cmd":"remove_usb_device","bytes":true})", "null"},
       {R"({"cmd":"cancel_copy","bytes":true})", unavailable("cancel_copy")},
       {invoke_line("created_flight", R"({"newFlight":{},"channel":"__CHANNEL__:abc"})"),
        "invalid channel value `__CHANNEL__:abc`, expected a string in the `__CHANNEL__:ID` format"},

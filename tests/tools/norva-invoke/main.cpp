@@ -1,17 +1,26 @@
 // norva-invoke: starts the core exactly as norva does and runs commands through the real dispatcher.
 //
-//   norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR] [--list-commands] [--test-commands]
+//   norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR | --mounts-under DIR]
+//                [--camera-configs FILE] [--list-commands] [--test-commands]
+//
+// --volumes DIR: every folder under DIR is a removable volume (the volume double); --mounts-under
+// DIR: every mount below DIR in the real mount table is one. Either starts the removable-disk
+// listener at once, as the shell does after a login. --camera-configs FILE: a JSON array of camera
+// configuration rows that replaces the table read at start-up.
 //
 // --list-commands prints the command table, one {"command":…,"kind":"sync"|"async","keys":[…]} a
-// line, and ends. --test-commands adds one command for timing tests: test_sleep {"ms": u32}, an
-// asynchronous command that answers its ms after that many milliseconds, holding no thread meanwhile.
+// line, and ends. --test-commands adds test_sleep {"ms": u32}, an asynchronous command that answers
+// its ms after that many milliseconds, holding no thread meanwhile, and test_pos_to_kv {"model": text,
+// "drone": text, "rows": [FilterPos]}, the rows through the position calculator in key/value mode.
 //
 // Standard input: one call a line, {"cmd":"name","args":{…}}; optional keys: "window" (the calling
-// window's label, default "main") and "bytes": true (the call carries a byte body instead of
-// arguments). Standard output, one JSON line each, as they happen:
+// window's label, default "main"), "origin" (the calling page's origin, such as
+// "https://example.com"; default the program's own) and "bytes": true (the call carries a byte body
+// instead of arguments). Standard output, one JSON line each, as they happen:
 //   {"reply":n,"ok":true|false,"value":…}   the reply to input line n (counted from 1)
 //   {"event":"name","payload":…}            an event to the windows
 //   {"channel":id,"message":…}              a message on a progress channel
+//   {"open":"url"}                          a link handed to the system's opener (nothing is opened)
 // The program ends once the input has ended and every call has replied. The log goes to the data
 // folder's logs/norva.log only, and the console lines to standard error, so that standard output
 // carries nothing else. The windows are a double that logs each request ("windows: show main").
@@ -27,6 +36,11 @@
 
 #include "app/dispatch/command_table.h"
 #include "app/dispatch/core.h"
+#include "config/camera_model/camera_model.h"
+#include "config/position_row/filter_pos.h"
+#include "handler/pos_calculator/calculator.h"
+#include "config/codec/codec.h"
+#include "handler/camera_configs/camera_configs.h"
 #include "config/codec/writer.h"
 #include "handler/logger/console.h"
 #include "handler/logger/logger.h"
@@ -166,6 +180,8 @@ struct Flags {
   std::optional<std::string> data_dir;
   std::optional<std::string> resources;
   std::optional<std::string> volumes;
+  std::optional<std::string> mounts_under;
+  std::optional<std::string> camera_configs;
   bool list_commands = false;
   bool test_commands = false;
 };
@@ -186,6 +202,8 @@ std::optional<Flags> parse_flags(int argc, char** argv) {
     if (flag == "--data-dir") flags.data_dir = argv[++i];
     else if (flag == "--resources") flags.resources = argv[++i];
     else if (flag == "--volumes") flags.volumes = argv[++i];
+    else if (flag == "--mounts-under") flags.mounts_under = argv[++i];
+    else if (flag == "--camera-configs") flags.camera_configs = argv[++i];
     else return std::nullopt;
   }
   return flags;
@@ -208,6 +226,25 @@ void add_test_commands(norva::dispatch::CommandTable& table) {
         app.runtime->post_after(ms, [shared, ms] { shared->succeed(std::to_string(ms)); });
       },
       norva::dispatch::arg<std::uint32_t>("ms"), norva::dispatch::AppHandleArg{});
+  // The position calculator over photo rows, as the copy's geotagging runs it; the rows answered in
+  // their written form.
+  table.add(
+      "test_pos_to_kv", norva::dispatch::Kind::async,
+      [](const std::string& model, const std::string& drone, std::vector<norva::FilterPos> rows,
+         const norva::runtime::AppHandle& app, norva::runtime::Responder responder) {
+        const auto parsed = norva::parse_camera_model(model);
+        if (!parsed.ok()) {
+          responder.fail(norva::dispatch::failure_json(parsed.error()));
+          return;
+        }
+        auto shared = std::make_shared<norva::runtime::Responder>(std::move(responder));
+        const auto setup = norva::handler::pos_calculator::calculator_setup(app.paths->resources_dir, app.paths->data_dir);
+        app.runtime->post_blocking([setup, model = *parsed, drone, rows = std::move(rows), shared]() mutable {
+          shared->succeed(norva::codec::to_compact(norva::handler::pos_calculator::pos_to_kv(setup, model, drone, std::move(rows))));
+        });
+      },
+      norva::dispatch::arg<std::string>("model"), norva::dispatch::arg<std::string>("drone"),
+      norva::dispatch::arg<std::vector<norva::FilterPos>>("rows"), norva::dispatch::AppHandleArg{});
 }
 
 }  // namespace
@@ -215,8 +252,8 @@ void add_test_commands(norva::dispatch::CommandTable& table) {
 int main(int argc, char** argv) {
   const auto flags = parse_flags(argc, argv);
   if (!flags) {
-    std::cerr << "usage: norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR] [--list-commands] "
-                 "[--test-commands]\n";
+    std::cerr << "usage: norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR | --mounts-under DIR] "
+                 "[--camera-configs FILE] [--list-commands] [--test-commands]\n";
     return 2;
   }
   auto data_dir = norva::platform::resolve_data_dir(flags->data_dir);
@@ -225,13 +262,17 @@ int main(int argc, char** argv) {
     std::cerr << (data_dir ? resources.error() : data_dir.error()) << '\n';
     return 1;
   }
-  norva::dispatch::CoreOptions options{*data_dir, *resources, std::nullopt};
+  norva::dispatch::CoreOptions options{*data_dir, *resources, std::nullopt, {}};
   if (flags->volumes) options.volumes_root = std::filesystem::absolute(*flags->volumes);
+  if (flags->mounts_under) options.mounts_under = std::filesystem::absolute(*flags->mounts_under);
 
   (void)norva::dispatch::start_logging(options, {.to_stdout = false, .to_stderr = false});
   // Standard output carries replies and events only.
   norva::handler::console::set_console_stream(norva::handler::console::Stream::standard_error);
   Output output;
+  options.open_url = [&output](const std::string& url) {
+    output.line(nlohmann::json({{"open", url}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  };
   auto core = norva::dispatch::start_core(options, std::make_shared<PrintingSink>(output),
                                           std::make_shared<LoggedWindows>());
   if (!core) {
@@ -239,12 +280,21 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto* table = dynamic_cast<norva::dispatch::CommandTable*>(&(*core)->dispatcher());
-  if (flags->list_commands && table != nullptr) {
-    list_commands(*table, output);
+  norva::dispatch::CommandTable& table = (*core)->command_table();
+  if (flags->list_commands) {
+    list_commands(table, output);
     return 0;
   }
-  if (flags->test_commands && table != nullptr) add_test_commands(*table);
+  if (flags->test_commands) add_test_commands(table);
+  if (flags->camera_configs) {
+    auto rows = norva::codec::read_file<std::vector<norva::CameraConfig>>(*flags->camera_configs);
+    if (!rows) {
+      std::cerr << *flags->camera_configs << ": " << rows.error() << '\n';
+      return 1;
+    }
+    norva::handler::camera_configs::camera_configs().replace(std::move(rows).value());
+  }
+  if (flags->volumes || flags->mounts_under) (*core)->start_usb_listener();
 
   Pending pending;
   std::string text;
@@ -261,6 +311,7 @@ int main(int argc, char** argv) {
     call.command = input["cmd"].get<std::string>();
     call.window_label = input.contains("window") && input["window"].is_string() ? input["window"].get<std::string>()
                                                                                  : "main";
+    if (input.contains("origin") && input["origin"].is_string()) call.origin = input["origin"].get<std::string>();
     const bool bytes = input.contains("bytes") && input["bytes"] == true;
     if (!bytes) call.args_json = std::string(raw_member(text, "args").value_or("{}"));
     pending.add();
