@@ -2,6 +2,7 @@
 //   table.add("name", kind, body, <the same argument kinds, record stand-ins replaced by arg<Record>>)
 // where body is a plain function of the decoded arguments returning its value, Result<T>, void, or
 // runtime::JsonText; a body that answers later takes a runtime::Responder after its arguments.
+
 #include "app/dispatch/command_rows.h"
 
 #include <cstdint>
@@ -27,11 +28,12 @@
 #include "handler/db/pos_rows.h"
 #include "handler/drones/get_drones.h"
 #include "handler/exiftool/pos_exif_job.h"
+#include "handler/firmware/get_camera_firmware.h"
 #include "handler/file/camera_flight_deletion.h"
 #include "handler/file/flight_deletion.h"
-#include "handler/file/local_flight_listing.h"
-#include "handler/file/local_flight_commands.h"
 #include "handler/file/folder_commands.h"
+#include "handler/file/local_flight_commands.h"
+#include "handler/file/local_flight_listing.h"
 #include "handler/file/path_commands.h"
 #include "handler/file/text_files.h"
 #include "handler/get_folder_size/folder_size.h"
@@ -158,7 +160,7 @@ std::vector<std::string> add_commands(CommandTable& table) {
   table.add("get_camera_config", A, [] { return runtime::JsonText{handler::camera_configs::get_camera_config()}; });
   table.add("get_drones", S, [](const Text& model) { return runtime::JsonText{handler::drones::get_drones(model)}; },
             arg<Text>("model"));
-  stub("get_camera_firmware", A, arg<Text>("url"), arg<Text>("version"), app);
+  table.add("get_camera_firmware", A, handler::firmware::get_camera_firmware, arg<Text>("url"), arg<Text>("version"), app);
   table.add("read_opt_xml", A, handler::camera_xml::read_opt_xml, arg<Text>("path"));
   table.add("write_xml", A, handler::camera_xml::write_xml, arg<CombinedStructs>("info"),
             arg<std::uint32_t>("xmlType"), arg<Text>("path"), arg<std::optional<Texts>>("names"));
@@ -229,7 +231,7 @@ std::vector<std::string> add_commands(CommandTable& table) {
   // File and folder commands.
   table.add("file_is_exist", S, handler::file::file_is_exist, arg<Text>("path"));
   table.add("get_drive_info", S,
-            [volumes = table.app().volumes](const Text& path) {
+            [volumes = table.program_handle().volumes](const Text& path) {
               const auto info = handler::camera_data::get_drive_info(path, *volumes);
               return runtime::JsonText{"{\"total_size\":" + std::to_string(info.total_size) +
                                        ",\"free_size\":" + std::to_string(info.free_size) + "}"};

@@ -222,10 +222,11 @@ TEST_F(CameraIntake, SingleDiskUniteCameraUsesSubstituteLenses) {
   std::vector<std::string> lenses;
   for (const auto& opt : info[0]["opts"]) lenses.push_back(opt["Name"].get<std::string>());
   EXPECT_EQ(lenses, (std::vector<std::string>{"q", "h", "x", "y", "z"}));
+  // Both flight folders are handed to the single-disk photo reading.
+  const auto flights = invoke->wait_for_events("readFlightFiles", 2);
+  EXPECT_EQ(flights.size(), 2u);
   EXPECT_EQ(invoke->stop(), 0);
-  const auto log = log_text();
-  EXPECT_NE(log.find("读取相机opt文件失败,报错信息："), std::string::npos);  // no app folder
-  EXPECT_NE(log.find("get_single_disk_camera_photos：照片读取尚未接入，架次文件夹2个"), std::string::npos);
+  EXPECT_NE(log_text().find("读取相机opt文件失败,报错信息："), std::string::npos);  // no app folder
 }
 
 // The real mount table: the same camera as tmpfs mounts. Needs root; skipped where mount is refused.

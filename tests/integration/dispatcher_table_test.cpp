@@ -150,6 +150,8 @@ const std::map<std::string, Answer> kAnswers = {
     {"remove_usb_device", {true, nullptr}},
     {"get_local_flight", {false, "No such file or directory (os error 2)"}},
     {"open_policy_file", {true, nullptr}},
+    {"get_native_photos", {true, json::parse("[[],[],[]]")}},
+    {"get_photos_by_correct", {true, json::array()}},
 };
 
 class DispatcherTableTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace norva::testing {
@@ -36,6 +37,17 @@ std::string InvokeSession::log() const { return read_text(data_ / "logs" / "norv
 
 std::string InvokeSession::call(const std::string& command, const nlohmann::json& args) {
   return nlohmann::json{{"cmd", command}, {"args", args}}.dump();
+}
+
+nlohmann::json python_reads(const std::filesystem::path& file) {
+  const std::string command = "/usr/bin/python3 -c \"import json,sys; print(json.dumps(json.load(open(sys.argv[1], "
+                              "encoding='utf-8'))))\" " + file.string();
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  if (pipe == nullptr || pclose(pipe) != 0) return nullptr;
+  return nlohmann::json::parse(out, nullptr, false);
 }
 
 }  // namespace norva::testing

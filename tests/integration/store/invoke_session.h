@@ -41,4 +41,7 @@ class InvokeSession {
   std::filesystem::path fixtures_;
 };
 
+// What python's json module reads from the file, as JSON (null when it cannot read it).
+nlohmann::json python_reads(const std::filesystem::path& file);
+
 }  // namespace norva::testing

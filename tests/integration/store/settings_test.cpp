@@ -56,6 +56,11 @@ TEST(Settings, SavedReadBackAfterARestartWithTheTokenProtected) {
   const std::string file = read_text(settings_file(s));
   EXPECT_EQ(file.substr(0, 22), "{\n  \"language\": \"CN\",\n");
   EXPECT_NE(file.back(), '\n');
+  json in_python = python_reads(settings_file(s));
+  ASSERT_TRUE(in_python.is_object()) << file;
+  EXPECT_NE(in_python["user_info"]["token"], kToken);
+  in_python["user_info"]["token"] = kToken;
+  EXPECT_EQ(in_python, settings["user_config"]) << "python reads the file as the record, the token protected";
 }
 
 TEST(Settings, APlainTokenLoadsAndIsProtectedAtTheNextSave) {

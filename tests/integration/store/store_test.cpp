@@ -2,7 +2,6 @@
 // good and bad files, and the stored files as python's json reads them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 
 #include "tests/integration/store/invoke_session.h"
@@ -19,19 +18,6 @@ json project(const std::string& id, std::int64_t create_time) {
 
 json route(std::uint64_t create_time) {
   return {{"id", 5}, {"path", "/p"}, {"name", "r"}, {"createTime", create_time}, {"missionType", 2}};
-}
-
-// What python's json module reads from the file, written back as compact JSON text (null when it
-// cannot read it).
-json python_reads(const std::filesystem::path& file) {
-  const std::string command = "/usr/bin/python3 -c \"import json,sys; print(json.dumps(json.load(open(sys.argv[1], "
-                              "encoding='utf-8'))))\" " + file.string();
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  if (pipe == nullptr || pclose(pipe) != 0) return nullptr;
-  return json::parse(out, nullptr, false);
 }
 
 TEST(RecordStore, FilesAreNamedByCreateTimeAndReplaced) {

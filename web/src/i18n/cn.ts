@@ -40,6 +40,14 @@ const cn: typeof en = {
   },
   about: { version: '版本', buildTime: '构建时间', legal: '版权所有 © NORVA，保留所有权利。' },
   limit: { text: '此功能需要登录后才能使用！', login: '登录', cancel: '取消' },
+  route: {
+    noTerrain: '没有地形服务：航线高度相对椭球面，而非地面', saved: '已保存', saveFailed: '保存失败',
+    exported: '航线文件已导出', newArea: '新建航线区域', save: '保存设置',
+    newTask: '新建任务', empty: '暂无航线任务', enter: '进入航线任务', delete: '删除', export: '导出航线',
+    confirmDelete: '确定要删除该任务吗？', defaultName: '新建航线任务', name: '名称', kindLabel: '任务类型',
+    ok: '确定', cancel: '取消', badName: '名称须可用作文件名（不含 / \\ : * ? " < > |）',
+    kind: { 0: '测绘航线', 1: '摆拍航线', 2: '仿地航线', 3: '环绕航线', 4: '立面航线', 5: '精准仿地航线' },
+  },
   map: { meter: '米', km2: '平方千米', selfIntersect: '区域自相交，请重新绘制' },
 };
 

@@ -45,5 +45,13 @@ export default {
   },
   about: { version: 'Version', buildTime: 'Build time', legal: 'Copyright © NORVA. All rights reserved.' },
   limit: { text: 'This function is limit and requires the user to login to use it!', login: 'Login', cancel: 'Cancel' },
+  route: {
+    noTerrain: 'No terrain service: route heights are above the ellipsoid, not above the ground', saved: 'Saved', saveFailed: 'Save Failed',
+    exported: 'Flight path file exported', newArea: 'Create New Route Area', save: 'Save Settings',
+    newTask: 'New Task', empty: 'No route tasks', enter: 'Enter Route Task', delete: 'Delete', export: 'Export Route',
+    confirmDelete: 'Are you sure you want to delete this task?', defaultName: 'New Route Task', name: 'Name', kindLabel: 'Mission type',
+    ok: 'OK', cancel: 'Cancel', badName: 'The name must be usable as a file name (no / \\ : * ? " < > |)',
+    kind: { 0: 'Mapping', 1: 'Posing', 2: 'Surface', 3: 'Surround', 4: 'Vertical', 5: 'AccurateSurface' },
+  },
   map: { meter: 'meter', km2: 'km²', selfIntersect: 'Region self intersecting, please redraw' },
 };

@@ -22,6 +22,9 @@ export interface NorvaBridge {
   Channel: new (onmessage?: (message: unknown, raw: string) => void) => NorvaChannel;
   ready: Promise<string>;
   serviceBase?: string;
+  // Route file author text and waypoint icon address, from the build settings.
+  routeAuthor?: string;
+  routeIcon?: string;
 }
 
 declare global {
