@@ -11,6 +11,7 @@
 #include "config/codec/codec.h"
 #include "config/result.h"
 #include "handler/runtime/app_handle.h"
+#include "settings_store/lang.h"
 
 namespace norva::dispatch {
 
@@ -50,12 +51,11 @@ struct AppHandleArg {
   Result<runtime::AppHandle> decode(const CallArgs& call) const { return *call.app; }
 };
 
-// The language state, under the key state: supplied by the program; nothing is read.
-// (The language store joins with the settings module; until then the state carries nothing.)
+// The language state, under the key state: the program's one Lang; nothing is read.
 struct LanguageStateArg {
-  using value_type = std::monostate;
+  using value_type = settings_store::Lang*;
   std::string_view key = "state";
-  Result<std::monostate> decode(const CallArgs&) const { return std::monostate{}; }
+  Result<settings_store::Lang*> decode(const CallArgs&) const { return &settings_store::language_state(); }
 };
 
 // A progress channel: a text "__CHANNEL__:" followed by the decimal id of the page's callback.

@@ -5,18 +5,40 @@
 #include "app/dispatch/command_rows.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "config/codec/codes.h"
+#include "config/flights/export_pos.h"
+#include "config/flights/flight_codes.h"
+#include "config/flights/flight_info.h"
 #include "config/position_row/filter_pos.h"
 #include "config/xml_type/combined_structs.h"
 #include "handler/camera_configs/camera_configs.h"
 #include "handler/camera_xml/read_opt_xml.h"
 #include "handler/camera_xml/write_xml.h"
+#include "handler/camera_data/camera_disk_commands.h"
+#include "handler/camera_data/pos_text.h"
+#include "handler/camera_data/use_wgs84.h"
 #include "handler/drones/get_drones.h"
+#include "handler/file/camera_flight_deletion.h"
+#include "handler/file/flight_deletion.h"
+#include "handler/file/local_flight_listing.h"
+#include "handler/file/local_flight_commands.h"
+#include "handler/file/folder_commands.h"
+#include "handler/file/path_commands.h"
+#include "handler/file/text_files.h"
+#include "handler/get_folder_size/folder_size.h"
+#include "handler/json/json_commands.h"
+#include "handler/session/settings_commands.h"
+#include "handler/pos_calculator/photos_by_correct.h"
+#include "handler/read_photos/native_photos.h"
 #include "handler/tools/add_log.h"
+#include "handler/tools/document_commands.h"
+#include "handler/tools/open_commands.h"
+#include "handler/zip/handle_zip_file.h"
 
 namespace norva::dispatch {
 
@@ -76,20 +98,26 @@ std::vector<std::string> add_commands(CommandTable& table) {
   };
 
   // Project, route, settings and log commands.
-  stub("read_json", A, arg<std::uint32_t>("jsonType"), app);
-  stub("add_pro_json", S, RecordArg{"info", "ProjectInfo"}, app);
-  stub("edit_pro_json", S, RecordArg{"info", "ProjectInfo"}, app);
-  stub("add_wayline_json", S, RecordArg{"info", "WayLineMission"}, app);
-  stub("edit_wayline_json", S, RecordArg{"info", "WayLineMission"}, app);
-  stub("save_settings", S, RecordArg{"userConfig", "UserConfig"}, app);
-  stub("get_software_settings", S);
-  stub("change_lang", S, arg<Text>("lang"), LanguageStateArg{}, app);
+  namespace store = handler::json_store;
+  namespace session = handler::session;
+  table.add("read_json", A, &store::read_json, arg<std::uint32_t>("jsonType"), app);
+  table.add("add_pro_json", S, &store::add_pro_json, arg<ProjectInfo>("info"), app);
+  table.add("edit_pro_json", S, &store::edit_pro_json, arg<ProjectInfo>("info"), app);
+  table.add("add_wayline_json", S, &store::add_wayline_json, arg<WayLineMission>("info"), app);
+  table.add("edit_wayline_json", S, &store::edit_wayline_json, arg<WayLineMission>("info"), app);
+  table.add("save_settings", S, &session::save_settings, arg<UserConfig>("userConfig"), app);
+  table.add("get_software_settings", S, &session::get_software_settings);
+  table.add("change_lang", S,
+            [](const Text& lang, settings_store::Lang* state, const runtime::AppHandle& handle) {
+              session::change_lang(lang, *state, handle);
+            },
+            arg<Text>("lang"), LanguageStateArg{}, app);
   table.add("add_log", S, [](const Text& level, const Text& data) { handler::tools::add_log(level, data); },
             arg<Text>("level"), arg<Text>("data"));
 
   // Camera, copy and geotagging commands.
-  stub("remove_usb_device", S, app);
-  stub("close_login_screen", A, app);
+  table.add("remove_usb_device", S, handler::camera_data::remove_usb_device, app);
+  table.add("close_login_screen", A, &session::close_login_screen, app);
   stub("handle_flight_by_file", A, RecordListArg{"newFlights", "FlightInfo"}, app);
   stub("add_copying_photos", A, arg<std::vector<FilterPos>>("record"));
   stub("delete_copying_photos", A, arg<Texts>("ids"));
@@ -112,14 +140,40 @@ std::vector<std::string> add_commands(CommandTable& table) {
   stub("parse_mrk_file", A, arg<Text>("path"));
 
   // Local flight commands.
-  stub("get_local_flight", A, app);
-  stub("save_flight", A, RecordListArg{"flights", "FlightInfo"}, app);
-  stub("add_flight_local", A, arg<Texts>("paths"), app);
-  stub("delete_local_flight", A, arg<Texts>("ids"), app);
-  stub("remove_flight", A, arg<TabCode>("tab"), arg<Texts>("paths"), app);
-  stub("remove_flight_by_sony", A, arg<TabCode>("tab"), arg<Texts>("paths"), app);
-  stub("get_native_photos", A, arg<Text>("path"));
-  stub("get_photos_by_correct", A, arg<Text>("path"), arg<Text>("drone"));
+  table.add("get_local_flight", A, handler::file::get_local_flight, app);
+  table.add("save_flight", A, handler::file::save_flight, arg<std::vector<FlightInfo>>("flights"), app);
+  table.add("add_flight_local", A, handler::file::add_flight_local, arg<Texts>("paths"), app);
+  table.add("delete_local_flight", A, handler::file::delete_local_flight, arg<Texts>("ids"), app);
+  table.add("remove_flight", A,
+            [](TabCode tab, const Texts& paths, const runtime::AppHandle& handle, runtime::Responder responder) {
+              handler::file::remove_flight(static_cast<TabModuleType>(tab), paths, handle, std::move(responder));
+            },
+            arg<TabCode>("tab"), arg<Texts>("paths"), app);
+  table.add("remove_flight_by_sony", A,
+            [](TabCode tab, const Texts& paths, const runtime::AppHandle& handle, runtime::Responder responder) {
+              handler::file::remove_flight_by_sony(static_cast<TabModuleType>(tab), paths, handle, std::move(responder));
+            },
+            arg<TabCode>("tab"), arg<Texts>("paths"), app);
+  table.add(
+      "get_native_photos", A,
+      [handle = table.app()](const Text& path, runtime::Responder responder) {
+        auto shared = std::make_shared<runtime::Responder>(std::move(responder));
+        handle.runtime->post_blocking(
+            [path, shared] { shared->succeed(handler::read_photos::get_native_photos(path)); });
+      },
+      arg<Text>("path"));
+  table.add(
+      "get_photos_by_correct", A,
+      [handle = table.app()](const Text& path, const Text& drone, runtime::Responder responder) {
+        auto shared = std::make_shared<runtime::Responder>(std::move(responder));
+        const auto setup = handler::pos_calculator::calculator_setup(handle.paths->resources_dir, handle.paths->data_dir);
+        handle.runtime->post_blocking([setup, path, drone, shared] {
+          auto rows = handler::pos_calculator::get_photos_by_correct(setup, path, drone);
+          if (rows.ok()) shared->succeed(std::move(rows).value());
+          else shared->fail(failure_json(rows.error()));
+        });
+      },
+      arg<Text>("path"), arg<Text>("drone"));
 
   // Processing job and POS file commands.
   stub("generate_puzzles", A, arg<Text>("id"), app);
@@ -127,36 +181,64 @@ std::vector<std::string> add_commands(CommandTable& table) {
   stub("read_kmz_file", A, arg<Text>("path"), app);
   stub("write_wayline_file", A, arg<Text>("name"), arg<Text>("path"), arg<Text>("data"), app);
   stub("start_cc_engine", S, arg<EngineModeCode>("mode"));
-  stub("save_coordinate", S, arg<std::uint32_t>("coordinate"));
-  stub("export_pos_file", S, arg<Text>("path"), RecordListArg{"data", "ExportPOS"});
-  stub("split_pos_by_line", A, arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
-  stub("read_opts", A, arg<Text>("path"));
-  stub("read_opts_by_path", A, arg<Text>("path"));
+  table.add("save_coordinate", S, handler::camera_data::save_coordinate, arg<std::uint32_t>("coordinate"));
+  table.add("export_pos_file", S, handler::camera_data::export_pos_file, arg<Text>("path"),
+            arg<std::vector<ExportPOS>>("data"));
+  table.add("split_pos_by_line", A,
+            [](const Text& path, std::uint32_t ignore, SplitCode split_type) {
+              auto split = handler::camera_data::split_pos_by_line(path, ignore, static_cast<std::uint8_t>(split_type));
+              return std::vector<handler::camera_data::Rows>{std::move(split.body), std::move(split.head)};
+            },
+            arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
+  table.add("read_opts", A, handler::camera_data::read_opts, arg<Text>("path"));
+  table.add("read_opts_by_path", A, handler::camera_data::read_opts_by_path, arg<Text>("path"));
 
   // File and folder commands.
-  stub("file_is_exist", S, arg<Text>("path"));
-  stub("get_drive_info", S, arg<Text>("path"));
-  stub("create_folder", A, arg<Text>("path"));
-  stub("delete_dir", A, arg<Text>("source"));
-  stub("delete_file", A, arg<Text>("source"));
-  stub("remove_file_dir", A, arg<Text>("path"));
-  stub("copy_file_to_path", A, arg<Text>("from"), arg<Text>("to"));
-  stub("copy_dir_all", A, arg<Text>("from"), arg<Text>("to"));
-  stub("count_files_in_directory", A, arg<Text>("dir"), arg<Text>("fileType"));
-  stub("get_folder_size", A, arg<Text>("path"));
-  stub("get_file_metadata", A, arg<Text>("path"));
+  table.add("file_is_exist", S, handler::file::file_is_exist, arg<Text>("path"));
+  table.add("get_drive_info", S,
+            [volumes = table.app().volumes](const Text& path) {
+              const auto info = handler::camera_data::get_drive_info(path, *volumes);
+              return runtime::JsonText{"{\"total_size\":" + std::to_string(info.total_size) +
+                                       ",\"free_size\":" + std::to_string(info.free_size) + "}"};
+            },
+            arg<Text>("path"));
+  table.add("create_folder", A, handler::file::create_folder, arg<Text>("path"));
+  table.add("delete_dir", A, handler::file::delete_dir, arg<Text>("source"));
+  table.add("delete_file", A, handler::file::delete_file, arg<Text>("source"));
+  table.add("remove_file_dir", A, handler::file::remove_file_dir, arg<Text>("path"));
+  table.add("copy_file_to_path", A, handler::file::copy_file_to_path, arg<Text>("from"), arg<Text>("to"));
+  table.add("copy_dir_all", A, handler::file::copy_dir_all, arg<Text>("from"), arg<Text>("to"));
+  table.add("count_files_in_directory", A, handler::file::count_files_in_directory, arg<Text>("dir"),
+            arg<Text>("fileType"));
+  table.add("get_folder_size", A, handler::get_folder_size::folder_size, arg<Text>("path"));
+  table.add("get_file_metadata", A, handler::file::get_file_metadata, arg<Text>("path"));
 
   // File reading, writing and opening commands.
-  stub("read_file_by_line", A, arg<Text>("path"));
-  stub("read_file_directory", A, arg<Text>("source"));
-  stub("read_file_to_string", A, arg<Text>("path"));
-  stub("write_txt_file", A, arg<Text>("data"), arg<Text>("path"));
-  stub("write_bin_file", A, arg<std::vector<std::uint8_t>>("buffer"), arg<Text>("path"), arg<bool>("flag"), app);
-  stub("handle_zip_file", S, arg<Text>("path"));
-  stub("open_folder", S, arg<Text>("path"));
-  stub("open_help_file", S, app);
-  stub("open_policy_file", S, app);
-  stub("open_website", S, arg<Text>("path"));
+  table.add("read_file_by_line", A, handler::file::read_file_by_line, arg<Text>("path"));
+  table.add("read_file_directory", A, handler::file::read_file_directory, arg<Text>("source"));
+  table.add("read_file_to_string", A, handler::file::read_file_to_string, arg<Text>("path"));
+  table.add("write_txt_file", A, [](const Text& data, const Text& path) { return handler::file::write_text_file(data, path); },
+            arg<Text>("data"), arg<Text>("path"));
+  table.add("write_bin_file", A,
+            [](const std::vector<std::uint8_t>& buffer, const Text& path, bool flag, const runtime::AppHandle& handle) {
+              return handler::file::write_bin_file(buffer, path, flag, handle.paths->data_dir);
+            },
+            arg<std::vector<std::uint8_t>>("buffer"), arg<Text>("path"), arg<bool>("flag"), app);
+  table.add("handle_zip_file", S, handler::zip::handle_zip_file, arg<Text>("path"));
+  table.add("open_folder", S, [](const Text& path) { handler::tools::open_folder(path, *platform::program_opener()); },
+            arg<Text>("path"));
+  table.add("open_help_file", S,
+            [](const runtime::AppHandle& handle) {
+              handler::tools::open_document(handler::tools::Document::help, handle, *platform::program_opener());
+            },
+            app);
+  table.add("open_policy_file", S,
+            [](const runtime::AppHandle& handle) {
+              handler::tools::open_document(handler::tools::Document::policy, handle, *platform::program_opener());
+            },
+            app);
+  table.add("open_website", S, [](const Text& path) { handler::tools::open_website(path, *platform::program_opener()); },
+            arg<Text>("path"));
   return missing;
 }
 

@@ -84,6 +84,9 @@ class CommandTable final : public Dispatcher {
 
   bool invoke(Call call, ReplyFn reply) override;
 
+  // The program's handle, for rows whose body needs a program resource without an app argument.
+  const runtime::AppHandle& app() const { return app_; }
+
   // Calls arriving afterwards are accepted and never answered (the program is ending).
   void stop() { stopped_ = true; }
 

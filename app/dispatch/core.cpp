@@ -1,34 +1,56 @@
 #include "app/dispatch/core.h"
 
+#include <mutex>
 #include <system_error>
 
 #include "app/dispatch/command_rows.h"
 #include "app/dispatch/command_table.h"
 #include "handler/boot/set_up_application.h"
+#include "handler/camera_intake/usb_listener.h"
+#include "handler/camera_state/camera_state.h"
 #include "handler/logger/logger.h"
 #include "handler/runtime/app_handle.h"
 #include "handler/runtime/front_events.h"
 #include "handler/runtime/task_runtime.h"
+#include "handler/session/startup_settings.h"
+#include "platform/volumes/folder_volumes.h"
+#include "platform/volumes/linux_volumes.h"
 
 namespace norva::dispatch {
 namespace {
 
+std::shared_ptr<platform::VolumeSource> make_volumes(const CoreOptions& options) {
+  if (options.volumes_root) return platform::make_folder_volumes(*options.volumes_root);
+  return platform::make_linux_volumes({.mounts_under = options.mounts_under});
+}
+
 class RunningCore final : public Core {
  public:
-  RunningCore(const CoreOptions& options, std::shared_ptr<EventSink> events)
+  RunningCore(const CoreOptions& options, std::shared_ptr<EventSink> events, std::shared_ptr<runtime::Windows> windows,
+              std::shared_ptr<runtime::OnceStart> usb_listener_start)
       : runtime_(std::make_shared<runtime::TaskRuntime>()),
-        usb_listener_start_(std::make_shared<runtime::OnceStart>()),
+        usb_listener_start_(std::move(usb_listener_start)),
         listeners_(std::make_shared<runtime::FrontEventListeners>()),
-        table_(runtime_, runtime::AppHandle{
-                             .events = std::move(events),
-                             .paths = std::make_shared<const runtime::AppPaths>(runtime::AppPaths{
-                                 options.data_dir, options.resources_dir, options.volumes_root}),
-                             .listeners = listeners_,
-                             .runtime = runtime_,
-                             .usb_listener_start = usb_listener_start_,
-                             .window_label = {},
-                         }) {
+        app_{
+            .events = std::move(events),
+            .paths = std::make_shared<const runtime::AppPaths>(
+                runtime::AppPaths{options.data_dir, options.resources_dir, options.volumes_root}),
+            .listeners = listeners_,
+            .runtime = runtime_,
+            .usb_listener_start = usb_listener_start_,
+            .volumes = make_volumes(options),
+            .windows = std::move(windows),
+            .window_label = {},
+        },
+        table_(runtime_, app_) {
     add_commands(table_);
+    usb_listener_start_->set_each_call(handler::camera_intake::log_listener_request);
+    usb_listener_start_->set([this] {
+      const std::lock_guard lock(usb_listener_mutex_);
+      if (stopped_) return;
+      usb_listener_ = std::make_unique<handler::camera_intake::UsbListener>(handler::camera_intake::CameraContext{
+          .app = app_, .volumes = app_.volumes, .state = &handler::camera_state::camera_state(), .timings = {}});
+    });
   }
 
   ~RunningCore() override { shutdown(); }
@@ -42,6 +64,11 @@ class RunningCore final : public Core {
   void start_usb_listener() override { usb_listener_start_->start(); }
 
   void shutdown() override {
+    {
+      const std::lock_guard lock(usb_listener_mutex_);
+      stopped_ = true;
+      usb_listener_.reset();
+    }
     table_.stop();
     runtime_->stop();
   }
@@ -50,7 +77,11 @@ class RunningCore final : public Core {
   std::shared_ptr<runtime::TaskRuntime> runtime_;
   std::shared_ptr<runtime::OnceStart> usb_listener_start_;
   std::shared_ptr<runtime::FrontEventListeners> listeners_;
+  runtime::AppHandle app_;
   CommandTable table_;
+  std::mutex usb_listener_mutex_;
+  bool stopped_ = false;
+  std::unique_ptr<handler::camera_intake::UsbListener> usb_listener_;
 };
 
 }  // namespace
@@ -70,11 +101,17 @@ Result<void> start_logging(const CoreOptions& options, const LogOptions& log_opt
   return handler::logger::set_destinations(destinations);
 }
 
-Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<EventSink> events) {
+Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<EventSink> events,
+                                        std::shared_ptr<runtime::Windows> windows) {
+  auto usb_listener_start = std::make_shared<runtime::OnceStart>();
+  const auto window = handler::session::apply_startup_settings(
+      settings_store::SETTINGS(), settings_store::language_state(), options.data_dir, options.resources_dir);
+  handler::session::open_start_window(window, *windows, *usb_listener_start);
   if (auto ready = handler::boot::set_up_application(options.data_dir, options.resources_dir); !ready) {
     return make_error(ready.error());
   }
-  return std::unique_ptr<Core>(std::make_unique<RunningCore>(options, std::move(events)));
+  return std::unique_ptr<Core>(std::make_unique<RunningCore>(options, std::move(events), std::move(windows),
+                                                               std::move(usb_listener_start)));
 }
 
 }  // namespace norva::dispatch

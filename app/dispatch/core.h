@@ -2,7 +2,9 @@
 // task pools and the command dispatcher. The desktop shell and the test tools start it the same way:
 //
 //   start_logging(options)                 once, as early as possible (the shell logs before start-up)
-//   auto core = start_core(options, sink)   runs the start-up task to its end, then serves commands
+//   auto core = start_core(options, sink, windows)
+//                                          decides and opens the first window from the settings, runs
+//                                          the start-up task to its end, then serves commands
 //   core->dispatcher().invoke(call, reply)  for every command call of a window
 //   core->deliver_front_event(name, json)   for every event a window sends to the program
 //   core->shutdown()                        once, when the program ends
@@ -17,6 +19,7 @@
 #include "app/dispatch/dispatcher.h"
 #include "config/result.h"
 #include "handler/event_sink.h"
+#include "handler/runtime/windows.h"
 
 namespace norva::dispatch {
 
@@ -29,6 +32,9 @@ struct CoreOptions {
   std::filesystem::path resources_dir;
   // Root of the volume test double (every folder under it is a camera volume); empty: the real volumes.
   std::optional<std::filesystem::path> volumes_root;
+  // Without volumes_root: watch the real mount table, and take every mount below this folder
+  // (tmpfs too) as a volume instead of the removable block devices. Empty: removable devices.
+  std::optional<std::filesystem::path> mounts_under;
 };
 
 struct LogOptions {
@@ -65,9 +71,13 @@ class Core {
   virtual void shutdown() = 0;
 };
 
-// Runs the start-up task (temp folder, norva.db with pos_info and index_pos, the pool, the
-// configuration and offset tables) and returns the running core. Fails only where the program must
-// stop: the temp folder cannot be created ("创建temp文件夹失败" and the error).
-Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<EventSink> events);
+// Loads the settings (language, a remembered skip_login consumed and saved) and opens the window
+// they name through `windows` — "main" after a remembered login (which starts the removable-disk
+// listener), else "loginScreen" —, then runs the start-up task (temp folder, norva.db with pos_info
+// and index_pos, the pool, the configuration and offset tables) and returns the running core. Fails
+// only where the program must stop: the temp folder cannot be created ("创建temp文件夹失败" and the
+// error). `windows` is also what command bodies reach the windows through.
+Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<EventSink> events,
+                                        std::shared_ptr<runtime::Windows> windows);
 
 }  // namespace norva::dispatch

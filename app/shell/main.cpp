@@ -11,7 +11,6 @@
 
 #include "app/dispatch/core.h"
 #include "app/shell/app_config.h"
-#include "app/shell/login_decision.h"
 #include "app/shell/shell.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/web_schemes.h"
@@ -38,6 +37,8 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.addOption({QStringLiteral("data-dir"), QStringLiteral("Application data folder."), QStringLiteral("dir")});
   parser.addOption({QStringLiteral("resources"), QStringLiteral("Resource folder."), QStringLiteral("dir")});
+  parser.addOption({QStringLiteral("volumes"), QStringLiteral("Every folder under this one is a removable volume."),
+                    QStringLiteral("dir")});
   parser.addOption({QStringLiteral("web-root"), QStringLiteral("Folder of the front end's files."), QStringLiteral("dir")});
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.parse(arguments);
@@ -50,6 +51,7 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
   ProgramOptions options;
   options.core.data_dir = *data_dir;
   options.core.resources_dir = *resources;
+  if (auto volumes = flag(parser, QStringLiteral("volumes"))) options.core.volumes_root = std::filesystem::absolute(*volumes);
   if (auto web_root = flag(parser, QStringLiteral("web-root"))) {
     options.web_root = QString::fromStdString(*web_root);
   } else if (const char* env = std::getenv("NORVA_WEB_ROOT"); env && *env) {
@@ -65,22 +67,10 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
   std::exit(1);
 }
 
-// The start-up hook: the language and the window to show, then the start-up task (the main thread
-// waits for it), then the tray.
+// The start-up hook: the core loads the settings, opens the window they name and runs the start-up
+// task (the main thread waits for it); then the tray.
 void setup_app(norva::shell::Shell& shell, const ProgramOptions& options, std::unique_ptr<Core>& core) {
-  using namespace norva::shell;
-  // Stand-in for the settings store: the user configuration file alone decides.
-  const StartupDecision decision = decide_startup(read_startup_settings(options.core.data_dir));
-  std::printf("-----language:%s\n-----lang:%s\n", decision.language_text.c_str(), language_name(decision.language));
-  std::fflush(stdout);
-  if (decision.clear_skip_login) save_skip_login_cleared(options.core.data_dir);
-  if (decision.show_main) {
-    shell.show_main_after_login();
-  } else {
-    shell.show_login_screen();
-  }
-
-  auto started = norva::dispatch::start_core(options.core, shell.events());
+  auto started = norva::dispatch::start_core(options.core, shell.events(), shell.windows());
   if (!started) {
     std::fprintf(stderr, "%s\n", started.error().c_str());
     QApplication::exit(1);

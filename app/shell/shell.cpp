@@ -1,7 +1,9 @@
 #include "app/shell/shell.h"
 
 #include <QWebEngineProfile>
+#include <atomic>
 #include <cstdio>
+#include <optional>
 
 #include "app/shell/app_config.h"
 #include "app/shell/bridge.h"
@@ -51,35 +53,70 @@ void Shell::attach_core(dispatch::Dispatcher* dispatcher, std::function<void(std
   for (auto& bridge : bridges_) bridge->set_dispatcher(dispatcher);
 }
 
-void Shell::show_login_screen() {
-  ShellWindow* login = windows_[kLogin];
-  if (!login) {
-    log_message(Level::error, "no window labeled 'loginScreen' found");
-    return;
-  }
-  login->show_and_focus();
-  log_message(Level::warn, "用户未登录，打开用户登录界面");
-}
+namespace {
 
-void Shell::show_main_after_login(const std::function<void()>& on_main_shown) {
-  if (ShellWindow* login = windows_[kLogin]) {
-    // Hidden and destroyed rather than closed, so that no moment without a visible window ends the
-    // program.
-    login->hide();
-    login->deleteLater();
-    windows_[kLogin] = nullptr;
-    log_message(Level::info, "用户已登录，关闭登录界面");
-  } else {
-    log_message(Level::error, "no window labeled 'loginScreen' found");
+// Window requests of the core. Existence is answered at once from flags kept here; showing and
+// closing run on the main thread (at once when asked there, queued otherwise), so a request from a
+// worker never waits for the main thread.
+class ShellWindows final : public runtime::Windows {
+ public:
+  ShellWindows(QObject* context, std::array<QPointer<ShellWindow>, 2>& windows) : context_(context), windows_(windows) {
+    for (auto& open : open_) open = true;
   }
-  ShellWindow* main = windows_[kMain];
-  if (!main) {
-    log_message(Level::error, "no window labeled 'main' found");
-    return;
+
+  bool exists(std::string_view label) override {
+    const auto index = index_of(label);
+    return index && open_[*index];
   }
-  main->show_and_focus();
-  log_message(Level::warn, "用户已登录，打开启动界面");
-  if (on_main_shown) on_main_shown();
+
+  Result<void> show(std::string_view label) override {
+    const auto index = index_of(label);
+    if (!index || !open_[*index]) return missing(label);
+    run_on_main([this, i = *index] {
+      if (ShellWindow* window = windows_[i]) window->show_and_focus();
+    });
+    return {};
+  }
+
+  Result<void> close(std::string_view label) override {
+    const auto index = index_of(label);
+    if (!index || !open_[*index].exchange(false)) return missing(label);
+    run_on_main([this, i = *index] {
+      // Hidden and destroyed rather than closed, so that no moment without a visible window ends
+      // the program.
+      if (ShellWindow* window = windows_[i]) {
+        window->hide();
+        window->deleteLater();
+      }
+      windows_[i] = nullptr;
+    });
+    return {};
+  }
+
+ private:
+  static std::optional<std::size_t> index_of(std::string_view label) {
+    for (std::size_t i = 0; i < kWindows.size(); ++i) {
+      if (kWindows[i].label == label) return i;
+    }
+    return std::nullopt;
+  }
+  static Error missing(std::string_view label) { return make_error("no window labeled '" + std::string(label) + "' found"); }
+
+  // Dropped once the shell is gone (the core may outlive it by a moment at the end).
+  void run_on_main(std::function<void()> work) {
+    if (QObject* context = context_.data()) QMetaObject::invokeMethod(context, std::move(work), Qt::AutoConnection);
+  }
+
+  QPointer<QObject> context_;
+  std::array<QPointer<ShellWindow>, 2>& windows_;
+  std::array<std::atomic<bool>, 2> open_;
+};
+
+}  // namespace
+
+std::shared_ptr<runtime::Windows> Shell::windows() {
+  if (!window_access_) window_access_ = std::make_shared<ShellWindows>(this, windows_);
+  return window_access_;
 }
 
 void Shell::on_second_instance() {

@@ -1,5 +1,5 @@
 // The desktop shell: the two windows with their bridges, event delivery, the tray and the answers to
-// a second start. The start-up hook (main.cpp) decides which window is shown.
+// a second start. The core decides which window is shown and asks for it through windows().
 #pragma once
 
 #include <QObject>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/dispatch/dispatcher.h"
+#include "handler/runtime/windows.h"
 
 class QWebEngineProfile;
 class QWidget;
@@ -33,9 +34,9 @@ class Shell : public QObject {
   // dispatched now; the dispatcher must stay alive until the event loop has ended.
   void attach_core(dispatch::Dispatcher* dispatcher, std::function<void(std::string, std::string)> front_event);
 
-  void show_login_screen();
-  // Closes the login window and shows the main window; `on_main_shown` runs when it was shown.
-  void show_main_after_login(const std::function<void()>& on_main_shown = {});
+  // The windows as the core reaches them (start-up, close_login_screen). Requests from other
+  // threads are carried out on the main thread, in order.
+  std::shared_ptr<runtime::Windows> windows();
   // A second start of the program: the main window gets the focus, but is neither shown nor restored.
   void on_second_instance();
   void build_tray();
@@ -45,6 +46,7 @@ class Shell : public QObject {
   std::shared_ptr<WindowEvents> events_;
   std::array<std::unique_ptr<Bridge>, 2> bridges_;
   std::array<QPointer<ShellWindow>, 2> windows_;
+  std::shared_ptr<runtime::Windows> window_access_;
   std::function<void(std::string, std::string)> front_event_;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace norva::codec::utf8 {
@@ -59,6 +60,26 @@ inline bool is_valid(std::string_view text) {
     p += n;
   }
   return true;
+}
+
+// The text with every ill-formed sequence replaced by U+FFFD (file names are bytes).
+inline std::string replace_invalid(std::string_view text) {
+  if (is_valid(text)) return std::string(text);
+  std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p != end) {
+    std::size_t bad = 0;
+    const std::size_t n = *p < 0x80 ? 1 : sequence_length(p, static_cast<std::size_t>(end - p), bad);
+    if (n != 0) {
+      out.append(reinterpret_cast<const char*>(p), n);
+      p += n;
+    } else {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+      p += bad;
+    }
+  }
+  return out;
 }
 
 }  // namespace norva::codec::utf8

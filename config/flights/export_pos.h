@@ -31,9 +31,9 @@ struct ExportPOS {
   bool operator==(const ExportPOS&) const = default;
 };
 
-// The CSV text of the rows: a header of the first row's columns (without "RltAlt" when it has
-// none), then one line per row, LF line ends, cells quoted only where needed. Nothing at all for
-// no rows. A row whose field count differs from the header's fails the whole text.
+// The CSV text of the rows: a header, then one line per row, LF line ends, cells quoted only where
+// needed. The "RltAlt" column is there when any row has a relative altitude (empty for the rows
+// without one). Nothing at all for no rows.
 Result<std::string> export_pos_csv_text(const std::vector<ExportPOS>& rows);
 
 // Writes that text to `path` (through a temporary file in the same folder, renamed into place,

@@ -57,8 +57,11 @@ TEST(ExportPosCsv, Texts) {
   EXPECT_EQ(*thirteen,
             "Id,Camera,Group,Lat,Lon,AbsAlt,RltAlt,Pitch,Roll,Yaw,Q,Date,Time\n"
             "0001,3,G1,30.5,120.25,,50.25,-90.0,0.0,12.5,50,2024.05.06,10.11.12\n");
-  EXPECT_EQ(export_pos_csv_text({with_alt, mark_row()}).error(),
-            "CSV error: found record with 12 fields, but the previous record has 13 fields");
+  // Rows with and without a relative altitude share one column: empty where a row has none.
+  EXPECT_EQ(export_pos_csv_text({mark_row(), with_alt}).value(),
+            "Id,Camera,Group,Lat,Lon,AbsAlt,RltAlt,Pitch,Roll,Yaw,Q,Date,Time\n"
+            "0001,3,G1,30.5,120.25,,,-90.0,0.0,12.5,50,2024.05.06,10.11.12\n"
+            "0001,3,G1,30.5,120.25,,50.25,-90.0,0.0,12.5,50,2024.05.06,10.11.12\n");
   EXPECT_EQ(export_pos_csv_text({}).value(), "");
 }
 
@@ -75,11 +78,9 @@ TEST_F(ExportPosFile, WritesReplacesAndFailsWithoutHalfFiles) {
   EXPECT_EQ(read_file(path), export_pos_csv_text({mark_row()}).value());
   ASSERT_TRUE(write_export_pos_csv(path, {}).ok());
   EXPECT_EQ(read_file(path), "");
-  ExportPOS with_alt = mark_row();
-  with_alt.RltAlt = 1.0;
   ASSERT_TRUE(write_export_pos_csv(path, {mark_row()}).ok());
-  EXPECT_FALSE(write_export_pos_csv(path, {with_alt, mark_row()}).ok());
-  EXPECT_EQ(read_file(path), export_pos_csv_text({mark_row()}).value());  // the old file stays whole
+  EXPECT_FALSE(write_export_pos_csv(dir_, {mark_row()}).ok());  // a folder is not replaced
+  EXPECT_EQ(read_file(path), export_pos_csv_text({mark_row()}).value());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
   const auto missing = write_export_pos_csv(dir_ / "no" / "such" / "x.csv", {mark_row()});
   ASSERT_FALSE(missing.ok());

@@ -12,6 +12,8 @@
 #include "handler/runtime/front_events.h"
 #include "handler/runtime/once_start.h"
 #include "handler/runtime/task_runtime.h"
+#include "handler/runtime/windows.h"
+#include "platform/volumes/volume.h"
 
 namespace norva::runtime {
 
@@ -28,6 +30,10 @@ struct AppHandle {
   std::shared_ptr<TaskRuntime> runtime;
   // Starts the removable-disk listener once (after login: the shell, close_login_screen).
   std::shared_ptr<OnceStart> usb_listener_start;
+  // The machine's removable volumes (or the folder double under AppPaths::volumes_root).
+  std::shared_ptr<platform::VolumeSource> volumes;
+  // The windows "main" and "loginScreen".
+  std::shared_ptr<Windows> windows;
   std::string window_label;  // the window that made the call
 };
 

@@ -13,10 +13,24 @@ class OnceStart {
   OnceStart() = default;
   explicit OnceStart(std::function<void()> start) : start_(std::move(start)) {}
 
-  // Sets what start() runs; only before the first start() counts.
+  // Sets what start() runs; only before the first start() counts, except that a start asked for
+  // before anything was set runs now.
   void set(std::function<void()> start) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!started_) {
+        start_ = std::move(start);
+        return;
+      }
+      if (!waiting_) return;
+      waiting_ = false;
+    }
+    if (start) start();
+  }
+  // Sets what every start() does first, the first call and the later ones alike (a log line).
+  void set_each_call(std::function<void()> each_call) {
     const std::lock_guard lock(mutex_);
-    if (!started_) start_ = std::move(start);
+    each_call_ = std::move(each_call);
   }
 
   // Runs the start on the first call and answers true; later calls run nothing and answer false.
@@ -24,9 +38,11 @@ class OnceStart {
     std::function<void()> run;
     {
       const std::lock_guard lock(mutex_);
+      if (each_call_) each_call_();
       if (started_) return false;
       started_ = true;
       run = std::move(start_);
+      waiting_ = !run;
     }
     if (run) run();
     return true;
@@ -35,7 +51,9 @@ class OnceStart {
  private:
   std::mutex mutex_;
   bool started_ = false;
+  bool waiting_ = false;  // started before anything was set
   std::function<void()> start_;
+  std::function<void()> each_call_;
 };
 
 }  // namespace norva::runtime

@@ -9,6 +9,7 @@
 
 #include "handler/runtime/flag_waiters.h"
 #include "handler/runtime/front_events.h"
+#include "handler/runtime/once_start.h"
 
 namespace norva::runtime {
 namespace {
@@ -88,6 +89,24 @@ TEST(FrontEventListenersTest, DeliversToListenersOfTheName) {
   listeners.unlisten(id);
   listeners.deliver("abort_download", "null");
   EXPECT_EQ(aborts, 1);
+}
+
+TEST(OnceStartTest, RunsOnceAlsoWhenAskedBeforeItWasSet) {
+  int runs = 0;
+  OnceStart early;
+  EXPECT_TRUE(early.start());  // the window asked before the core set the listener
+  early.set([&] { ++runs; });
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(early.start());
+  early.set([&] { ++runs; });
+  EXPECT_EQ(runs, 1);
+
+  OnceStart usual;
+  usual.set([&] { ++runs; });
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(usual.start());
+  EXPECT_FALSE(usual.start());
+  EXPECT_EQ(runs, 2);
 }
 
 }  // namespace

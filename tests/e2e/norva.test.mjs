@@ -16,7 +16,9 @@ function logLines(dataDir) {
 
 const settingsFile = (dataDir) => join(dataDir, 'userData', 'settings', 'settings.json');
 
-function withUser(dataDir, userConfig = { language: 'EN', skip_login: false, user_info: { name: 'tester' } }) {
+const account = { id: 1, username: 'tester', email: null, phone: null, token: 'tester-token', role: 0 };
+
+function withUser(dataDir, userConfig = { language: 'EN', theme: 'Light', skip_login: false, user_info: account }) {
   mkdirSync(join(dataDir, 'userData', 'settings'), { recursive: true });
   writeFileSync(settingsFile(dataDir), JSON.stringify(userConfig, null, 2));
 }
@@ -53,7 +55,8 @@ describe('norva', () => {
       });
       for (const line of lines) assert.match(line, LOG_LINE);
       assert.ok(lines.some((l) => l.endsWith('[WARN][norva::handler::logger] 用户未登录，打开用户登录界面')));
-      assert.match(norva.proc.out.stdout, /-----language:CN\n-----lang:Chinese\n/);
+      // A first start keeps the settings' default record: no language text, Chinese.
+      assert.match(norva.proc.out.stdout, /-----language:\n-----lang:Chinese\n/);
 
       // Only the login window is shown; both have their sizes.
       assert.equal(await login.evaluate(() => document.visibilityState), 'visible');
@@ -100,14 +103,16 @@ describe('norva', () => {
   });
 
   test('skip_login is consumed by the start: saved as false, the account decides the window', async () => {
-    for (const [userInfo, shown] of [[{ name: 'tester' }, 'main'], [null, 'loginScreen']]) {
+    for (const [userInfo, shown] of [[account, 'main'], [null, 'loginScreen']]) {
       const data = dataDir();
       withUser(data, { language: 'CN', skip_login: true, user_info: userInfo, theme: 'dark' });
       const norva = await launch(['--data-dir', data, '--web-root', testWebRoot]);
       const page = await norva.page(shown);
       assert.equal(await page.evaluate(() => document.visibilityState), 'visible');
-      assert.deepEqual(JSON.parse(readFileSync(settingsFile(data), 'utf8')),
-        { language: 'CN', skip_login: false, user_info: userInfo, theme: 'dark' });
+      const saved = JSON.parse(readFileSync(settingsFile(data), 'utf8'));
+      assert.deepEqual([saved.language, saved.theme, saved.skip_login], ['CN', 'dark', false]);
+      assert.equal(saved.user_info?.id, userInfo?.id);
+      if (userInfo) assert.notEqual(saved.user_info.token, userInfo.token, 'the token is kept protected');
       await norva.stop();
     }
   });

@@ -103,6 +103,6 @@ int main(int argc, char** argv) {
   shell.attach_core(&dispatcher, [&dispatcher](std::string name, std::string payload) {
     dispatcher.front_event(name, payload);
   });
-  QTimer::singleShot(0, &app, [&shell] { shell.show_login_screen(); });
+  QTimer::singleShot(0, &app, [&shell] { (void)shell.windows()->show("loginScreen"); });
   return QApplication::exec();
 }

@@ -1,10 +1,17 @@
 // norva-invoke: starts the core exactly as norva does and runs commands through the real dispatcher.
 //
-//   norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR] [--list-commands] [--test-commands]
+//   norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR | --mounts-under DIR]
+//                [--camera-configs FILE] [--list-commands] [--test-commands]
+//
+// --volumes DIR: every folder under DIR is a removable volume (the volume double); --mounts-under
+// DIR: every mount below DIR in the real mount table is one. Either starts the removable-disk
+// listener at once, as the shell does after a login. --camera-configs FILE: a JSON array of camera
+// configuration rows that replaces the table read at start-up.
 //
 // --list-commands prints the command table, one {"command":…,"kind":"sync"|"async","keys":[…]} a
-// line, and ends. --test-commands adds one command for timing tests: test_sleep {"ms": u32}, an
-// asynchronous command that answers its ms after that many milliseconds, holding no thread meanwhile.
+// line, and ends. --test-commands adds test_sleep {"ms": u32}, an asynchronous command that answers
+// its ms after that many milliseconds, holding no thread meanwhile, and test_pos_to_kv {"model": text,
+// "drone": text, "rows": [FilterPos]}, the rows through the position calculator in key/value mode.
 //
 // Standard input: one call a line, {"cmd":"name","args":{…}}; optional keys: "window" (the calling
 // window's label, default "main") and "bytes": true (the call carries a byte body instead of
@@ -13,7 +20,8 @@
 //   {"event":"name","payload":…}            an event to the windows
 //   {"channel":id,"message":…}              a message on a progress channel
 // The program ends once the input has ended and every call has replied. The log goes to the data
-// folder's logs/norva.log only, so that standard output carries nothing else.
+// folder's logs/norva.log only, and the console lines to standard error, so that standard output
+// carries nothing else. The windows are a double that logs each request ("windows: show main").
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -26,8 +34,15 @@
 
 #include "app/dispatch/command_table.h"
 #include "app/dispatch/core.h"
+#include "config/camera_model/camera_model.h"
+#include "config/position_row/filter_pos.h"
+#include "handler/pos_calculator/calculator.h"
+#include "config/codec/codec.h"
+#include "handler/camera_configs/camera_configs.h"
 #include "config/codec/writer.h"
 #include "handler/logger/console.h"
+#include "handler/logger/logger.h"
+#include "handler/runtime/windows.h"
 #include "platform/paths/paths.h"
 
 namespace {
@@ -62,6 +77,37 @@ class PrintingSink final : public norva::EventSink {
 
  private:
   Output& output_;
+};
+
+// The two windows, without a screen: "main" and "loginScreen" exist until closed; every request is
+// written to the log as "windows: <show|close> <label>" (or "... (no such window)").
+class LoggedWindows final : public norva::runtime::Windows {
+ public:
+  bool exists(std::string_view label) override {
+    std::lock_guard lock(mutex_);
+    return is_open(label);
+  }
+  norva::Result<void> show(std::string_view label) override { return request("show", label, false); }
+  norva::Result<void> close(std::string_view label) override { return request("close", label, true); }
+
+ private:
+  bool is_open(std::string_view label) const {
+    return (label == norva::runtime::kMainWindow && main_open_) || (label == norva::runtime::kLoginWindow && login_open_);
+  }
+  norva::Result<void> request(std::string_view what, std::string_view label, bool closing) {
+    std::lock_guard lock(mutex_);
+    const bool open = is_open(label);
+    norva::handler::logger::log_message(norva::handler::logger::Level::info,
+                                        "windows: " + std::string(what) + " " + std::string(label) +
+                                            (open ? "" : " (no such window)"));
+    if (!open) return norva::make_error("no window labeled '" + std::string(label) + "' found");
+    if (closing) (label == norva::runtime::kMainWindow ? main_open_ : login_open_) = false;
+    return {};
+  }
+
+  std::mutex mutex_;
+  bool main_open_ = true;
+  bool login_open_ = true;
 };
 
 // Counts the calls that have not replied yet.
@@ -132,6 +178,8 @@ struct Flags {
   std::optional<std::string> data_dir;
   std::optional<std::string> resources;
   std::optional<std::string> volumes;
+  std::optional<std::string> mounts_under;
+  std::optional<std::string> camera_configs;
   bool list_commands = false;
   bool test_commands = false;
 };
@@ -152,6 +200,8 @@ std::optional<Flags> parse_flags(int argc, char** argv) {
     if (flag == "--data-dir") flags.data_dir = argv[++i];
     else if (flag == "--resources") flags.resources = argv[++i];
     else if (flag == "--volumes") flags.volumes = argv[++i];
+    else if (flag == "--mounts-under") flags.mounts_under = argv[++i];
+    else if (flag == "--camera-configs") flags.camera_configs = argv[++i];
     else return std::nullopt;
   }
   return flags;
@@ -174,6 +224,25 @@ void add_test_commands(norva::dispatch::CommandTable& table) {
         app.runtime->post_after(ms, [shared, ms] { shared->succeed(std::to_string(ms)); });
       },
       norva::dispatch::arg<std::uint32_t>("ms"), norva::dispatch::AppHandleArg{});
+  // The position calculator over photo rows, as the copy's geotagging runs it; the rows answered in
+  // their written form.
+  table.add(
+      "test_pos_to_kv", norva::dispatch::Kind::async,
+      [](const std::string& model, const std::string& drone, std::vector<norva::FilterPos> rows,
+         const norva::runtime::AppHandle& app, norva::runtime::Responder responder) {
+        const auto parsed = norva::parse_camera_model(model);
+        if (!parsed.ok()) {
+          responder.fail(norva::dispatch::failure_json(parsed.error()));
+          return;
+        }
+        auto shared = std::make_shared<norva::runtime::Responder>(std::move(responder));
+        const auto setup = norva::handler::pos_calculator::calculator_setup(app.paths->resources_dir, app.paths->data_dir);
+        app.runtime->post_blocking([setup, model = *parsed, drone, rows = std::move(rows), shared]() mutable {
+          shared->succeed(norva::codec::to_compact(norva::handler::pos_calculator::pos_to_kv(setup, model, drone, std::move(rows))));
+        });
+      },
+      norva::dispatch::arg<std::string>("model"), norva::dispatch::arg<std::string>("drone"),
+      norva::dispatch::arg<std::vector<norva::FilterPos>>("rows"), norva::dispatch::AppHandleArg{});
 }
 
 }  // namespace
@@ -181,8 +250,8 @@ void add_test_commands(norva::dispatch::CommandTable& table) {
 int main(int argc, char** argv) {
   const auto flags = parse_flags(argc, argv);
   if (!flags) {
-    std::cerr << "usage: norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR] [--list-commands] "
-                 "[--test-commands]\n";
+    std::cerr << "usage: norva-invoke [--data-dir DIR] [--resources DIR] [--volumes DIR | --mounts-under DIR] "
+                 "[--camera-configs FILE] [--list-commands] [--test-commands]\n";
     return 2;
   }
   auto data_dir = norva::platform::resolve_data_dir(flags->data_dir);
@@ -193,12 +262,14 @@ int main(int argc, char** argv) {
   }
   norva::dispatch::CoreOptions options{*data_dir, *resources, std::nullopt};
   if (flags->volumes) options.volumes_root = std::filesystem::absolute(*flags->volumes);
+  if (flags->mounts_under) options.mounts_under = std::filesystem::absolute(*flags->mounts_under);
 
   (void)norva::dispatch::start_logging(options, {.to_stdout = false, .to_stderr = false});
   // Standard output carries replies and events only.
   norva::handler::console::set_console_stream(norva::handler::console::Stream::standard_error);
   Output output;
-  auto core = norva::dispatch::start_core(options, std::make_shared<PrintingSink>(output));
+  auto core = norva::dispatch::start_core(options, std::make_shared<PrintingSink>(output),
+                                          std::make_shared<LoggedWindows>());
   if (!core) {
     std::cerr << core.error() << '\n';
     return 1;
@@ -210,6 +281,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (flags->test_commands && table != nullptr) add_test_commands(*table);
+  if (flags->camera_configs) {
+    auto rows = norva::codec::read_file<std::vector<norva::CameraConfig>>(*flags->camera_configs);
+    if (!rows) {
+      std::cerr << *flags->camera_configs << ": " << rows.error() << '\n';
+      return 1;
+    }
+    norva::handler::camera_configs::camera_configs().replace(std::move(rows).value());
+  }
+  if (flags->volumes || flags->mounts_under) (*core)->start_usb_listener();
 
   Pending pending;
   std::string text;

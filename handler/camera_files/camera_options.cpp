@@ -1,0 +1,120 @@
+#include "handler/camera_files/camera_options.h"
+
+#include <dirent.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "config/xml_type/read_camera_xml.h"
+#include "handler/camera_configs/camera_configs.h"
+#include "handler/camera_files/camera_file_read.h"
+#include "handler/logger/logger.h"
+
+namespace norva::handler::camera_files {
+namespace {
+
+using logger::Level;
+using logger::log_message;
+
+// A decimal number written whole, as the camera reports its focal length ("8.8").
+std::optional<double> read_decimal(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+Result<OpticalProperties> read_opt_xml(const std::filesystem::path& path) {
+  auto bytes = read_camera_file(path);
+  Result<CombinedStructs> record =
+      bytes ? read_camera_xml_text(*bytes, XmlType::Optical) : Result<CombinedStructs>(make_error(bytes.error()));
+  if (!record) {
+    log_message(Level::error, "读取相机畸变信息失败:path:" + path.string() + ",报错信息" + record.error());
+    return make_error(record.error());
+  }
+  if (auto* optical = std::get_if<OpticalProperties>(&*record)) return std::move(*optical);
+  log_message(Level::error, "解析相机畸变信息xml类型错误");
+  return make_error("解析相机畸变信息xml类型错误");
+}
+
+Result<std::vector<OpticalProperties>> find_opt_files(const std::filesystem::path& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return make_error(std::strerror(errno));
+  std::vector<OpticalProperties> records;
+  std::optional<std::string> failure;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() >= 4 && name.ends_with(".opt")) {
+      auto record = read_opt_xml(folder / std::string(name));
+      if (!record) {
+        failure = record.error();
+        break;
+      }
+      records.push_back(std::move(record).value());
+    }
+    errno = 0;
+  }
+  if (!failure && errno != 0) failure = std::strerror(errno);
+  ::closedir(dir);
+  if (failure) return make_error(std::move(*failure));
+  return records;
+}
+
+std::optional<CameraConfig> find_camera_config(CameraModel model) {
+  return camera_configs::camera_configs().first_of(model);
+}
+
+std::uint8_t lookup_camera_type(CameraModel model) {
+  const auto row = camera_configs::camera_configs().first_of(model);
+  return row ? static_cast<std::uint8_t>(row->camera_type) : 1;
+}
+
+std::vector<OpticalProperties> read_camera_opts(const Norvainfo& info) {
+  const auto model = parse_camera_model(info.model);
+  if (!model) {
+    log_message(Level::error, "未知相机类型：" + info.model + ",报错信息：" + model.error());
+    return {};
+  }
+  static constexpr std::array<std::string_view, 5> kFive = {"q", "h", "x", "y", "z"};
+  static constexpr std::array<std::string_view, 3> kThree = {"x", "y", "z"};
+  static constexpr std::array<std::string_view, 1> kOne = {"x"};
+  const std::uint8_t type = lookup_camera_type(*model);
+  const std::span<const std::string_view> lenses = type == 3 ? std::span<const std::string_view>(kFive)
+                                                  : type == 2 ? std::span<const std::string_view>(kThree)
+                                                              : std::span<const std::string_view>(kOne);
+  const bool one_lens = lenses.size() == 1;
+  std::vector<OpticalProperties> records;
+  for (std::size_t i = 0; i < lenses.size(); ++i) {
+    OpticalProperties record;
+    if (const auto row = find_camera_config(*model)) {
+      record.name = std::string(lenses[i]);
+      record.image_dimensions = {row->pixel_width, row->pixel_height};
+      record.sensor_size = row->sensor_width;
+      if (one_lens) {
+        record.focal_length = info.focal ? read_decimal(*info.focal).value_or(0.0) : 0.0;
+      } else {
+        record.focal_length = i == 2 ? row->focal_length : row->side_focal_length;
+      }
+      record.principal_point = {row->cx.value_or(0.0), row->cy.value_or(0.0)};
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+std::vector<std::reference_wrapper<const CameraConfig>> filter_by_camera(const std::vector<CameraConfig>& rows,
+                                                                         CameraModel model) {
+  std::vector<std::reference_wrapper<const CameraConfig>> found;
+  for (const auto& row : rows) {
+    if (row.model == model) found.emplace_back(row);
+  }
+  return found;
+}
+
+}  // namespace norva::handler::camera_files

@@ -1,0 +1,86 @@
+#include "handler/file/local_flight_listing.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <set>
+
+#include "config/stored_record/json_record.h"
+#include "handler/file/flight_list_services.h"
+#include "handler/file/io_text.h"
+#include "handler/file/path_commands.h"
+#include "handler/json/json_store.h"
+#include "handler/local_flights/local_flights.h"
+#include "handler/logger/logger.h"
+#include "handler/read_photos/local_flight.h"
+
+namespace norva::handler::file {
+namespace {
+
+using logger::Level;
+
+constexpr std::size_t kLoadsAtOnce = 10;
+
+// One refresh of get_local_flight: the stored flights to load, their results, and the reply.
+struct Refresh {
+  std::vector<json_store::StoredRecord> stored;
+  std::vector<std::size_t> to_load;  // indexes into `stored` whose folder exists
+  std::vector<FlightInfo> loaded;    // one per to_load, in the same order
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> remaining{0};
+  runtime::AppHandle app;
+  runtime::Responder responder;
+
+  Refresh(runtime::AppHandle app_handle, runtime::Responder reply)
+      : app(std::move(app_handle)), responder(std::move(reply)) {}
+
+  // A loader: takes the next flight until none is left; the last loader to end finishes.
+  void load_until_done() {
+    for (std::size_t i = next++; i < to_load.size(); i = next++) {
+      loaded[i] = read_photos::load_local_flight_photos(std::get<FlightInfo>(stored[to_load[i]].record.record));
+    }
+    if (--remaining == 0) finish();
+  }
+
+  void finish() {
+    std::vector<FlightInfo> kept = drop_matching_entries(std::move(loaded));
+    std::set<std::string> kept_ids;
+    for (const auto& flight : kept) kept_ids.insert(flight.id);
+    for (const auto& entry : stored) {
+      if (kept_ids.count(std::get<FlightInfo>(entry.record.record).id) != 0) continue;
+      // The file the record was read from, whatever its name.
+      if (::unlink(entry.path.c_str()) != 0) {
+        logger::log_handler_message(Level::error, "删除文件失败: " + os_error_text(errno));
+      }
+    }
+    local_flights::append(kept);
+    responder.succeed(codec::to_compact(kept));
+  }
+};
+
+}  // namespace
+
+void get_local_flight(const runtime::AppHandle& app, runtime::Responder responder) {
+  auto stored = json_store::read_stored_records(static_cast<std::uint32_t>(JsonKind::flight), app.paths->data_dir);
+  if (!stored) {
+    std::string json;
+    codec::append_json_string(json, stored.error());
+    responder.fail(std::move(json));
+    return;
+  }
+  auto refresh = std::make_shared<Refresh>(app, std::move(responder));
+  refresh->stored = std::move(stored).value();
+  for (std::size_t i = 0; i < refresh->stored.size(); ++i) {
+    const auto* flight = std::get_if<FlightInfo>(&refresh->stored[i].record.record);
+    if (flight != nullptr && file_is_exist(flight->path)) refresh->to_load.push_back(i);
+  }
+  refresh->loaded.resize(refresh->to_load.size());
+  const std::size_t loaders = std::max<std::size_t>(1, std::min(kLoadsAtOnce, refresh->to_load.size()));
+  refresh->remaining = loaders;
+  for (std::size_t i = 0; i < loaders; ++i) app.runtime->post_blocking([refresh] { refresh->load_until_done(); });
+}
+
+}  // namespace norva::handler::file

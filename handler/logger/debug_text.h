@@ -1,0 +1,16 @@
+// The debug form of a text in a log line: between double quotes, with backslash, double quote and
+// control characters escaped as in a string literal (\t, \r, \n, other controls as \u{hex}).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norva::handler::logger {
+
+std::string debug_quoted(std::string_view text);
+
+// A list of texts in debug form: ["a", "b"].
+std::string debug_quoted_list(const std::vector<std::string>& texts);
+
+}  // namespace norva::handler::logger

@@ -1,0 +1,51 @@
+#include "handler/read_photos/pos_file_readers.h"
+
+#include <cerrno>
+#include <fstream>
+
+#include "config/csv/csv_record.h"
+#include "handler/logger/logger.h"
+
+namespace norva::handler::read_photos {
+namespace {
+
+using logger::Level;
+using logger::log_message;
+
+template <typename R>
+std::vector<R> read_text_rows(std::string_view text, csv::CsvRecordType<R> type) {
+  std::vector<R> rows;
+  csv::read_csv_text(text, type, [&](Result<R> row) {
+    if (row.ok()) rows.push_back(std::move(row).value());
+    else log_message(Level::error, "读取pos失败,报错信息" + row.error());
+  });
+  return rows;
+}
+
+}  // namespace
+
+Result<std::vector<PosRecord>> read_pos_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return csv::open_failure(errno);
+  log_message(Level::info, "当前读取的pos文件为：" + path);
+  std::vector<PosRecord> rows;
+  csv::CsvReader reader(file);
+  csv::CsvRecordReader<PosRecord> records(reader, pos_record_csv());
+  while (auto row = records.next()) {
+    if (row->ok()) rows.push_back(std::move(*row).value());
+    else log_message(Level::error, "读取pos文件`" + path + "`失败,报错信息：" + row->error());
+  }
+  return rows;
+}
+
+std::vector<ExactPosRecord> read_exact_pos_records(std::string_view text) {
+  return read_text_rows(text, exact_pos_record_csv());
+}
+
+std::vector<PosRecord> read_pos_records(std::string_view text) { return read_text_rows(text, pos_record_csv()); }
+
+std::vector<LocalPosRecord> read_local_pos_records(std::string_view text) {
+  return read_text_rows(text, local_pos_record_csv());
+}
+
+}  // namespace norva::handler::read_photos

@@ -1,0 +1,93 @@
+// Child processes started from an absolute program path with an argument vector (never a shell),
+// with up to three pipes. The child gets SIGPIPE back at its default and an empty signal mask, and
+// is killed when the thread that started it ends (PR_SET_PDEATHSIG). Every child is reaped: by
+// wait(), or by the destructor, which kills a child still running.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/result.h"
+
+namespace norva::platform {
+
+// What one standard stream of the child is connected to.
+enum class StreamMode {
+  kPipe,     // a pipe to this process
+  kInherit,  // this process's own stream
+  kNull,     // /dev/null
+};
+
+struct ProcessOptions {
+  std::filesystem::path program;   // must be absolute
+  std::vector<std::string> args;   // the arguments after the program name
+  std::optional<std::filesystem::path> working_dir;  // the child's working folder; else ours
+  StreamMode stdin_mode = StreamMode::kNull;
+  StreamMode stdout_mode = StreamMode::kPipe;
+  StreamMode stderr_mode = StreamMode::kInherit;
+};
+
+// How a child ended.
+struct ExitStatus {
+  int code = -1;       // exit code when it exited
+  int signal = 0;      // the signal that ended it, else 0
+  bool exited_normally() const { return signal == 0 && code == 0; }
+};
+
+class ChildProcess {
+ public:
+  // Starts the program. Fails with a text naming the program when it is not an absolute path, when
+  // a pipe or the process cannot be made, or when the program cannot be executed (errno's text).
+  static Result<ChildProcess> start(const ProcessOptions& options);
+
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  pid_t pid() const { return pid_; }
+
+  // Writes all of `bytes` to the child's standard input (piped). A child that closed its input
+  // gives an error ("Broken pipe"), never a SIGPIPE of this process.
+  Result<void> write_stdin(std::string_view bytes);
+  // Closes the child's standard input, so that it reads its end.
+  void close_stdin();
+
+  // Reads what the child wrote on standard output (piped) since the last call, waiting for at least
+  // one byte; appends it to `into`. False at the end of the stream.
+  Result<bool> read_stdout_some(std::string& into);
+  // The same for standard error.
+  Result<bool> read_stderr_some(std::string& into);
+
+  // Reads both piped output streams to their ends (in parallel, so a child that fills one pipe
+  // while we wait on the other never blocks). A read error ends the reading; what came is kept.
+  struct Output {
+    std::string out;
+    std::string err;
+    std::optional<std::string> failure;  // the read error, if any
+  };
+  Output read_to_end();
+
+  // Waits for the child's end and reaps it; later calls give the same status.
+  ExitStatus wait();
+  // Sends SIGKILL to a child not yet reaped.
+  void kill();
+
+ private:
+  ChildProcess() = default;
+  void close_all();
+
+  pid_t pid_ = -1;
+  int stdin_fd_ = -1;
+  int stdout_fd_ = -1;
+  int stderr_fd_ = -1;
+  std::optional<ExitStatus> status_;
+};
+
+}  // namespace norva::platform

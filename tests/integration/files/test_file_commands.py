@@ -1,0 +1,328 @@
+#!/usr/bin/python3
+"""File, folder, zip and opening commands through norva-invoke.
+
+Arguments: norva-invoke, the archive fixture script.
+"""
+import json
+import os
+import subprocess
+import sys
+import time
+import zipfile
+from pathlib import Path
+
+import invoke
+from invoke import InvokeCase, other_user_or_skip
+
+ARCHIVES = None
+
+
+def safe_expected(archive):
+    """What extraction must create, as Python's zipfile reads the names (GBK for unflagged ones):
+    safe names only, no link entries, missing parent folders included."""
+    created = set()
+    with zipfile.ZipFile(archive, metadata_encoding="gbk") as z:
+        for info in z.infolist():
+            name = info.filename
+            if info.create_system == 3 and (info.external_attr >> 16) & 0o170000 == 0o120000:
+                continue
+            parts = []
+            unsafe = name.startswith(("/", "\\"))
+            for part in name.replace("\\", "/").split("/"):
+                if part == "..":
+                    if not parts:
+                        unsafe = True
+                        break
+                    parts.pop()
+                elif part not in ("", "."):
+                    parts.append(part)
+            if unsafe or not parts:
+                continue
+            for i in range(1, len(parts)):
+                created.add("/".join(parts[:i]) + "/")
+            created.add("/".join(parts) + ("/" if name.endswith("/") else ""))
+    return created
+
+
+def tree(folder):
+    found = set()
+    for base, dirs, files in os.walk(folder):
+        rel = Path(base).relative_to(folder)
+        for d in dirs:
+            found.add(str(rel / d) + "/" if str(rel) != "." else d + "/")
+        for f in files:
+            found.add(str(rel / f) if str(rel) != "." else f)
+    return found
+
+
+class ZipTest(InvokeCase):
+    def setUp(self):
+        super().setUp()
+        subprocess.run(["/usr/bin/python3", ARCHIVES, str(self.scratch)], check=True)
+
+    def test_extraction_table(self):
+        before = set(os.listdir(self.scratch))
+        cases = [
+            ("mixed.zip", True),
+            ("empty.zip", True),
+            ("not_a_zip.zip", False),
+            ("badcrc.zip", False),
+        ]
+        replies = self.invoke([("handle_zip_file", {"path": str(self.scratch / n)}) for n, _ in cases])
+        for (name, ok), (got_ok, value) in zip(cases, replies):
+            with self.subTest(name):
+                self.assertEqual(got_ok, ok, value)
+                if ok:
+                    self.assertEqual(value, "解压文件完成")
+                else:
+                    self.assertTrue(value.startswith("解压文件失败:path:" + str(self.scratch / name) + ",报错信息"), value)
+        self.assertEqual(tree(self.scratch / "mixed"), safe_expected(self.scratch / "mixed.zip"))
+        self.assertIn("测试/文件.txt", tree(self.scratch / "mixed"))
+        self.assertIn("flagged_中文.txt", tree(self.scratch / "mixed"))
+        self.assertFalse((self.scratch / "empty").exists())
+        self.assertEqual(tree(self.scratch / "badcrc"), {"good.txt"})
+        # Nothing outside the targets.
+        self.assertEqual(set(os.listdir(self.scratch)) - before, {"mixed", "badcrc"})
+        self.assertFalse((self.root / "up.txt").exists())
+        self.assertFalse(Path("/abs.txt").exists())
+
+    def test_a_bomb_is_refused_while_streaming(self):
+        started = time.monotonic()
+        ok, value = self.call("handle_zip_file", {"path": str(self.scratch / "bomb.zip")},
+                              env={"NORVA_ZIP_MAX_BYTES": str(1 << 20)})
+        elapsed = time.monotonic() - started
+        print(f"bomb refused after {elapsed:.3f} s", file=sys.stderr)
+        self.assertFalse(ok)
+        self.assertIn("the archive unpacks to more than the limit of 1048576 bytes", value)
+        self.assertEqual(tree(self.scratch / "bomb"), set())
+
+
+class TextFileTest(InvokeCase):
+    def test_lines_and_whole_text(self):
+        cases = [
+            (b"a\r\nb\n", ["a", "b"], "a\r\nb\n"),
+            (b"a\n\nb", ["a", "", "b"], "a\n\nb"),
+            (b"a\rb\n", ["a\rb"], "a\rb\n"),
+            (b"\n", [""], "\n"),
+            (b"", [], ""),
+            (b"\xef\xbb\xbfA", ["\ufeffA"], "\ufeffA"),
+            (b"A\xffB", None, "A\ufffdB"),
+        ]
+        calls = []
+        for i, (data, _, _) in enumerate(cases):
+            path = str(self.put(f"f{i}", data))
+            calls += [("read_file_by_line", {"path": path}), ("read_file_to_string", {"path": path})]
+        replies = self.invoke(calls)
+        for i, (data, lines, text) in enumerate(cases):
+            with self.subTest(data=data):
+                by_line, whole = replies[2 * i], replies[2 * i + 1]
+                if lines is None:
+                    self.assertEqual(by_line, (False, "stream did not contain valid UTF-8"))
+                else:
+                    self.assertEqual(by_line, (True, lines))
+                self.assertEqual(whole, (True, text))
+
+    def test_missing_files_and_writes(self):
+        missing = str(self.scratch / "missing.txt")
+        target = self.put("t.txt", b"old longer content")
+        replies = self.invoke([
+            ("read_file_by_line", {"path": missing}),
+            ("read_file_to_string", {"path": missing}),
+            ("write_txt_file", {"data": "abc", "path": str(target)}),
+            ("write_txt_file", {"data": "x", "path": str(self.scratch / "no" / "t.txt")}),
+            ("write_bin_file", {"buffer": [0, 255], "path": "a\\b.bin", "flag": False}),
+            ("write_bin_file", {"buffer": [1], "path": "..\\escape.bin", "flag": False}),
+            ("write_bin_file", {"buffer": [1], "path": str(self.scratch / "p" / "q" / "c.bin"), "flag": True}),
+        ])
+        self.assertEqual(replies[0], (True, []))
+        self.assertIn("读取逐行文件失败:path:" + missing + ",报错信息No such file or directory (os error 2)", self.log())
+        self.assertEqual(replies[1], (False, "No such file or directory (os error 2)"))
+        self.assertEqual(replies[2], (True, None))
+        self.assertEqual(target.read_bytes(), b"abc")
+        self.assertEqual(replies[3], (False, "No such file or directory (os error 2)"))
+        self.assertEqual(replies[4], (True, str(self.data / "temp" / "a" / "b.bin")))
+        self.assertEqual((self.data / "temp" / "a" / "b.bin").read_bytes(), b"\x00\xff")
+        self.assertFalse(replies[5][0])
+        self.assertTrue(replies[5][1].startswith("asset not found: 写入bin文件失败:path:..\\escape.bin,报错信息"))
+        self.assertFalse((self.data / "escape.bin").exists())
+        self.assertEqual(replies[6], (True, str(self.scratch / "p" / "q" / "c.bin")))
+
+
+def make_tree_with_links(root):
+    """Files of several sizes, a link to a big outside folder, a link to a file and a link cycle."""
+    (root / "outside").mkdir(parents=True)
+    (root / "outside" / "big.bin").write_bytes(b"x" * 100000)
+    tree_root = root / "tree"
+    for i, size in enumerate([0, 1, 4096, 12345]):
+        path = tree_root / f"d{i % 2}" / f"sub{i}" / f"f{i}.JPG"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(b"y" * size)
+    (tree_root / "top.jpg").write_bytes(b"z" * 7)
+    (tree_root / "d0" / "to_outside").symlink_to(root / "outside")
+    (tree_root / "d1" / "to_big.JPG").symlink_to(root / "outside" / "big.bin")
+    (tree_root / "d1" / "cycle").symlink_to(tree_root)
+    return tree_root
+
+
+class FolderTest(InvokeCase):
+    def test_size_equals_find(self):
+        tree_root = make_tree_with_links(self.scratch)
+        find = subprocess.run(["find", str(tree_root), "-type", "f", "-printf", "%s\n"], capture_output=True,
+                              text=True, check=True)
+        expected = sum(int(n) for n in find.stdout.split())
+        replies = self.invoke([
+            ("get_folder_size", {"path": str(tree_root)}),
+            ("get_folder_size", {"path": str(self.scratch / "missing")}),
+            ("get_folder_size", {"path": str(tree_root / "top.jpg")}),
+        ])
+        self.assertEqual(replies, [(True, expected), (True, 0), (True, 0)])
+
+    def test_counts(self):
+        tree_root = make_tree_with_links(self.scratch)
+        cases = [
+            (tree_root, ".JPG", 5),   # four photos and the link to a file; the cycle is not entered
+            (tree_root, "", 6),
+            (tree_root, ".jpg", 1),
+            (tree_root / "top.jpg", ".JPG", 1),
+            (self.scratch / "missing", "", 0),
+        ]
+        replies = self.invoke([("count_files_in_directory", {"dir": str(d), "fileType": f}) for d, f, _ in cases])
+        for (d, f, n), reply in zip(cases, replies):
+            self.assertEqual(reply, (True, n), (d, f))
+
+    def test_creation_time_matches_stat(self):
+        files = [self.put("a.txt", b"a"), self.scratch]
+        replies = self.invoke([("get_file_metadata", {"path": str(f)}) for f in files])
+        for f, (ok, value) in zip(files, replies):
+            seconds = subprocess.run(["stat", "-c", "%W", str(f)], capture_output=True, text=True).stdout.strip()
+            if seconds in ("0", "-"):
+                self.assertFalse(ok)
+                self.assertIn("(os error 95)", value)
+                continue
+            human = subprocess.run(["stat", "-c", "%w", str(f)], capture_output=True, text=True).stdout.split()
+            fraction = human[1].split(".")[1] if "." in human[1] else "0"
+            self.assertEqual((ok, value), (True, int(seconds) * 1000 + int(fraction.ljust(9, "0")[:3])))
+        self.assertEqual(self.call("get_file_metadata", {"path": str(self.scratch / "missing")}),
+                         (False, "No such file or directory (os error 2)"))
+
+    def test_copy_dir_all_matches_diff(self):
+        tree_root = make_tree_with_links(self.scratch)
+        (tree_root / "d1" / "cycle").unlink()
+        (tree_root / "d0" / "to_outside").unlink()
+        destination = self.scratch / "copy" / "deep"
+        replies = self.invoke([
+            ("copy_dir_all", {"from": str(tree_root), "to": str(destination)}),
+            ("copy_dir_all", {"from": str(tree_root), "to": str(tree_root / "d0" / "inside")}),
+            ("copy_dir_all", {"from": str(self.scratch / "missing"), "to": str(self.scratch / "made")}),
+        ])
+        self.assertEqual(replies[0], (True, None))
+        diff = subprocess.run(["diff", "-r", str(tree_root), str(destination)], capture_output=True, text=True)
+        self.assertEqual(diff.returncode, 0, diff.stdout)
+        self.assertFalse(os.path.islink(destination / "d1" / "to_big.JPG"))
+        self.assertFalse(replies[1][0])
+        self.assertFalse((tree_root / "d0" / "inside").exists())
+        self.assertFalse(replies[2][0])
+        self.assertTrue((self.scratch / "made").is_dir())
+
+    def test_removals_answer_failures_and_keep_link_targets(self):
+        tree_root = make_tree_with_links(self.scratch)
+        file = self.put("plain.txt", b"p")
+        replies = self.invoke([
+            ("remove_file_dir", {"path": str(self.scratch / "missing")}),
+            ("remove_file_dir", {"path": str(file)}),
+            ("delete_file", {"source": str(self.scratch)}),
+            ("delete_dir", {"source": str(file)}),
+            ("copy_file_to_path", {"from": str(file), "to": str(self.scratch / "no" / "x")}),
+            ("create_folder", {"path": str(file / "x")}),
+            ("delete_dir", {"source": str(tree_root)}),
+        ])
+        self.assertEqual(replies[0], (True, None))
+        self.assertEqual(replies[1], (False, "Not a directory (os error 20)"))
+        self.assertEqual(replies[2], (False, "Is a directory (os error 21)"))
+        self.assertEqual(replies[3], (False, "Not a directory (os error 20)"))
+        self.assertEqual(replies[4], (False, "No such file or directory (os error 2)"))
+        self.assertEqual(replies[5], (False, "Not a directory (os error 20)"))
+        self.assertEqual(replies[6], (True, None))
+        self.assertTrue(file.exists())
+        self.assertFalse(tree_root.exists())
+        self.assertEqual((self.scratch / "outside" / "big.bin").stat().st_size, 100000)
+        log = self.log()
+        self.assertIn("删除文件夹失败:path:" + str(file), log)
+        self.assertIn("复制文件失败:path:" + str(file), log)
+        self.assertIn("创建文件夹失败:path:" + str(file / "x"), log)
+
+
+class DriveInfoTest(InvokeCase):
+    def test_sizes_of_the_volume_double_match_statvfs(self):
+        volumes = self.scratch / "volumes"
+        for name in ("Down", "GPS"):
+            (volumes / name).mkdir(parents=True)
+        fs = os.statvfs(volumes / "Down")
+        total, free = (fs.f_blocks * fs.f_frsize) >> 30, (fs.f_bavail * fs.f_frsize) >> 30
+        mount = str(volumes / "Down") + "/"
+        replies = self.invoke([
+            ("get_drive_info", {"path": mount}),
+            ("get_drive_info", {"path": "Down"}),
+            ("get_drive_info", {"path": mount + "DCIM/x.JPG"}),
+            ("get_drive_info", {"path": ""}),
+        ], flags=["--volumes", str(volumes)])
+        self.assertEqual(replies[0], (True, {"total_size": total, "free_size": free}))
+        self.assertEqual(replies[1], (True, {"total_size": total, "free_size": free}))
+        self.assertEqual(replies[2], (True, {"total_size": 0, "free_size": 0}))
+        self.assertEqual(replies[3], (True, {"total_size": total, "free_size": free}))  # the first listed
+
+
+class PermissionTest(InvokeCase):
+    def test_unreadable_places(self):
+        user = other_user_or_skip(self)
+        tree_root = make_tree_with_links(self.scratch)
+        secret = self.put("secret.txt", b"s")
+        locked = self.scratch / "locked"
+        locked.mkdir()
+        (locked / "inner.txt").write_bytes(b"i")
+        for folder, _, _ in os.walk(self.root):
+            os.chmod(folder, 0o777)
+        os.chmod(tree_root / "d0", 0o000)
+        os.chmod(secret, 0o000)
+        os.chmod(locked, 0o555)
+        replies = self.invoke([
+            ("get_folder_size", {"path": str(tree_root)}),
+            ("read_file_by_line", {"path": str(secret)}),
+            ("count_files_in_directory", {"dir": str(tree_root), "fileType": ""}),
+            ("remove_flight", {"tab": 1, "paths": [str(locked)]}),
+        ], user=user)
+        self.assertEqual(replies[0], (True, 0))
+        self.assertEqual(replies[1], (True, []))
+        self.assertIn("读取逐行文件失败:path:" + str(secret) + ",报错信息Permission denied (os error 13)", self.log())
+        self.assertEqual(replies[2], (True, 0))
+        self.assertFalse(replies[3][0])
+        self.assertIn("删除架次的文件发生错误，文件路径为：" + str(locked), replies[3][1])
+        self.assertTrue((locked / "inner.txt").exists())
+
+
+class OpenerTest(InvokeCase):
+    def test_openers_through_the_recording_double(self):
+        record = self.root / "opened.jsonl"
+        folder = self.scratch
+        file = self.put("f.txt")
+        replies = self.invoke([
+            ("open_folder", {"path": str(folder)}),
+            ("open_folder", {"path": str(file)}),
+            ("open_folder", {"path": "--help"}),
+            ("open_website", {"path": "https://example.org/x?y=1"}),
+            ("open_website", {"path": "file:///etc/passwd"}),
+            ("open_website", {"path": "javascript:alert(1)"}),
+        ], env={"NORVA_OPENER_RECORD": str(record)})
+        self.assertEqual(replies, [(True, None)] * 6)
+        opened = [json.loads(line) for line in record.read_text().splitlines()]
+        self.assertEqual(opened, [
+            {"program": "xdg-open", "argument": str(folder)},
+            {"program": "xdg-open", "argument": "https://example.org/x?y=1"},
+        ])
+
+
+if __name__ == "__main__":
+    invoke.INVOKE = sys.argv[1]
+    ARCHIVES = sys.argv[2]
+    import unittest
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
