@@ -11,7 +11,10 @@
 // --list-commands prints the command table, one {"command":…,"kind":"sync"|"async","keys":[…]} a
 // line, and ends. --test-commands adds test_sleep {"ms": u32}, an asynchronous command that answers
 // its ms after that many milliseconds, holding no thread meanwhile, and test_pos_to_kv {"model": text,
-// "drone": text, "rows": [FilterPos]}, the rows through the position calculator in key/value mode.
+// "drone": text, "rows": [FilterPos]}, the rows through the position calculator in key/value mode,
+// and test_block_import {"folder": text, "rows": [FilterPos], "combined": bool, "flightCount": u32,
+// "photogroups": [OpticalProperties]}, the photo import workbook written as the copy writes it
+// (null or the error text).
 //
 // Standard input: one call a line, {"cmd":"name","args":{…}}; optional keys: "window" (the calling
 // window's label, default "main") and "bytes": true (the call carries a byte body instead of
@@ -37,6 +40,8 @@
 #include "config/camera_model/camera_model.h"
 #include "config/position_row/filter_pos.h"
 #include "handler/pos_calculator/calculator.h"
+#include "config/xml_type/xml_records.h"
+#include "handler/xlsx/block_import_workbook.h"
 #include "config/codec/codec.h"
 #include "handler/camera_configs/camera_configs.h"
 #include "config/codec/writer.h"
@@ -243,6 +248,20 @@ void add_test_commands(norva::dispatch::CommandTable& table) {
       },
       norva::dispatch::arg<std::string>("model"), norva::dispatch::arg<std::string>("drone"),
       norva::dispatch::arg<std::vector<norva::FilterPos>>("rows"), norva::dispatch::AppHandleArg{});
+  table.add(
+      "test_block_import", norva::dispatch::Kind::async,
+      [](const std::string& folder, std::vector<norva::FilterPos> rows, bool combined, std::uint32_t flight_count,
+         std::vector<norva::OpticalProperties> photogroups, const norva::runtime::AppHandle& app,
+         norva::runtime::Responder responder) {
+        auto shared = std::make_shared<norva::runtime::Responder>(std::move(responder));
+        app.runtime->post_blocking([=, rows = std::move(rows), photogroups = std::move(photogroups)] {
+          norva::dispatch::reply_with(*shared, norva::handler::xlsx::write_block_import_workbook(
+                                                   folder, rows, combined, flight_count, photogroups));
+        });
+      },
+      norva::dispatch::arg<std::string>("folder"), norva::dispatch::arg<std::vector<norva::FilterPos>>("rows"),
+      norva::dispatch::arg<bool>("combined"), norva::dispatch::arg<std::uint32_t>("flightCount"),
+      norva::dispatch::arg<std::vector<norva::OpticalProperties>>("photogroups"), norva::dispatch::AppHandleArg{});
 }
 
 }  // namespace
