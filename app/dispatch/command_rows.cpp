@@ -2,6 +2,7 @@
 //   table.add("name", kind, body, <the same argument kinds, record stand-ins replaced by arg<Record>>)
 // where body is a plain function of the decoded arguments returning its value, Result<T>, void, or
 // runtime::JsonText; a body that answers later takes a runtime::Responder after its arguments.
+
 #include "app/dispatch/command_rows.h"
 
 #include <cstdint>
@@ -17,25 +18,28 @@
 #include "config/position_row/filter_pos.h"
 #include "config/xml_type/combined_structs.h"
 #include "handler/camera_configs/camera_configs.h"
-#include "handler/camera_xml/read_opt_xml.h"
-#include "handler/camera_xml/write_xml.h"
 #include "handler/camera_data/camera_disk_commands.h"
 #include "handler/camera_data/pos_text.h"
 #include "handler/camera_data/use_wgs84.h"
+#include "handler/camera_xml/read_opt_xml.h"
+#include "handler/camera_xml/write_xml.h"
 #include "handler/drones/get_drones.h"
 #include "handler/engine/engine_start.h"
+#include "handler/exiftool/pos_exif_job.h"
+#include "handler/firmware/get_camera_firmware.h"
 #include "handler/file/camera_flight_deletion.h"
 #include "handler/file/flight_deletion.h"
-#include "handler/file/local_flight_listing.h"
-#include "handler/file/local_flight_commands.h"
 #include "handler/file/folder_commands.h"
+#include "handler/file/local_flight_commands.h"
+#include "handler/file/local_flight_listing.h"
 #include "handler/file/path_commands.h"
 #include "handler/file/text_files.h"
 #include "handler/get_folder_size/folder_size.h"
 #include "handler/json/json_commands.h"
-#include "handler/session/settings_commands.h"
+#include "handler/mark_file_parser/mrk_files.h"
 #include "handler/pos_calculator/photos_by_correct.h"
 #include "handler/read_photos/native_photos.h"
+#include "handler/session/settings_commands.h"
 #include "handler/tools/add_log.h"
 #include "handler/wayline/kmz_export.h"
 #include "handler/wayline/kmz_read.h"
@@ -128,19 +132,36 @@ std::vector<std::string> add_commands(CommandTable& table) {
   stub("get_interrupt_flag", A);
   stub("get_interrupt_flight", A);
   stub("created_flight", A, RecordArg{"newFlight", "FlightInfo"}, channel, app);
-  stub("write_pos_exif", A, arg<Text>("model"), arg<Text>("drone"), arg<Text>("sn"), arg<Text>("optPath"),
-       arg<std::vector<FilterPos>>("photos"), channel, app);
+  table.add(
+      "write_pos_exif", A,
+      [](const Text& model, const Text& drone, const Text& sn, const Text& opt_path, std::vector<FilterPos> photos,
+         const runtime::Channel& progress, const runtime::AppHandle& handle, runtime::Responder responder) {
+        // The job waits for its ExifTool sessions: it runs on the blocking pool, not a command worker.
+        handle.runtime->post_blocking([=, photos = std::move(photos), responder = std::make_shared<runtime::Responder>(
+                                                                          std::move(responder))]() mutable {
+          reply_with(*responder, handler::exiftool::write_pos_exif(model, drone, sn, opt_path, std::move(photos),
+                                                                   progress, handle,
+                                                                   handler::exiftool::default_pos_exif_services(handle)));
+        });
+      },
+      arg<Text>("model"), arg<Text>("drone"), arg<Text>("sn"), arg<Text>("optPath"),
+      arg<std::vector<FilterPos>>("photos"), channel, app);
 
   // Camera configuration, camera file and mark file commands.
   table.add("get_camera_config", A, [] { return runtime::JsonText{handler::camera_configs::get_camera_config()}; });
   table.add("get_drones", S, [](const Text& model) { return runtime::JsonText{handler::drones::get_drones(model)}; },
             arg<Text>("model"));
-  stub("get_camera_firmware", A, arg<Text>("url"), arg<Text>("version"), app);
+  table.add("get_camera_firmware", A, handler::firmware::get_camera_firmware, arg<Text>("url"), arg<Text>("version"), app);
   table.add("read_opt_xml", A, handler::camera_xml::read_opt_xml, arg<Text>("path"));
   table.add("write_xml", A, handler::camera_xml::write_xml, arg<CombinedStructs>("info"),
             arg<std::uint32_t>("xmlType"), arg<Text>("path"), arg<std::optional<Texts>>("names"));
-  stub("create_mrk_file", A, arg<std::uint64_t>("offset"), RecordListArg{"flights", "MrkFlights"});
-  stub("parse_mrk_file", A, arg<Text>("path"));
+  table.add("create_mrk_file", A,
+            [](std::uint64_t offset, std::vector<MrkFlights> flights) {
+              handler::mark_file::create_mrk_file(offset, std::move(flights));
+            },
+            arg<std::uint64_t>("offset"), arg<std::vector<MrkFlights>>("flights"));
+  table.add("parse_mrk_file", A, [](const Text& path) { return handler::mark_file::parse_mrk_file(path); },
+            arg<Text>("path"));
 
   // Local flight commands.
   table.add("get_local_flight", A, handler::file::get_local_flight, app);
@@ -159,18 +180,19 @@ std::vector<std::string> add_commands(CommandTable& table) {
             arg<TabCode>("tab"), arg<Texts>("paths"), app);
   table.add(
       "get_native_photos", A,
-      [handle = table.app()](const Text& path, runtime::Responder responder) {
+      [program = table.program_handle()](const Text& path, runtime::Responder responder) {
         auto shared = std::make_shared<runtime::Responder>(std::move(responder));
-        handle.runtime->post_blocking(
+        program.runtime->post_blocking(
             [path, shared] { shared->succeed(handler::read_photos::get_native_photos(path)); });
       },
       arg<Text>("path"));
   table.add(
       "get_photos_by_correct", A,
-      [handle = table.app()](const Text& path, const Text& drone, runtime::Responder responder) {
+      [program = table.program_handle()](const Text& path, const Text& drone, runtime::Responder responder) {
         auto shared = std::make_shared<runtime::Responder>(std::move(responder));
-        const auto setup = handler::pos_calculator::calculator_setup(handle.paths->resources_dir, handle.paths->data_dir);
-        handle.runtime->post_blocking([setup, path, drone, shared] {
+        const auto setup =
+            handler::pos_calculator::calculator_setup(program.paths->resources_dir, program.paths->data_dir);
+        program.runtime->post_blocking([setup, path, drone, shared] {
           auto rows = handler::pos_calculator::get_photos_by_correct(setup, path, drone);
           if (rows.ok()) shared->succeed(std::move(rows).value());
           else shared->fail(failure_json(rows.error()));
@@ -218,7 +240,7 @@ std::vector<std::string> add_commands(CommandTable& table) {
   // File and folder commands.
   table.add("file_is_exist", S, handler::file::file_is_exist, arg<Text>("path"));
   table.add("get_drive_info", S,
-            [volumes = table.app().volumes](const Text& path) {
+            [volumes = table.program_handle().volumes](const Text& path) {
               const auto info = handler::camera_data::get_drive_info(path, *volumes);
               return runtime::JsonText{"{\"total_size\":" + std::to_string(info.total_size) +
                                        ",\"free_size\":" + std::to_string(info.free_size) + "}"};

@@ -84,11 +84,15 @@ class CommandTable final : public Dispatcher {
 
   bool invoke(Call call, ReplyFn reply) override;
 
-  // The program's handle, for rows whose body needs a program resource without an app argument.
+  // The application handle given to bodies (without a window label).
   const runtime::AppHandle& app() const { return app_; }
 
   // Calls arriving afterwards are accepted and never answered (the program is ending).
   void stop() { stopped_ = true; }
+
+  // The application handle given to bodies, for bodies whose row takes no handle argument but that
+  // run their work on the program's pools.
+  const runtime::AppHandle& program_handle() const { return app_; }
 
   struct RowInfo {
     std::string name;

@@ -3,9 +3,12 @@
 #include <mutex>
 #include <system_error>
 
+#include "app/dispatch/access_check.h"
 #include "app/dispatch/command_rows.h"
 #include "app/dispatch/command_table.h"
+#include "context/acl/service_base.h"
 #include "handler/boot/set_up_application.h"
+#include "handler/plugins/core_operations.h"
 #include "handler/camera_intake/usb_listener.h"
 #include "handler/camera_state/camera_state.h"
 #include "handler/logger/logger.h"
@@ -42,8 +45,11 @@ class RunningCore final : public Core {
             .windows = std::move(windows),
             .window_label = {},
         },
-        table_(runtime_, app_) {
+        table_(runtime_, app_),
+        plugins_(std::make_shared<handler::plugins::PluginOperations>()),
+        access_(table_, context::acl::build_application_authority(context::service_base()), plugins_, app_) {
     add_commands(table_);
+    handler::plugins::add_core_operations(*plugins_, {.open_url = options.open_url});
     usb_listener_start_->set_each_call(handler::camera_intake::log_listener_request);
     usb_listener_start_->set([this] {
       const std::lock_guard lock(usb_listener_mutex_);
@@ -55,7 +61,9 @@ class RunningCore final : public Core {
 
   ~RunningCore() override { shutdown(); }
 
-  Dispatcher& dispatcher() override { return table_; }
+  Dispatcher& dispatcher() override { return access_; }
+  CommandTable& command_table() override { return table_; }
+  handler::plugins::PluginOperations& plugin_operations() override { return *plugins_; }
 
   void deliver_front_event(std::string_view event, std::string payload_json) override {
     listeners_->deliver(event, payload_json);
@@ -79,6 +87,8 @@ class RunningCore final : public Core {
   std::shared_ptr<runtime::FrontEventListeners> listeners_;
   runtime::AppHandle app_;
   CommandTable table_;
+  std::shared_ptr<handler::plugins::PluginOperations> plugins_;
+  AccessCheck access_;
   std::mutex usb_listener_mutex_;
   bool stopped_ = false;
   std::unique_ptr<handler::camera_intake::UsbListener> usb_listener_;

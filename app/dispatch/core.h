@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,12 @@
 #include "app/dispatch/dispatcher.h"
 #include "config/result.h"
 #include "handler/event_sink.h"
+#include "handler/plugins/plugin_operations.h"
 #include "handler/runtime/windows.h"
 
 namespace norva::dispatch {
+
+class CommandTable;
 
 struct CoreOptions {
   // The application data folder: temp/, norva.db, logs/ and the userData stores live here.
@@ -32,6 +36,8 @@ struct CoreOptions {
   std::filesystem::path resources_dir;
   // Root of the volume test double (every folder under it is a camera volume); empty: the real volumes.
   std::optional<std::filesystem::path> volumes_root;
+  // Hands a link the page asks to open (plugin:shell|open; http, https, mailto, tel) to the system.
+  std::function<void(const std::string& url)> open_url;
   // Without volumes_root: watch the real mount table, and take every mount below this folder
   // (tmpfs too) as a volume instead of the removable block devices. Empty: removable devices.
   std::optional<std::filesystem::path> mounts_under;
@@ -54,8 +60,16 @@ class Core {
  public:
   virtual ~Core() = default;
 
-  // The command table; invoke() is called from the shell's main thread (synchronous bodies run there).
+  // Every call of a page: plugin calls pass the access check and run from plugin_operations(), the
+  // program's commands go to the command table. invoke() is called from the shell's main thread
+  // (synchronous bodies run there).
   virtual Dispatcher& dispatcher() = 0;
+
+  // The program's commands alone (test tools list and extend it).
+  virtual CommandTable& command_table() = 0;
+
+  // The plugin operations; the shell adds its window, dialog and event operations when it attaches.
+  virtual handler::plugins::PluginOperations& plugin_operations() = 0;
 
   // An event sent by a window to the program (for instance "abort_download"): handed to every
   // program listener of that name; an event without listener is dropped. Safe from any thread.

@@ -6,13 +6,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace norva::dispatch {
+
+// The origin of the program's own pages; a call from any other origin is a remote page's.
+inline constexpr std::string_view kOwnOrigin = "app://norva";
 
 struct Call {
   std::string command;                   // the name exactly as the front end sent it
   std::optional<std::string> args_json;  // the argument object as JSON text; empty for a byte body
   std::string window_label;              // the invoking window: "main" or "loginScreen"
+  std::string origin{kOwnOrigin};        // the origin of the invoking page
 };
 
 struct Reply {

@@ -56,6 +56,7 @@ void Bridge::invoke(const QString& call_id, const QString& command, const QStrin
   }
   dispatch::Call call{utf8(command), bytes ? std::nullopt : std::optional<std::string>(std::move(args)),
                       utf8(label_)};
+  if (hooks_.page_origin) call.origin = hooks_.page_origin();
   // Bridges live as long as the shell, which outlives the core's tasks: a late reply from a pool
   // thread always finds this object.
   const bool known = hooks_.dispatcher->invoke(std::move(call), [this, call_id](dispatch::Reply r) {

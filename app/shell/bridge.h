@@ -21,6 +21,8 @@ struct BridgeHooks {
   // True while the window shows a page of the program's own origin; calls from any other page are
   // dropped.
   std::function<bool()> page_is_own_origin;
+  // The origin of the window's page ("app://norva"), handed to the dispatcher with every call.
+  std::function<std::string()> page_origin;
 };
 
 class Bridge : public QObject {

@@ -2,9 +2,11 @@
 //   invoke(name, args)          -> Promise of the reply value (args: object, or bytes for a byte body)
 //   invokeRaw(name, argsText)   -> Promise of the reply as JSON text (nothing re-encoded)
 //   listen(event, handler)      -> function that stops listening; handler({event, payload, raw})
-//   emit(event, payload)        -> Promise, resolved once sent
+//   emit(event, payload)        -> Promise, resolved once the event went to every window (this one
+//                                  included) and to the program (plugin:event|emit)
 //   new Channel(onmessage)      -> a progress channel to pass as a command argument
 //   ready                       -> Promise of the window label, once the bridge is connected
+//   serviceBase                 -> the remote service's base address ("http://localhost:8992")
 // Runs after qwebchannel.js; does nothing in a page that has no bridge.
 (function () {
   'use strict';
@@ -70,10 +72,8 @@
   }
 
   function emit(event, payload) {
-    const text = JSON.stringify(payload === undefined ? null : payload);
-    return new Promise(function (resolve) {
-      withBridge(function (b) { b.emitEvent(String(event), text); resolve(); });
-    });
+    return invoke('plugin:event|emit', { event: String(event), payload: payload === undefined ? null : payload })
+      .then(function () {});
   }
 
   // Ids are numbered from the window's own base, so two windows never make the same id.
@@ -126,6 +126,8 @@
 
   window.norva = Object.freeze({
     invoke: invoke, invokeRaw: invokeRaw, listen: listen, emit: emit, Channel: Channel, ready: ready,
+    // Filled in by the program when it injects this script.
+    serviceBase: '__NORVA_SERVICE_BASE__',
   });
 
   new QWebChannel(qt.webChannelTransport, function (channel) {

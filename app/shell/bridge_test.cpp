@@ -76,6 +76,7 @@ class BridgeTest : public ::testing::Test {
     h.dispatcher = &dispatcher_;
     h.front_event = [this](std::string e, std::string p) { front_events_.emplace_back(e, p); };
     h.page_is_own_origin = [this] { return own_origin_; };
+    h.page_origin = [] { return std::string("app://norva"); };
     return h;
   }
 };
@@ -90,6 +91,7 @@ TEST_F(BridgeTest, ArgumentsAndRepliesCrossAsUntouchedText) {
   EXPECT_TRUE(replies.items[0].ok);
   ASSERT_EQ(dispatcher_.calls.size(), 1u);
   EXPECT_EQ(dispatcher_.calls[0].window_label, "main");
+  EXPECT_EQ(dispatcher_.calls[0].origin, "app://norva") << "the page's origin goes with every call";
 
   bridge.invoke("2", "echo", "ignored", true);
   EXPECT_FALSE(dispatcher_.calls[1].args_json) << "a byte body carries no argument text";

@@ -2,6 +2,8 @@
 // one, creates the two hidden windows, then runs the start-up hook once the event loop is up.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTimer>
@@ -24,7 +26,8 @@ using norva::dispatch::CoreOptions;
 
 struct ProgramOptions {
   CoreOptions core;
-  QString web_root;
+  // Tests and development: the front end from this folder instead of the embedded files.
+  std::optional<QString> web_root;
 };
 
 std::optional<std::string> flag(const QCommandLineParser& parser, const QString& name) {
@@ -56,8 +59,6 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
     options.web_root = QString::fromStdString(*web_root);
   } else if (const char* env = std::getenv("NORVA_WEB_ROOT"); env && *env) {
     options.web_root = QString::fromUtf8(env);
-  } else {
-    options.web_root = QString::fromStdString((*resources / "web").string());
   }
   return options;
 }
@@ -78,9 +79,10 @@ void setup_app(norva::shell::Shell& shell, const ProgramOptions& options, std::u
   }
   core = std::move(started).value();
   Core* running = core.get();
-  shell.attach_core(&running->dispatcher(), [running](std::string event, std::string payload) {
-    running->deliver_front_event(event, std::move(payload));
-  });
+  shell.attach_core(
+      &running->dispatcher(),
+      [running](std::string event, std::string payload) { running->deliver_front_event(event, std::move(payload)); },
+      &running->plugin_operations());
   shell.build_tray();
 }
 
@@ -100,6 +102,10 @@ int main(int argc, char** argv) {
 
   auto options = parse_options(QApplication::arguments());
   if (!options) stop(options.error());
+  options->core.open_url = [](const std::string& url) {
+    const QUrl link(QString::fromStdString(url));
+    QMetaObject::invokeMethod(qApp, [link] { QDesktopServices::openUrl(link); }, Qt::QueuedConnection);
+  };
 
   norva::shell::SingleInstance single_instance;
   if (!single_instance.claim(norva::shell::instance_name(QString::fromStdString(options->core.data_dir.string())))) {

@@ -7,6 +7,7 @@
 
 #include "app/shell/app_config.h"
 #include "app/shell/bridge.h"
+#include "app/shell/shell_plugins.h"
 #include "app/shell/shell_window.h"
 #include "app/shell/tray.h"
 #include "app/shell/web_schemes.h"
@@ -25,7 +26,7 @@ constexpr std::size_t kMain = 1;
 
 }  // namespace
 
-Shell::Shell(const QString& web_root)
+Shell::Shell(const std::optional<QString>& web_root)
     : profile_(new QWebEngineProfile(this)), events_(std::make_shared<WindowEvents>()) {
   install_url_schemes(profile_, web_root);
   for (std::size_t i = 0; i < kWindows.size(); ++i) {
@@ -34,6 +35,10 @@ Shell::Shell(const QString& web_root)
       if (front_event_) front_event_(std::move(event), std::move(payload));
     };
     hooks.page_is_own_origin = [this, i] { return windows_[i] && is_own_origin(windows_[i]->page()->url()); };
+    hooks.page_origin = [this, i] {
+      if (!windows_[i]) return std::string();
+      return windows_[i]->page()->url().toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toStdString();
+    };
     const QString label = QString::fromUtf8(kWindows[i].label.data(), static_cast<qsizetype>(kWindows[i].label.size()));
     bridges_[i] = std::make_unique<Bridge>(label, (i + 1) * kChannelBlock, std::move(hooks));
     events_->add_bridge(bridges_[i].get());
@@ -48,9 +53,31 @@ Shell::~Shell() {
   for (auto& window : windows_) delete window.data();
 }
 
-void Shell::attach_core(dispatch::Dispatcher* dispatcher, std::function<void(std::string, std::string)> front_event) {
+void Shell::attach_core(dispatch::Dispatcher* dispatcher, std::function<void(std::string, std::string)> front_event,
+                        handler::plugins::PluginOperations* operations) {
   front_event_ = std::move(front_event);
+  if (operations != nullptr) add_shell_plugin_operations(*this, *operations);
   for (auto& bridge : bridges_) bridge->set_dispatcher(dispatcher);
+}
+
+ShellWindow* Shell::window(std::string_view label) const {
+  for (const auto& window : windows_) {
+    if (window && window->config().label == label) return window;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Shell::window_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& window : windows_) {
+    if (window) labels.emplace_back(window->config().label);
+  }
+  return labels;
+}
+
+void Shell::emit_to_all(const std::string& event, std::string payload_json) {
+  events_->emit(event, payload_json);
+  if (front_event_) front_event_(event, std::move(payload_json));
 }
 
 namespace {

@@ -8,9 +8,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/dispatch/dispatcher.h"
+#include "handler/plugins/plugin_operations.h"
 #include "handler/runtime/windows.h"
 
 class QWebEngineProfile;
@@ -24,15 +27,25 @@ class WindowEvents;
 
 class Shell : public QObject {
  public:
-  // Creates both windows hidden, their pages loading from `web_root`.
-  explicit Shell(const QString& web_root);
+  // Creates both windows hidden, their pages loading from the embedded front end, or from the
+  // folder `web_root` when one is given.
+  explicit Shell(const std::optional<QString>& web_root);
   ~Shell() override;
 
   std::shared_ptr<WindowEvents> events() const { return events_; }
 
   // The core's dispatcher and its receiver of events sent by the pages. Calls made before are
-  // dispatched now; the dispatcher must stay alive until the event loop has ended.
-  void attach_core(dispatch::Dispatcher* dispatcher, std::function<void(std::string, std::string)> front_event);
+  // dispatched now; the dispatcher must stay alive until the event loop has ended. The window, dialog
+  // and event operations are added to `operations` when given.
+  void attach_core(dispatch::Dispatcher* dispatcher, std::function<void(std::string, std::string)> front_event,
+                   handler::plugins::PluginOperations* operations = nullptr);
+
+  // The window with this label, while it exists.
+  ShellWindow* window(std::string_view label) const;
+  // The labels of the windows that exist, in creation order.
+  std::vector<std::string> window_labels() const;
+  // An event to every window, in order, and to the program's listeners.
+  void emit_to_all(const std::string& event, std::string payload_json);
 
   // The windows as the core reaches them (start-up, close_login_screen). Requests from other
   // threads are carried out on the main thread, in order.

@@ -13,6 +13,7 @@
 
 #include "app/shell/bridge.h"
 #include "app/shell/web_schemes.h"
+#include "context/acl/service_base.h"
 
 namespace norva::shell {
 
@@ -24,10 +25,17 @@ QString read_resource(const QString& name) {
   return QString::fromUtf8(file.readAll());
 }
 
+// The shim with the values it hands to the page filled in.
+QString bridge_shim() {
+  QString shim = read_resource(QStringLiteral(":/norva/bridge_shim.js"));
+  const QString base = QString::fromStdString(bridge_service_base_literal());
+  shim.replace(QStringLiteral("'__NORVA_SERVICE_BASE__'"), base);
+  return shim;
+}
+
 // qwebchannel.js (shipped inside Qt WebChannel) and the program's own shim, in every top page.
 QWebEngineScript bridge_script() {
-  static const QString source =
-      read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + u'\n' + read_resource(QStringLiteral(":/norva/bridge_shim.js"));
+  static const QString source = read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + u'\n' + bridge_shim();
   QWebEngineScript script;
   script.setName(QStringLiteral("norva-bridge"));
   script.setSourceCode(source);
@@ -40,6 +48,8 @@ QWebEngineScript bridge_script() {
 bool is_blank(const QUrl& url) { return url.scheme() == u"about" && (url.path() == u"blank" || url.path() == u"srcdoc"); }
 
 }  // namespace
+
+std::string bridge_service_base_literal() { return json_string(context::service_base()); }
 
 bool opens_outside(const QUrl& url) {
   const QString scheme = url.scheme();

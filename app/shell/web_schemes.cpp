@@ -1,7 +1,6 @@
 #include "app/shell/web_schemes.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QMap>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
@@ -9,7 +8,8 @@
 
 #include "app/shell/app_config.h"
 #include "app/shell/stream_file.h"
-#include "app/shell/web_root.h"
+#include "context/embedded_files/app_web_files.h"
+#include "context/embedded_files/folder_files.h"
 #include "handler/logger/logger.h"
 
 namespace norva::shell {
@@ -70,17 +70,17 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  const auto file = find_web_file(web_root_, url.path());
-  if (!file) {
+  const QByteArray text = url.toString(QUrl::FullyEncoded).toUtf8();
+  context::AssetAnswer answer = context::serve_asset(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                                     kAppOrigin, lookup_);
+  for (const std::string& line : answer.debug_lines) handler::logger::log_message(handler::logger::Level::debug, line);
+  if (answer.status != 200) {
+    // A scheme reply carries no status code: the page sees a failed load, the log says why.
+    handler::logger::log_message(handler::logger::Level::error, answer.body);
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  QFile reader(file->path);
-  if (!reader.open(QIODevice::ReadOnly)) {
-    job->fail(QWebEngineUrlRequestJob::RequestFailed);
-    return;
-  }
-  reply_with(job, file->content_type, reader.readAll());
+  reply_with(job, bytes(answer.content_type), QByteArray::fromStdString(answer.body));
 }
 
 void StreamSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
@@ -96,8 +96,17 @@ void StreamSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   reply_with(job, answer.content_type, std::move(answer.body));
 }
 
-void install_url_schemes(QWebEngineProfile* profile, const QString& web_root) {
-  profile->installUrlSchemeHandler(bytes(kAppScheme), new AppSchemeHandler(web_root, profile));
+void install_url_schemes(QWebEngineProfile* profile, const std::optional<QString>& web_root) {
+  context::AssetLookup lookup;
+  if (web_root) {
+    auto folder = std::make_shared<const context::FolderFiles>(context::FolderFiles::walk(web_root->toStdString()));
+    handler::logger::log_message(handler::logger::Level::info,
+                                 "front end from " + web_root->toStdString() + ": " + std::to_string(folder->size()) + " files");
+    lookup = [folder](std::string_view key) { return folder->read(key); };
+  } else {
+    lookup = [](std::string_view key) { return context::lookup_embedded_file(context::app_web_files(), key); };
+  }
+  profile->installUrlSchemeHandler(bytes(kAppScheme), new AppSchemeHandler(std::move(lookup), profile));
   profile->installUrlSchemeHandler(bytes(kStreamScheme), new StreamSchemeHandler(profile));
 }
 

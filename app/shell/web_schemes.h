@@ -1,11 +1,15 @@
-// The program's two URL schemes: app:// serves the front end from its web root, stream:// serves
-// local files by path to the front end.
+// The program's two URL schemes: app:// serves the front end from the files embedded in the program
+// (or from a folder given for tests and development), stream:// serves local files by path to the
+// front end.
 #pragma once
 
 #include <QString>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+#include <optional>
 #include <string_view>
+
+#include "context/embedded_files/asset_request.h"
 
 class QWebEngineProfile;
 
@@ -21,11 +25,12 @@ bool is_own_origin(const QUrl& url);
 
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
-  AppSchemeHandler(QString web_root, QObject* parent) : QWebEngineUrlSchemeHandler(parent), web_root_(std::move(web_root)) {}
+  AppSchemeHandler(context::AssetLookup lookup, QObject* parent)
+      : QWebEngineUrlSchemeHandler(parent), lookup_(std::move(lookup)) {}
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
-  QString web_root_;
+  context::AssetLookup lookup_;
 };
 
 class StreamSchemeHandler : public QWebEngineUrlSchemeHandler {
@@ -34,7 +39,8 @@ class StreamSchemeHandler : public QWebEngineUrlSchemeHandler {
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 };
 
-// Installs both handlers on the profile the windows use.
-void install_url_schemes(QWebEngineProfile* profile, const QString& web_root);
+// Installs both handlers on the profile the windows use. With a web root the folder is walked once
+// now and its files are served by the same rules as the embedded ones.
+void install_url_schemes(QWebEngineProfile* profile, const std::optional<QString>& web_root);
 
 }  // namespace norva::shell

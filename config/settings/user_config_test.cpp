@@ -54,10 +54,7 @@ TEST(UserConfig, WrittenForms) {
   UserConfig full = *minimal;
   full.cc_engine_path = "";
   full.user_info = UserInfo{42, "li", std::nullopt, "+86 1", "tok", UserRole::AfterSales};
-  EXPECT_EQ(codec::to_indented(full),
-            "{\n  \"language\": \"EN\",\n  \"theme\": \"Dark\",\n  \"skip_login\": true,\n  \"cc_engine_path\": \"\",\n"
-            "  \"user_info\": {\n    \"id\": 42,\n    \"username\": \"li\",\n    \"email\": null,\n"
-            "    \"phone\": \"+86 1\",\n    \"token\": \"tok\",\n    \"role\": 6\n  },\n  \"ignore_version\": null\n}");
+  EXPECT_EQ(codec::to_indented(full), codec::testing::golden_text("testdata/settings_indented.json", codec::to_indented(full)));
   const auto back = codec::read_text<UserConfig>(codec::to_indented(full));
   ASSERT_TRUE(back.ok()) << back.error();
   EXPECT_EQ(*back, full);

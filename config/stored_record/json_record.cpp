@@ -35,6 +35,9 @@ void serialize_json_record(const JsonRecord& record, std::string& out) {
 std::string serialize_json_records(const std::vector<JsonRecord>& records) {
   std::string out = "[";
   for (std::size_t i = 0; i < records.size(); ++i) {
+    // Records of one folder tend to be alike: room for all of them at the first one's size, so that
+    // a large reply is not copied and faulted in again at every doubling.
+    if (i == 1) out.reserve(out.size() * records.size() + out.size() / 4);
     if (i > 0) out += ',';
     serialize_json_record(records[i], out);
   }

@@ -60,7 +60,7 @@ platform::VolumeSpace get_drive_space(platform::VolumeSource& volumes, std::stri
   return {};
 }
 
-Drives build_drive_record(platform::VolumeSource& volumes, const std::string& drive, std::string_view label) {
+Drives build_drive_record(const std::string& drive, std::string_view label, platform::VolumeSpace space) {
   Drives record;
   auto root = list_folder(drive);
   record.folders = std::move(root.folders);
@@ -77,7 +77,6 @@ Drives build_drive_record(platform::VolumeSource& volumes, const std::string& dr
     record.flight_folders = std::move(flights);
     break;
   }
-  const auto space = get_drive_space(volumes, drive);
   record.total = kib_saturated(space.total_bytes);
   record.free = kib_saturated(space.available_bytes);
   record.camera = view_index(label);
@@ -86,18 +85,36 @@ Drives build_drive_record(platform::VolumeSource& volumes, const std::string& dr
   return record;
 }
 
-std::optional<Drives> to_camera_disk(platform::VolumeSource& volumes, const platform::Volume& volume) {
-  const auto label = check_disk_name(volume.label);
-  if (!label) return std::nullopt;
-  return build_drive_record(volumes, volume.mount_point, *label);
+Drives build_drive_record(platform::VolumeSource& volumes, const std::string& drive, std::string_view label) {
+  return build_drive_record(drive, label, get_drive_space(volumes, drive));
 }
 
-std::vector<Drives> collect_camera_disks(platform::VolumeSource& volumes, const std::vector<platform::Volume>& listed) {
-  std::vector<Drives> disks;
+std::vector<CameraDisk> find_camera_disks(const std::vector<platform::Volume>& listed) {
+  std::vector<CameraDisk> disks;
   for (const auto& volume : listed) {
-    if (auto disk = to_camera_disk(volumes, volume)) disks.push_back(std::move(*disk));
+    if (auto label = check_disk_name(volume.label)) disks.push_back({volume, std::move(*label)});
   }
   return disks;
+}
+
+std::optional<Drives> to_camera_disk(const platform::Volume& volume) {
+  const auto label = check_disk_name(volume.label);
+  if (!label) return std::nullopt;
+  return build_drive_record(volume.mount_point, *label, {volume.total_bytes, volume.available_bytes});
+}
+
+std::vector<Drives> build_drive_records(const std::vector<CameraDisk>& disks) {
+  std::vector<Drives> records;
+  records.reserve(disks.size());
+  for (const auto& disk : disks) {
+    records.push_back(build_drive_record(disk.volume.mount_point, disk.label,
+                                         {disk.volume.total_bytes, disk.volume.available_bytes}));
+  }
+  return records;
+}
+
+std::vector<Drives> collect_camera_disks(const std::vector<platform::Volume>& listed) {
+  return build_drive_records(find_camera_disks(listed));
 }
 
 }  // namespace norva::handler::camera_disks

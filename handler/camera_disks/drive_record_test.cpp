@@ -99,17 +99,18 @@ TEST(GetDriveSpace, FirstMountPointContainingTheText) {
 }
 
 TEST(CollectCameraDisks, OnlyCameraLabelsInListOrder) {
-  platform::FixedVolumes volumes;
   const std::vector<platform::Volume> listed = {
       {.label = "STICK", .mount_point = "/nowhere/a/"},
-      {.label = "1前视", .mount_point = "/nowhere/b/"},
+      {.label = "1前视", .mount_point = "/nowhere/b/", .total_bytes = 2048},
       {.label = "GPS", .mount_point = "/nowhere/c/"},
   };
-  const auto disks = collect_camera_disks(volumes, listed);
+  const auto disks = collect_camera_disks(listed);
   ASSERT_EQ(disks.size(), 2u);
   EXPECT_EQ(disks[0].name, "前视");
   EXPECT_EQ(disks[0].camera, 1u);
+  EXPECT_EQ(disks[0].total, 2u);  // the listed volume's own size
   EXPECT_EQ(disks[1].drive, "/nowhere/c/");
+  EXPECT_FALSE(to_camera_disk(listed[0]));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "config/xml_type/read_camera_xml.h"
+#include "handler/camera_xml/read_opt_xml.h"
 #include "handler/camera_configs/camera_configs.h"
 #include "handler/camera_files/camera_file_read.h"
 #include "handler/logger/logger.h"
@@ -29,19 +29,6 @@ std::optional<double> read_decimal(std::string_view text) {
 
 }  // namespace
 
-Result<OpticalProperties> read_opt_xml(const std::filesystem::path& path) {
-  auto bytes = read_camera_file(path);
-  Result<CombinedStructs> record =
-      bytes ? read_camera_xml_text(*bytes, XmlType::Optical) : Result<CombinedStructs>(make_error(bytes.error()));
-  if (!record) {
-    log_message(Level::error, "读取相机畸变信息失败:path:" + path.string() + ",报错信息" + record.error());
-    return make_error(record.error());
-  }
-  if (auto* optical = std::get_if<OpticalProperties>(&*record)) return std::move(*optical);
-  log_message(Level::error, "解析相机畸变信息xml类型错误");
-  return make_error("解析相机畸变信息xml类型错误");
-}
-
 Result<std::vector<OpticalProperties>> find_opt_files(const std::filesystem::path& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return make_error(std::strerror(errno));
@@ -51,7 +38,13 @@ Result<std::vector<OpticalProperties>> find_opt_files(const std::filesystem::pat
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name.size() >= 4 && name.ends_with(".opt")) {
-      auto record = read_opt_xml(folder / std::string(name));
+      const auto path = folder / std::string(name);
+      std::error_code error;
+      if (std::filesystem::file_size(path, error) > kCameraFileLimit && !error) {
+        failure = path.string() + ": 文件超过4MiB";
+        break;
+      }
+      auto record = camera_xml::read_opt_xml(path.string());
       if (!record) {
         failure = record.error();
         break;

@@ -12,11 +12,9 @@
 
 namespace norva::handler::camera_files {
 
-// One option file read as OpticalProperties; a failure is logged and its text returned.
-Result<OpticalProperties> read_opt_xml(const std::filesystem::path& path);
-
 // Every entry of `folder` whose name ends in ".opt" (letter case as written), in listing order,
-// all or nothing: the first failure (listing or file) is the result.
+// all or nothing: the first failure (listing, a file over 4 MiB, or a file read_opt_xml fails on)
+// is the result.
 Result<std::vector<OpticalProperties>> find_opt_files(const std::filesystem::path& folder);
 
 // A copy of the first configuration row of `model`, or nothing.

@@ -50,26 +50,30 @@ enum class Pass { complete, incomplete, end };
 // One pass of the disk-set wait over a fresh volume list.
 Pass check_disk_set(const CameraContext& context, std::vector<Drives>& disks) {
   log_message(Level::info, "读取usb设备信息……");
-  disks = camera_disks::collect_camera_disks(*context.volumes, context.volumes->list());
-  log_message(Level::warn, "获取到" + std::to_string(disks.size()) + "个移动磁盘");
+  // Disks are counted by their labels; their records are read once the set is complete.
+  const auto found = camera_disks::find_camera_disks(context.volumes->list());
+  log_message(Level::warn, "获取到" + std::to_string(found.size()) + "个移动磁盘");
   auto& state = *context.state;
   if (!state.attached) {
     log_message(Level::error, "相机已断开，停止等待相机磁盘");
     return Pass::end;
   }
-  const std::shared_lock lock(state.info_mutex);
-  if (!state.info) {
-    log_message(Level::error, "没有相机信息，停止等待相机磁盘");
-    return Pass::end;
+  {
+    const std::shared_lock lock(state.info_mutex);
+    if (!state.info) {
+      log_message(Level::error, "没有相机信息，停止等待相机磁盘");
+      return Pass::end;
+    }
+    if (!state.info->camera_config) {
+      log_message(Level::error, "未找到相机配置信息： " + describe_norvainfo(*state.info));
+      return Pass::end;
+    }
+    if (found.size() < required_disk_count(*state.info->camera_config)) {
+      log_message(Level::error, "匹配的移动磁盘与视角盘数量不一致：" + describe_norvainfo(*state.info));
+      return Pass::incomplete;
+    }
   }
-  if (!state.info->camera_config) {
-    log_message(Level::error, "未找到相机配置信息： " + describe_norvainfo(*state.info));
-    return Pass::end;
-  }
-  if (disks.size() < required_disk_count(*state.info->camera_config)) {
-    log_message(Level::error, "匹配的移动磁盘与视角盘数量不一致：" + describe_norvainfo(*state.info));
-    return Pass::incomplete;
-  }
+  disks = camera_disks::build_drive_records(found);
   return Pass::complete;
 }
 

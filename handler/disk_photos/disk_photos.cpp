@@ -1,6 +1,7 @@
 #include "handler/disk_photos/disk_photos.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <shared_mutex>
 
@@ -30,11 +31,14 @@ void match_pos_to_flights(const runtime::AppHandle& app, const std::string& pos_
                           const std::vector<Drives>& disks, const std::array<std::uint32_t, 5>& groups) {
   auto& state = camera_state();
   FlightFiles files;
+  std::map<std::string, read_photos::PhotoLists> listed;  // each flight folder is walked once
   for (std::size_t i = 0; i < std::min<std::size_t>(disks.size(), 6); ++i) {
     if (!state.attached) continue;
-    if (auto path = read_photos::flight_path_for_disk(pos_path, disks[i], groups)) files.flight_paths.push_back(*path);
+    if (auto path = read_photos::flight_path_for_disk(pos_path, disks[i], groups, &listed)) {
+      files.flight_paths.push_back(*path);
+    }
   }
-  auto pairing = read_photos::pair_lens_folder_photos(std::move(rows), files.flight_paths);
+  auto pairing = read_photos::pair_lens_folder_photos(std::move(rows), files.flight_paths, listed);
   files.pos_rows = std::move(pairing.rows);
   files.raw_photos = std::move(pairing.raw_photos);
   if (!read_photos::pos_file_size(pos_path)) return;

@@ -1,13 +1,107 @@
 #include "handler/disk_photos/sequence_matching.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "handler/camera_state/camera_state.h"
+#include "handler/disk_photos/disk_photos.h"
+#include "handler/lens_photos/assign_lens_photos.h"
+#include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
+#include "handler/read_photos/camera_photo_listing.h"
+#include "handler/read_photos/folder_flight_path.h"
+#include "handler/read_photos/photo_pairing.h"
+#include "handler/read_photos/pos_file_readers.h"
 
 namespace norva::handler::disk_photos {
+namespace {
 
-void match_by_photo_sequence(const runtime::AppHandle&, const std::vector<std::string>& pos_paths,
-                             const std::vector<Drives>&) {
-  logger::log_message(logger::Level::info,
-                      "match_by_photo_sequence：序列匹配尚未接入，架次文件" + std::to_string(pos_paths.size()) + "个");
+using logger::Level;
+using logger::log_message;
+
+const std::set<std::string> kPhotoExtensions = {"jpg", "png", "jpeg", "raw"};
+
+// How far the run has used each lens's photo sequence, and how many rows each lens has had.
+struct LensProgress {
+  std::array<std::uint32_t, 5> offsets{};
+  std::array<std::uint32_t, 5> row_totals{};
+};
+
+std::uint64_t photo_bytes(const std::vector<PosRecord>& rows) {
+  std::uint64_t total = 0;
+  for (const PosRecord& row : rows) {
+    // Only rows that got a photo: "none" names no file of the camera.
+    if (row.includes != true || !row.path) continue;
+    struct stat info;
+    if (::stat(row.path->c_str(), &info) == 0) total += static_cast<std::uint64_t>(info.st_size);
+  }
+  return total;
+}
+
+void match_flight_photos(const runtime::AppHandle& app, const std::string& pos_path, std::vector<PosRecord>& rows,
+                         const std::vector<Drives>& disks, LensProgress& progress) {
+  const auto& attached = camera_state::camera_state().attached;
+  const lens_photos::PathPattern pattern;
+  std::reverse(rows.begin(), rows.end());
+  read_photos::FlightFiles files;
+  for (const Drives& disk : disks) {
+    if (!attached) continue;
+    if (disk.camera == 0) {
+      if (const auto size = read_photos::pos_file_size(pos_path)) files.flight_paths.push_back({0, pos_path, 0, *size, pos_path});
+      continue;
+    }
+    if (disk.camera > 5) continue;
+    const std::uint32_t c = disk.camera;
+    const std::uint32_t offset = progress.offsets[c - 1];
+    std::vector<PosRecord> lens_rows = lens_photos::assign_lens_photos(rows, disk, offset, pattern);
+    const auto n = static_cast<std::uint32_t>(lens_rows.size());
+    const std::uint32_t total = progress.row_totals[c - 1] += n;
+    const std::string dcim = read_photos::join_path(disk.drive, "DCIM");
+    const std::uint64_t size = photo_bytes(lens_rows);
+    std::move(lens_rows.begin(), lens_rows.end(), std::back_inserter(files.pos_rows));
+    if (!disk.flight_files) {
+      files.flight_paths.push_back({c, dcim, 0, 0, ""});
+      continue;
+    }
+    const auto length = static_cast<std::uint32_t>(disk.flight_files->size());
+    if (total <= length) {
+      files.flight_paths.push_back({c, dcim, n, size, ""});
+      progress.offsets[c - 1] += n;
+    } else if (offset < length) {
+      files.flight_paths.push_back({c, dcim, length - offset, size, ""});
+      progress.offsets[c - 1] = length;
+    } else {
+      files.flight_paths.push_back({c, dcim, 0, 0, ""});
+    }
+  }
+  if (!attached) return;
+  store_and_announce(app, pos_path, files);
+}
+
+}  // namespace
+
+void match_by_photo_sequence(const runtime::AppHandle& app, const std::vector<std::string>& pos_paths,
+                             const std::vector<Drives>& disks) {
+  const std::vector<Drives> scanned = read_photos::collect_flight_files(disks, kPhotoExtensions);
+  std::map<std::string, std::vector<PosRecord>> rows_by_path;
+  for (const auto& path : pos_paths) {
+    auto rows = read_photos::read_pos_file(path);
+    if (!rows.ok()) {
+      log_message(Level::error, "读取相机架次pos失败:drive:" + logger::debug_quoted(path) + ",报错信息" + rows.error());
+      continue;
+    }
+    rows_by_path[path] = std::move(rows).value();
+  }
+  LensProgress progress;
+  for (const auto& path : pos_paths) {
+    const auto entry = rows_by_path.find(path);
+    if (entry == rows_by_path.end()) continue;
+    if (!camera_state::camera_state().attached) continue;
+    match_flight_photos(app, path, entry->second, scanned, progress);
+  }
 }
 
 }  // namespace norva::handler::disk_photos

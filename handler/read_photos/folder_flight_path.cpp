@@ -6,7 +6,6 @@
 
 #include "config/csv/csv_record.h"
 #include "handler/logger/logger.h"
-#include "handler/read_photos/camera_photo_listing.h"
 
 namespace norva::handler::read_photos {
 
@@ -23,7 +22,8 @@ std::optional<std::uint64_t> pos_file_size(const std::string& pos_path) {
 }
 
 std::optional<FlightPath> flight_path_for_disk(const std::string& pos_path, const Drives& disk,
-                                               const std::array<std::uint32_t, 5>& groups) {
+                                               const std::array<std::uint32_t, 5>& groups,
+                                               std::map<std::string, PhotoLists>* listed) {
   if (disk.camera == 0) {
     const auto size = pos_file_size(pos_path);
     if (!size) return std::nullopt;
@@ -41,7 +41,8 @@ std::optional<FlightPath> flight_path_for_disk(const std::string& pos_path, cons
     return std::nullopt;
   }
   const std::string path = join_path(dcim, (*disk.flight_folders)[k - 1]);
-  const FolderScan scan = scan_camera_folder(path);
+  FolderScan scan = scan_camera_folder(path);
+  if (listed != nullptr) (*listed)[path] = std::move(scan.lists);
   std::uint32_t count = scan.jpg_count;
   if (scan.failure) {
     log_message(Level::error, "获取目标文件夹内容失败，报错信息：" + *scan.failure);

@@ -63,7 +63,8 @@ class UnderscoreIndex {
 
 }  // namespace
 
-LensFolderPairing pair_lens_folder_photos(std::vector<PosRecord> rows, const std::vector<FlightPath>& flight_paths) {
+LensFolderPairing pair_lens_folder_photos(std::vector<PosRecord> rows, const std::vector<FlightPath>& flight_paths,
+                                          const std::map<std::string, PhotoLists>& listed) {
   LensFolderPairing result;
   for (std::uint32_t lens = 1; lens <= 5; ++lens) {
     std::vector<PosRecord> lens_rows;
@@ -74,7 +75,8 @@ LensFolderPairing pair_lens_folder_photos(std::vector<PosRecord> rows, const std
     const auto path = std::find_if(flight_paths.begin(), flight_paths.end(),
                                    [lens](const FlightPath& p) { return p.camera == lens; });
     if (path == flight_paths.end()) continue;
-    PhotoLists photos = list_camera_photos(path->path);
+    const auto known = listed.find(path->path);
+    PhotoLists photos = known != listed.end() ? known->second : list_camera_photos(path->path);
     std::reverse(photos.photos.begin(), photos.photos.end());
     result.raw_photos.insert(result.raw_photos.end(), photos.raw_photos.begin(), photos.raw_photos.end());
     const std::string letter(lens_letter(static_cast<CameraNumber>(lens)));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 #include "config/flights/drives.h"
 #include "config/flights/flight_path.h"
 #include "config/image_position/pos_record.h"
+#include "handler/read_photos/camera_photo_listing.h"
 
 namespace norva::handler::read_photos {
 
@@ -24,7 +26,9 @@ struct LensFolderPairing {
 // lens letter, the photo's folder, name and path, includes true; a row left without a photo gets
 // includes false and no path. Every row of a paired lens gets filter false; the lens's rows come
 // in reversed order; the rows of a lens without a flight path are left out.
-LensFolderPairing pair_lens_folder_photos(std::vector<PosRecord> rows, const std::vector<FlightPath>& flight_paths);
+// A folder found in `listed` is not listed again.
+LensFolderPairing pair_lens_folder_photos(std::vector<PosRecord> rows, const std::vector<FlightPath>& flight_paths,
+                                          const std::map<std::string, PhotoLists>& listed = {});
 
 // Single disk: each row takes the first photo whose file name holds its lens letter and its group
 // followed by "_"; without one, includes false, no path and the file name "None".

@@ -182,5 +182,10 @@ TEST_F(Session, CloseLoginScreenWithoutMain) {
   app.runtime->stop();
 }
 
+TEST_F(Session, SettingsWhileTheStoreIsWritten) {
+  auto held = settings_store::SETTINGS().hold();
+  EXPECT_EQ(get_software_settings().text, "null");
+}
+
 }  // namespace
 }  // namespace norva::handler::session

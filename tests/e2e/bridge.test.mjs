@@ -3,9 +3,10 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmodSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
-import http from 'node:http';
 import { join } from 'node:path';
-import { bridgeHostPath, cleanup, start, tempDir, testWebRoot, until } from './lib/harness.mjs';
+import {
+  bridgeHostPath, cleanup, probeForeignFrames, start, startForeignServer, tempDir, testWebRoot, until,
+} from './lib/harness.mjs';
 
 describe('bridge', () => {
   let program;
@@ -19,11 +20,7 @@ describe('bridge', () => {
     stubs = tempDir('norva-e2e-stubs-');
     writeFileSync(join(stubs, 'xdg-open'), `#!/bin/sh\necho "$1" >> "${join(stubs, 'opened')}"\n`);
     chmodSync(join(stubs, 'xdg-open'), 0o755);
-    foreign = http.createServer((req, res) => {
-      res.setHeader('content-type', 'text/html');
-      res.end('<script>parent.postMessage("foreign:" + (typeof qt !== "undefined" || !!window.norva), "*")</script>');
-    });
-    await new Promise((resolve) => foreign.listen(0, '127.0.0.1', resolve));
+    foreign = await startForeignServer();
     program = await start(bridgeHostPath, ['--web-root', testWebRoot], {
       env: { PATH: `${stubs}:${process.env.PATH}` },
     });
@@ -112,23 +109,7 @@ describe('bridge', () => {
 
   test('a page of another origin gets no bridge', async () => {
     const port = foreign.address().port;
-    const reports = await login.evaluate(async (port) => {
-      const reports = [];
-      window.addEventListener('message', (e) => reports.push(String(e.data)));
-      const probe = '<script>parent.postMessage("PLACE:" + (typeof qt !== "undefined" || !!window.norva), "*")<\/script>';
-      const frames = [
-        { src: `http://127.0.0.1:${port}/` },
-        { srcdoc: probe.replace('PLACE', 'sandboxed'), sandbox: 'allow-scripts' },
-        { src: `data:text/html,${encodeURIComponent(probe.replace('PLACE', 'data'))}` },
-      ];
-      for (const attributes of frames) {
-        const frame = document.createElement('iframe');
-        for (const [key, value] of Object.entries(attributes)) frame.setAttribute(key, value);
-        document.body.appendChild(frame);
-      }
-      await new Promise((resolve) => setTimeout(resolve, 1500));
-      return reports;
-    }, port);
+    const reports = await probeForeignFrames(login, port, { withData: true });
     // Frames of other origins are either not loaded at all or load without the bridge.
     for (const report of reports) assert.match(report, /:false$/);
     assert.ok(reports.includes("sandboxed:false"), `the sandboxed frame ran: ${reports}`);

@@ -71,8 +71,8 @@ const std::vector<Row>& specified_rows() {
       {"delete_local_flight", "async", {{"ids", R"(["a"])"}, kApp}},
       {"remove_flight", "async", {{"tab", "1"}, {"paths", "[]"}, kApp}},
       {"remove_flight_by_sony", "async", {{"tab", "0"}, {"paths", "[]"}, kApp}},
-      {"get_native_photos", "async", {{"path", R"("p")"}}},
-      {"get_photos_by_correct", "async", {{"path", R"("p")"}, {"drone", R"("d")"}}},
+      {"get_native_photos", "async", {{"path", R"("p")"}, kApp}},
+      {"get_photos_by_correct", "async", {{"path", R"("p")"}, {"drone", R"("d")"}, kApp}},
       {"generate_puzzles", "async", {{"id", R"("i")"}, kApp}},
       {"interrupt_puzzle_process", "async", {{"id", R"("i")"}}},
       {"read_kmz_file", "async", {{"path", R"("p")"}, kApp}},
@@ -138,13 +138,16 @@ const std::map<std::string, Answer> kAnswers = {
     {"get_software_settings", {true, kDefaultSettings}},
     {"change_lang", {true, nullptr}},
     {"close_login_screen", {true, nullptr}},
+    {"get_camera_config", {true, json::array()}},
+    // The sample arguments name a path "p" that does not exist and an empty info.
+    {"read_opt_xml", {false, "读取xml文件失败"}},
+    {"write_xml", {false, "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}},
     {"open_help_file", {true, nullptr}},
     {"remove_usb_device", {true, nullptr}},
     {"get_local_flight", {false, "No such file or directory (os error 2)"}},
     {"open_policy_file", {true, nullptr}},
-    {"get_camera_config", {true, json::array()}},
-    {"read_opt_xml", {false, "读取xml文件失败"}},
-    {"write_xml", {false, "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}},
+    {"get_native_photos", {true, json::parse("[[],[],[]]")}},
+    {"get_photos_by_correct", {true, json::array()}},
 };
 
 class DispatcherTableTest : public ::testing::Test {

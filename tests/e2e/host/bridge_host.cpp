@@ -7,6 +7,7 @@
 //   send_channel posts args.count messages to the channel args.channel from another thread
 //   front_events replies the events the pages sent to the program so far
 //   fail         replies the failure "boom"
+//   plugin:event|emit  the event args.event with args.payload to both windows and to front_events
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
@@ -62,6 +63,13 @@ class TestDispatcher : public norva::dispatch::Dispatcher {
     } else if (call.command == "front_events") {
       std::lock_guard lock(mutex_);
       reply({true, front_events_.dump()});
+    } else if (call.command == "plugin:event|emit") {
+      // As the program's event operation does: to every window and to the program's listeners.
+      const std::string name = json.value("event", "");
+      const std::string payload = json.contains("payload") ? json["payload"].dump() : "null";
+      sink_->emit(name, payload);
+      front_event(name, payload);
+      reply({true, "null"});
     } else if (call.command == "fail") {
       reply({false, R"("boom")"});
     } else {

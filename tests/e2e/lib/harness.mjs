@@ -2,6 +2,7 @@
 // on loopback, connects puppeteer-core to it and finds the pages of its windows.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
+import http from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
@@ -103,4 +104,36 @@ export async function start(program, args, { env = {} } = {}) {
 
 export function cleanup(dir) {
   rmSync(dir, { recursive: true, force: true });
+}
+
+// A server of pages of another origin: each reports to its parent whether it sees the bridge.
+export async function startForeignServer() {
+  const server = http.createServer((req, res) => {
+    res.setHeader('content-type', 'text/html');
+    res.end('<script>parent.postMessage("foreign:" + (typeof qt !== "undefined" || !!window.norva), "*")</script>');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
+// Adds frames of other origins to `page` (the foreign server's page, a sandboxed inline page, and
+// optionally a data: page) and returns what they reported ("<name>:<saw the bridge>").
+export async function probeForeignFrames(page, port, { withData = false } = {}) {
+  return page.evaluate(async (port, withData) => {
+    const reports = [];
+    window.addEventListener('message', (e) => reports.push(String(e.data)));
+    const probe = '<script>parent.postMessage("PLACE:" + (typeof qt !== "undefined" || !!window.norva), "*")<\/script>';
+    const frames = [
+      { src: `http://127.0.0.1:${port}/` },
+      { srcdoc: probe.replace('PLACE', 'sandboxed'), sandbox: 'allow-scripts' },
+    ];
+    if (withData) frames.push({ src: `data:text/html,${encodeURIComponent(probe.replace('PLACE', 'data'))}` });
+    for (const attributes of frames) {
+      const frame = document.createElement('iframe');
+      for (const [key, value] of Object.entries(attributes)) frame.setAttribute(key, value);
+      document.body.appendChild(frame);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    return reports;
+  }, port, withData);
 }

@@ -14,14 +14,21 @@
 // "drone": text, "rows": [FilterPos]}, the rows through the position calculator in key/value mode,
 // and test_block_import {"folder": text, "rows": [FilterPos], "combined": bool, "flightCount": u32,
 // "photogroups": [OpticalProperties]}, the photo import workbook written as the copy writes it
-// (null or the error text).
+// (null or the error text),
+// test_attach_camera {"config": CameraConfig or null, "drives": [Drives]}, which puts into the
+// camera information slot a record with that configuration row and disk list (as the intake does
+// once the camera's disk set is complete), and test_detach_camera {}, which empties the slot.
 //
 // Standard input: one call a line, {"cmd":"name","args":{…}}; optional keys: "window" (the calling
-// window's label, default "main") and "bytes": true (the call carries a byte body instead of
-// arguments). Standard output, one JSON line each, as they happen:
+// window's label, default "main"), "origin" (the calling page's origin, such as
+// "https://example.com"; default the program's own) and "bytes": true (the call carries a byte body
+// instead of arguments). Standard output, one JSON line each, as they happen:
+// A line {"emit":"name","payload":…} instead hands an event to the program, as a window sends it
+// (for instance "abort_download"); it gets no reply but counts as an input line.
 //   {"reply":n,"ok":true|false,"value":…}   the reply to input line n (counted from 1)
 //   {"event":"name","payload":…}            an event to the windows
 //   {"channel":id,"message":…}              a message on a progress channel
+//   {"open":"url"}                          a link handed to the system's opener (nothing is opened)
 // The program ends once the input has ended and every call has replied. The log goes to the data
 // folder's logs/norva.log only, and the console lines to standard error, so that standard output
 // carries nothing else. The windows are a double that logs each request ("windows: show main").
@@ -44,6 +51,7 @@
 #include "handler/xlsx/block_import_workbook.h"
 #include "config/codec/codec.h"
 #include "handler/camera_configs/camera_configs.h"
+#include "handler/camera_state/camera_state.h"
 #include "config/codec/writer.h"
 #include "handler/logger/console.h"
 #include "handler/logger/logger.h"
@@ -262,6 +270,27 @@ void add_test_commands(norva::dispatch::CommandTable& table) {
       norva::dispatch::arg<std::string>("folder"), norva::dispatch::arg<std::vector<norva::FilterPos>>("rows"),
       norva::dispatch::arg<bool>("combined"), norva::dispatch::arg<std::uint32_t>("flightCount"),
       norva::dispatch::arg<std::vector<norva::OpticalProperties>>("photogroups"), norva::dispatch::AppHandleArg{});
+  table.add(
+      "test_attach_camera", norva::dispatch::Kind::sync,
+      [](std::optional<norva::CameraConfig> config, std::vector<norva::Drives> drives) -> norva::Result<void> {
+        auto& state = norva::handler::camera_state::camera_state();
+        norva::Norvainfo info;
+        info.camera_config = std::move(config);
+        info.usb_disk = std::move(drives);
+        const std::unique_lock lock(state.info_mutex);
+        state.info = std::move(info);
+        return {};
+      },
+      norva::dispatch::arg<std::optional<norva::CameraConfig>>("config"),
+      norva::dispatch::arg<std::vector<norva::Drives>>("drives"));
+  table.add(
+      "test_detach_camera", norva::dispatch::Kind::sync,
+      []() -> norva::Result<void> {
+        auto& state = norva::handler::camera_state::camera_state();
+        const std::unique_lock lock(state.info_mutex);
+        state.info.reset();
+        return {};
+      });
 }
 
 }  // namespace
@@ -279,7 +308,7 @@ int main(int argc, char** argv) {
     std::cerr << (data_dir ? resources.error() : data_dir.error()) << '\n';
     return 1;
   }
-  norva::dispatch::CoreOptions options{*data_dir, *resources, std::nullopt};
+  norva::dispatch::CoreOptions options{*data_dir, *resources, std::nullopt, {}};
   if (flags->volumes) options.volumes_root = std::filesystem::absolute(*flags->volumes);
   if (flags->mounts_under) options.mounts_under = std::filesystem::absolute(*flags->mounts_under);
 
@@ -287,6 +316,9 @@ int main(int argc, char** argv) {
   // Standard output carries replies and events only.
   norva::handler::console::set_console_stream(norva::handler::console::Stream::standard_error);
   Output output;
+  options.open_url = [&output](const std::string& url) {
+    output.line(nlohmann::json({{"open", url}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  };
   auto core = norva::dispatch::start_core(options, std::make_shared<PrintingSink>(output),
                                           std::make_shared<LoggedWindows>());
   if (!core) {
@@ -294,12 +326,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto* table = dynamic_cast<norva::dispatch::CommandTable*>(&(*core)->dispatcher());
-  if (flags->list_commands && table != nullptr) {
-    list_commands(*table, output);
+  norva::dispatch::CommandTable& table = (*core)->command_table();
+  if (flags->list_commands) {
+    list_commands(table, output);
     return 0;
   }
-  if (flags->test_commands && table != nullptr) add_test_commands(*table);
+  if (flags->test_commands) add_test_commands(table);
   if (flags->camera_configs) {
     auto rows = norva::codec::read_file<std::vector<norva::CameraConfig>>(*flags->camera_configs);
     if (!rows) {
@@ -316,6 +348,11 @@ int main(int argc, char** argv) {
   while (std::getline(std::cin, text)) {
     ++n;
     const auto input = nlohmann::json::parse(text, nullptr, false);
+    if (input.is_object() && input.contains("emit") && input["emit"].is_string()) {
+      (*core)->deliver_front_event(input["emit"].get<std::string>(),
+                                   std::string(raw_member(text, "payload").value_or("null")));
+      continue;
+    }
     if (input.is_discarded() || !input.is_object() || !input.contains("cmd") || !input["cmd"].is_string()) {
       output.line(
           reply_line(n, false, norva::dispatch::failure_json("norva-invoke: expected {\"cmd\":\"name\",\"args\":{...}}")));
@@ -325,6 +362,7 @@ int main(int argc, char** argv) {
     call.command = input["cmd"].get<std::string>();
     call.window_label = input.contains("window") && input["window"].is_string() ? input["window"].get<std::string>()
                                                                                  : "main";
+    if (input.contains("origin") && input["origin"].is_string()) call.origin = input["origin"].get<std::string>();
     const bool bytes = input.contains("bytes") && input["bytes"] == true;
     if (!bytes) call.args_json = std::string(raw_member(text, "args").value_or("{}"));
     pending.add();

@@ -1,0 +1,31 @@
+// The door every call passes before the command table: a "plugin:" name is checked against the
+// front end's grants and then run from the table of plugin operations; other names go to the
+// program's commands unchecked.
+#pragma once
+
+#include <memory>
+
+#include "app/dispatch/dispatcher.h"
+#include "context/acl/authority.h"
+#include "handler/plugins/plugin_operations.h"
+#include "handler/runtime/app_handle.h"
+
+namespace norva::dispatch {
+
+class AccessCheck final : public Dispatcher {
+ public:
+  AccessCheck(Dispatcher& commands, std::shared_ptr<const context::acl::Authority> authority,
+              std::shared_ptr<handler::plugins::PluginOperations> operations, runtime::AppHandle app);
+
+  // A refused plugin call is answered "Command <name> not allowed by ACL"; an admitted one that no
+  // operation takes returns false ("Command <name> not found").
+  bool invoke(Call call, ReplyFn reply) override;
+
+ private:
+  Dispatcher& commands_;
+  std::shared_ptr<const context::acl::Authority> authority_;
+  std::shared_ptr<handler::plugins::PluginOperations> operations_;
+  runtime::AppHandle app_;
+};
+
+}  // namespace norva::dispatch

@@ -1,0 +1,51 @@
+#include "handler/exiftool/argument_text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace norva::handler::exiftool {
+
+bool is_one_line(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+
+std::string path_argument(std::string_view path) {
+  if (!path.empty() && path.front() == '-') return "./" + std::string(path);
+  return std::string(path);
+}
+
+Result<std::string> encode_gbk_strict(std::string_view utf8) {
+  iconv_t converter = ::iconv_open("GBK", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return Error{"GBK encoder unavailable"};
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in_at = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out_at = out.data();
+  std::size_t out_left = out.size();
+  const std::size_t converted = ::iconv(converter, &in_at, &in_left, &out_at, &out_left);
+  const int error = errno;
+  ::iconv_close(converter);
+  if (converted == static_cast<std::size_t>(-1)) {
+    const std::size_t at = utf8.size() - in_left;
+    if (error == EILSEQ || error == EINVAL) {
+      // The character that stopped the encoder, as its UTF-8 bytes.
+      std::size_t length = 1;
+      while (at + length < utf8.size() && (static_cast<unsigned char>(utf8[at + length]) & 0xC0) == 0x80) ++length;
+      return Error{"character `" + std::string(utf8.substr(at, length)) + "` at byte " + std::to_string(at) +
+                   " has no GBK code"};
+    }
+    return Error{"GBK encoding failed at byte " + std::to_string(at)};
+  }
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+Result<std::string> encode_file_name(std::string_view utf8) {
+#ifdef _WIN32
+  return encode_gbk_strict(utf8);
+#else
+  return std::string(utf8);
+#endif
+}
+
+}  // namespace norva::handler::exiftool

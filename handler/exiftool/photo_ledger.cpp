@@ -1,0 +1,113 @@
+#include "handler/exiftool/photo_ledger.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "config/codec/failure.h"
+
+namespace norva::handler::exiftool {
+
+void PhotoLedger::hand(HandedPhoto photo) {
+  std::lock_guard lock(mutex_);
+  open_.push_back(std::move(photo));
+}
+
+void PhotoLedger::settle_next(const ReportBlock& block) {
+  std::optional<HandedPhoto> photo;
+  {
+    std::lock_guard lock(mutex_);
+    if (open_.empty()) return;
+    photo = std::move(open_.front());
+    open_.pop_front();
+  }
+  const PhotoOutcome outcome = outcome_of(block);
+  if (!outcome.written) {
+    settle(*photo, false, outcome.reason);
+    return;
+  }
+  if (!photo->temporary) {
+    settle(*photo, true, "");
+    return;
+  }
+  if (outcome.reported_target != photo->target_argument) {
+    settle(*photo, false, "ExifTool reported another target: " + outcome.reported_target.value_or(""));
+    return;
+  }
+  if (auto failed = rename_without_replacing(*photo->temporary, photo->final_path)) {
+    settle(*photo, false, *failed);
+    return;
+  }
+  settle(*photo, true, "");
+}
+
+void PhotoLedger::settle_rest(const std::string& reason) {
+  std::deque<HandedPhoto> rest;
+  {
+    std::lock_guard lock(mutex_);
+    rest.swap(open_);
+  }
+  for (const HandedPhoto& photo : rest) settle(photo, false, reason);
+}
+
+void PhotoLedger::settle(const HandedPhoto& photo, bool written, std::string reason) {
+  if (!written && photo.temporary) {
+    std::error_code ignored;
+    std::filesystem::remove(*photo.temporary, ignored);
+  }
+  on_settled_(photo, written, reason);
+}
+
+std::filesystem::path temporary_name_for(const std::filesystem::path& final_path) {
+  std::filesystem::path out = final_path;
+  out += ".norva-part";
+  return out;
+}
+
+std::optional<std::string> rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return std::nullopt;
+  if (errno == EINVAL || errno == ENOSYS) {
+    // A file system without the flag: a hard link refuses an existing name just the same.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return std::nullopt;
+    }
+  }
+  const int error = errno;
+  if (error == EEXIST) return "target already exists: " + to.string();
+  return codec::io_failure(error).text();
+}
+
+std::filesystem::path exiftool_temporary_of(const std::filesystem::path& photo) {
+  std::filesystem::path out = photo;
+  out += "_exiftool_tmp";
+  return out;
+}
+
+FolderAliases::~FolderAliases() {
+  for (const auto& [folder, alias] : aliases_) {
+    std::error_code ignored;
+    std::filesystem::remove(alias, ignored);
+  }
+}
+
+std::optional<std::filesystem::path> FolderAliases::folder_for_exiftool(const std::filesystem::path& folder) {
+  if (folder.string().find('%') == std::string::npos) return folder;
+  if (const auto found = aliases_.find(folder); found != aliases_.end()) return found->second;
+  if (scratch_.string().find('%') != std::string::npos) return std::nullopt;
+  static std::atomic<unsigned> counter{0};
+  std::error_code error;
+  std::filesystem::create_directories(scratch_, error);
+  const std::filesystem::path alias =
+      scratch_ / ("exiftool-folder-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove(alias, error);
+  std::filesystem::create_directory_symlink(std::filesystem::absolute(folder, error), alias, error);
+  if (error) return std::nullopt;
+  aliases_.emplace(folder, alias);
+  return alias;
+}
+
+}  // namespace norva::handler::exiftool

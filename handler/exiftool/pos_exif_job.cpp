@@ -1,0 +1,179 @@
+#include "handler/exiftool/pos_exif_job.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "handler/camera_configs/camera_configs.h"
+#include "handler/camera_files/camera_options.h"
+#include "handler/exiftool/exiftool_program.h"
+#include "handler/exiftool/sessions.h"
+#include "handler/exiftool/tag_builders.h"
+#include "handler/logger/logger.h"
+#include "handler/pos_calculator/calculator.h"
+
+namespace norva::handler::exiftool {
+namespace {
+
+using logger::Level;
+using logger::log_message;
+
+constexpr std::size_t kChunkRows = 50;
+constexpr std::ptrdiff_t kSessionsAtOnce = 5;
+constexpr std::string_view kFailurePrefix = "处理pos写入exif失败,错误信息：";
+
+// Resolved once for the run (decision: an absolute program path, found before the first start).
+Result<std::filesystem::path> exiftool_program_once(const runtime::AppHandle& app, const PosExifServices& services) {
+  static std::once_flag once;
+  static std::optional<Result<std::filesystem::path>> resolved;
+  std::call_once(once, [&] {
+    const std::optional<std::string> setting =
+        services.exiftool_path_setting ? services.exiftool_path_setting() : std::nullopt;
+    const std::filesystem::path resources = app.paths ? app.paths->resources_dir : std::filesystem::path();
+    resolved.emplace(resolve_exiftool_program(setting, resources, std::getenv("PATH")));
+  });
+  return *resolved;
+}
+
+// Waits until `count` tasks have called done().
+class TaskCount {
+ public:
+  void add() {
+    std::lock_guard lock(mutex_);
+    ++open_;
+  }
+  void done() {
+    std::lock_guard lock(mutex_);
+    if (--open_ == 0) ended_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    ended_.wait(lock, [&] { return open_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::size_t open_ = 0;
+};
+
+}  // namespace
+
+PosExifServices default_pos_exif_services(const runtime::AppHandle& app) {
+  PosExifServices services;
+  services.read_opts_by_path = [](const std::string& folder) {
+    auto opts = camera_files::find_opt_files(folder);
+    if (!opts) {
+      log_message(Level::error, "读取opt文件失败,文件路径" + folder + ",报错信息：" + opts.error());
+      return std::vector<OpticalProperties>{};
+    }
+    return std::move(opts).value();
+  };
+  services.read_camera_opts = [](const Norvainfo& info) { return camera_files::read_camera_opts(info); };
+  const pos_calculator::CalculatorSetup calculator =
+      app.paths ? pos_calculator::calculator_setup(app.paths->resources_dir, app.paths->data_dir)
+                : pos_calculator::CalculatorSetup{};
+  services.pos_to_kv = [calculator](CameraModel model, const std::string& drone, std::vector<FilterPos> rows) {
+    return pos_calculator::pos_to_kv(calculator, model, drone, std::move(rows));
+  };
+  services.exiftool_path_setting = [] { return std::optional<std::string>(); };
+  services.namespace_uri_setting = [] { return std::string(kDefaultNorvaNamespace); };
+  services.clock = system_clock();
+  return services;
+}
+
+PosExifJobOutcome start_pos_exif_job(const runtime::AppHandle& app, const std::string& drone, const std::string& sn,
+                                     std::vector<OpticalProperties> opts, std::vector<FilterPos> rows,
+                                     const runtime::Channel& channel, CameraModel model, bool new_name_mode,
+                                     const PosExifServices& services) {
+  PosExifJobOutcome outcome;
+  Norvainfo info;
+  info.model = camera_model_display_name(model);
+  info.sn = sn;
+  info.life_cycle = 0;
+  info.opts = !opts.empty() ? std::move(opts) : services.read_camera_opts(info);
+  // The first configuration row of the model, copied: the table stays free while the sessions run.
+  const std::optional<CameraConfig> config = camera_configs::camera_configs().first_of(model);
+  if (!config) {
+    outcome.first_reason = "相机型号" + info.model + "没有配置信息";
+    return outcome;
+  }
+  info.camera_config = config;
+
+  auto program = exiftool_program_once(app, services);
+  SessionSetup setup;
+  setup.program = program ? *program : std::filesystem::path("exiftool");
+  setup.scratch = app.paths ? app.paths->data_dir / "temp" : std::filesystem::temp_directory_path();
+  setup.permits = std::make_shared<Permits>(kSessionsAtOnce);
+
+  std::mutex tally_mutex;
+  TaskCount tasks;
+  outcome.ran = true;
+  for (std::size_t start = 0; start < rows.size(); start += kChunkRows) {
+    std::vector<FilterPos> chunk(rows.begin() + static_cast<std::ptrdiff_t>(start),
+                                 rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), start + kChunkRows)));
+    if (config->write_pos) chunk = services.pos_to_kv(model, drone, std::move(chunk));
+    auto input = std::make_shared<WriteSessionInput>();
+    input->info = info;
+    input->rows = std::move(chunk);
+    input->new_name_mode = new_name_mode;
+    input->namespace_uri = services.namespace_uri_setting();
+    input->clock = services.clock;
+    input->progress = [channel](std::uint64_t count) { channel.send(std::to_string(count)); };
+    tasks.add();
+    auto run = [&, input, program_ok = program.ok(), program_error = program ? std::string() : program.error()] {
+      WriteTally tally;
+      if (program_ok) {
+        tally = write_exif_by_pos(*input, setup);
+      } else {
+        log_message(Level::error, "启动exiftool程序失败,报错信息" + program_error);
+        for (const FilterPos& row : input->rows) tally.failed += row.copy ? 1 : 0;
+        tally.first_reason = "启动exiftool程序失败,报错信息" + program_error;
+      }
+      {
+        std::lock_guard lock(tally_mutex);
+        outcome.written += tally.written;
+        outcome.failed += tally.failed;
+        if (outcome.first_reason.empty()) outcome.first_reason = tally.first_reason;
+      }
+      tasks.done();
+    };
+    if (app.runtime) {
+      app.runtime->post_blocking(run);
+    } else {
+      run();
+    }
+  }
+  tasks.wait();
+  if (app.events) app.events->emit("created_flight_success", new_name_mode ? "true" : "false");
+  return outcome;
+}
+
+std::optional<std::string> pos_exif_failure_text(const PosExifJobOutcome& outcome) {
+  if (!outcome.ran) return std::string(kFailurePrefix) + outcome.first_reason;
+  if (outcome.failed == 0) return std::nullopt;
+  return std::string(kFailurePrefix) + std::to_string(outcome.failed) + "张照片未写入,首个原因:" + outcome.first_reason;
+}
+
+Result<void> write_pos_exif(const std::string& model, const std::string& drone, const std::string& sn,
+                            const std::string& opt_path, std::vector<FilterPos> photos,
+                            const runtime::Channel& channel, const runtime::AppHandle& app,
+                            const PosExifServices& services) {
+  auto camera = parse_camera_model(model);
+  if (!camera) {
+    const std::string text = std::string(kFailurePrefix) + camera.error();
+    log_message(Level::error, text);
+    return Error{text};
+  }
+  std::vector<OpticalProperties> opts = services.read_opts_by_path(opt_path);
+  const PosExifJobOutcome outcome =
+      start_pos_exif_job(app, drone, sn, std::move(opts), std::move(photos), channel, *camera, false, services);
+  if (auto failure = pos_exif_failure_text(outcome)) {
+    log_message(Level::error, *failure);
+    return Error{*failure};
+  }
+  return {};
+}
+
+}  // namespace norva::handler::exiftool

@@ -1,0 +1,69 @@
+// The two ExifTool sessions: copying up to 50 photos from the camera while tagging them, and
+// tagging up to 50 photos already on disk, in place or as copies under new names. Each runs one
+// stay-open ExifTool, holds one permit of its caller from before the start to the end, writes all
+// its photos without waiting for answers, and settles each photo by its own report.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <semaphore>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "config/norva_info/norva_info.h"
+#include "config/position_row/filter_pos.h"
+#include "handler/exiftool/tag_text.h"
+
+namespace norva::handler::exiftool {
+
+using Permits = std::counting_semaphore<64>;
+
+// What every session needs of its surroundings.
+struct SessionSetup {
+  std::filesystem::path program;  // ExifTool, absolute
+  std::filesystem::path scratch;  // the program's temp folder (aliases of folders holding "%")
+  std::shared_ptr<Permits> permits;
+  std::stop_token stop;           // a stop request kills ExifTool at once
+};
+
+// One photo copied through ExifTool.
+struct ExifCopyJob {
+  FilterPos pos;
+  std::string dest_path;  // the finished photo
+  std::string args;       // its argument lines: tags, source path, "-v", "-execute", each ended by "\n"
+};
+
+struct CopySinks {
+  std::function<void(std::uint64_t bytes)> add_copied;
+  // Hands a copied photo's row to the copy task; false when its channel is closed.
+  std::function<bool(FilterPos row)> send_row;
+};
+
+// Copies the jobs. A photo is reported (its size counted, its row sent with `copy` true) only
+// after ExifTool reported it written and it was renamed from its temporary name into place;
+// photos not confirmed leave nothing behind. Returns after the last report has been handled.
+void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& setup, const CopySinks& sinks);
+
+// The outcome of a write session for its caller's failure text.
+struct WriteTally {
+  std::size_t written = 0;
+  std::size_t failed = 0;        // rows with `copy` true not written
+  std::string first_reason;
+};
+
+struct WriteSessionInput {
+  Norvainfo info;
+  std::vector<FilterPos> rows;
+  bool new_name_mode = false;
+  std::string namespace_uri;
+  Clock clock;
+  // Progress: 10 for every ten photos written, then once the rest (0 to 9).
+  std::function<void(std::uint64_t)> progress;
+};
+
+WriteTally write_exif_by_pos(const WriteSessionInput& input, const SessionSetup& setup);
+
+}  // namespace norva::handler::exiftool

@@ -1,0 +1,469 @@
+// The sessions and the position write job against the real ExifTool, with photos made by the
+// fixture script: every tag read back as the builders' rules say, and the outcome of each photo
+// taken from ExifTool's own report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <thread>
+
+#include "handler/camera_configs/camera_configs.h"
+#include "handler/exiftool/exiftool_test_support.h"
+#include "handler/exiftool/pos_exif_job.h"
+#include "handler/exiftool/sessions.h"
+#include "handler/exiftool/tag_builders.h"
+
+namespace norva::handler::exiftool {
+namespace {
+
+using nlohmann::json;
+using testing::child_processes;
+using testing::file_bytes;
+using testing::make_photos;
+using testing::pixels_of;
+using testing::read_tags;
+using testing::RecordingSink;
+
+constexpr CameraModel kModel = CameraModel::NORVAT587PRO;
+const Clock kClock = [] { return Instant{1715000000, 5}; };  // 2024-05-06 12:53:20 UTC
+
+// A tag by group and name, the name compared without regard to letter case (ExifTool writes the
+// names of the namespaces it knows in its own spelling).
+std::optional<json> tag(const json& tags, const std::string& group, const std::string& name) {
+  for (const auto& [key, value] : tags.items()) {
+    if (key.size() != group.size() + 1 + name.size() || key.compare(0, group.size() + 1, group + ":") != 0) continue;
+    if (std::equal(name.begin(), name.end(), key.begin() + static_cast<std::ptrdiff_t>(group.size()) + 1,
+                   [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+double number(const std::optional<json>& value) {
+  if (!value) return NAN;
+  return value->is_number() ? value->get<double>() : std::stod(value->get<std::string>());
+}
+
+std::string text(const std::optional<json>& value) {
+  if (!value) return "<absent>";
+  return value->is_string() ? value->get<std::string>() : value->dump();
+}
+
+OpticalProperties lens(const char* name, double focal) {
+  OpticalProperties out;
+  out.id = static_cast<std::uint32_t>(name[0]);
+  out.name = name;
+  out.image_dimensions = {6000, 4000};
+  out.camera_model_type = "Perspective";
+  out.camera_model_band = "Visible";
+  out.sensor_size = 35.9;
+  out.focal_length = focal;
+  out.distortion = {0.01, -0.02, 0.003, 0.0004, -0.0005, false};
+  out.principal_point = {3010.5, 1990.25};
+  out.aspect_ratio = 1;
+  return out;
+}
+
+std::vector<OpticalProperties> lenses() {
+  return {lens("q", 25), lens("y", 25.5), lens("x", 8.8), lens("h", 26), lens("z", 26.5)};
+}
+
+CameraConfig config_row() {
+  CameraConfig config;
+  config.model = kModel;
+  config.sensor_width = 35.9;
+  config.sensor_height = 24;
+  config.focal_length = 35;
+  config.focal_length35mm = 4.5;
+  config.write_pos = false;
+  return config;
+}
+
+PosExifServices test_services() {
+  PosExifServices services = default_pos_exif_services(runtime::AppHandle{});
+  services.clock = kClock;
+  return services;
+}
+
+runtime::AppHandle app_with(const std::shared_ptr<RecordingSink>& sink, const std::filesystem::path& data) {
+  runtime::AppHandle app;
+  app.events = sink;
+  auto paths = std::make_shared<runtime::AppPaths>();
+  paths->data_dir = data;
+  app.paths = paths;
+  app.runtime = std::make_shared<runtime::TaskRuntime>();
+  return app;
+}
+
+// The rows of the photo table: every sixth row of a kind.
+FilterPos row_of(std::size_t i, const std::filesystem::path& photo) {
+  FilterPos row;
+  row.camera = static_cast<std::uint32_t>(1 + i % 5);
+  row.group_name = "group " + std::to_string(i / 5);
+  row.path = photo.string();
+  row.copy = true;
+  switch (i % 6) {
+    case 0:  // corrected values over raw ones
+      row.lat = 10;
+      row.p_lat = 22.123456789;
+      row.lon = 10;
+      row.p_lon = 113.987654321;
+      row.abs_alt = 10;
+      row.p_abs_alt = 130.25;
+      row.rlt_alt = 99.5;
+      row.pitch = -10;
+      row.p_pitch = -90;
+      row.roll = 1.5;
+      row.yaw = 45.25;
+      break;
+    case 1:  // south, west, below sea level
+      row.lat = -33.5;
+      row.lon = -70.25;
+      row.abs_alt = -3.5;
+      row.date = "2024:05:01";
+      row.time = "10:11:12";
+      break;
+    case 2:  // nothing given: 0, N, E
+      break;
+    case 3:  // a lens number without a letter of its own: x
+      row.camera = 7;
+      row.lat = 1.5;
+      break;
+    case 4:  // RTK and flight angles
+      row.lat = 30;
+      row.lon = 120;
+      row.abs_alt = 50;
+      row.q = 50;
+      row.std_lat = 0.02;
+      row.std_hgt = 0.05;
+      row.x_roll = 1;
+      row.x_yaw = -2;
+      row.x_pitch = 3;
+      row.date = "2024:05:02";
+      break;
+    case 5:  // a photo that already holds other GPS tags
+      row.lat = 45;
+      row.lon = 90;
+      row.abs_alt = 7;
+      break;
+  }
+  return row;
+}
+
+double chosen(const std::optional<double>& corrected, const std::optional<double>& raw) {
+  return corrected ? *corrected : raw.value_or(0);
+}
+
+void expect_tags(const json& tags, const FilterPos& row, const Norvainfo& info, const std::string& where) {
+  SCOPED_TRACE(where);
+  const double lat = chosen(row.p_lat, row.lat);
+  const double lon = chosen(row.p_lon, row.lon);
+  const double alt = chosen(row.p_abs_alt, row.abs_alt);
+  const OpticalProperties* lens = lens_description(row, info);
+  ASSERT_NE(lens, nullptr);
+  EXPECT_EQ(text(tag(tags, "IFD0", "Software")), "NORVA Data Manager");
+  EXPECT_EQ(text(tag(tags, "IFD0", "Make")), "Quillden");
+  std::string model_name = info.model;
+  model_name.erase(std::remove(model_name.begin(), model_name.end(), ' '), model_name.end());
+  const std::string model = model_name + "_A17" + std::string(1, static_cast<char>(std::toupper(lens->name[0])));
+  EXPECT_EQ(text(tag(tags, "IFD0", "Model")), model);
+  EXPECT_EQ(text(tag(tags, "ExifIFD", "DateTimeOriginal")),
+            row.date ? *row.date + " " + row.time.value_or("00:00:00") : "2024:05:06 12:53:20");
+  EXPECT_NEAR(number(tag(tags, "ExifIFD", "FocalLength")), lens->focal_length, 1e-9);
+  EXPECT_EQ(number(tag(tags, "ExifIFD", "FocalLengthIn35mmFormat")), std::floor(lens->focal_length * 4.5));
+  EXPECT_EQ(text(tag(tags, "GPS", "GPSLatitudeRef")), lat < 0 ? "S" : "N");
+  EXPECT_NEAR(number(tag(tags, "GPS", "GPSLatitude")), std::fabs(lat), 1e-7);
+  EXPECT_EQ(text(tag(tags, "GPS", "GPSLongitudeRef")), lon < 0 ? "W" : "E");
+  EXPECT_NEAR(number(tag(tags, "GPS", "GPSLongitude")), std::fabs(lon), 1e-7);
+  EXPECT_EQ(number(tag(tags, "GPS", "GPSAltitudeRef")), alt < 0 ? 1 : 0);
+  EXPECT_NEAR(number(tag(tags, "GPS", "GPSAltitude")), std::fabs(alt), 1e-6);
+  // The drone namespace.
+  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "GpsLatitude")), lat);
+  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "GpsLongitude")), lon);
+  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "AbsoluteAltitude")), alt);
+  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "RelativeAltitude")), chosen(row.p_rlt_alt, row.rlt_alt));
+  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "GimbalPitchDegree")), chosen(row.p_pitch, row.pitch));
+  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "GimbalRollDegree")), chosen(row.p_roll, row.roll));
+  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "GimbalYawDegree")), chosen(row.p_yaw, row.yaw));
+  const std::string date_part = row.date ? *row.date + " " + row.time.value_or("00:00:00") : "2024-05-06";
+  const double fx = lens->focal_length / (35.9 / 6000);
+  EXPECT_EQ(text(tag(tags, "XMP-drone-dji", "DewarpData")),
+            date_part + ";" + tag_number(fx) + "," + tag_number(fx) + ",10.5,-9.75,0.01,-0.02,0.0004,-0.0005,0.003");
+  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "DewarpFlag")), 0);
+  EXPECT_EQ(tag(tags, "XMP-drone-dji", "RtkFlag").has_value(), row.q.has_value());
+  EXPECT_EQ(tag(tags, "XMP-drone-dji", "RtkStdLat").has_value(), row.std_lat.has_value());
+  EXPECT_FALSE(tag(tags, "XMP-drone-dji", "RtkStdLon"));
+  EXPECT_EQ(tag(tags, "XMP-drone-dji", "FlightYawDegree").has_value(), row.x_yaw.has_value());
+  // The product namespace.
+  EXPECT_EQ(text(tag(tags, "XMP-norva", "SN")), "SN0A17");
+  EXPECT_EQ(text(tag(tags, "XMP-norva", "PosGroup")), row.group_name);
+  EXPECT_EQ(number(tag(tags, "XMP-norva", "Lat")), lat);
+  EXPECT_EQ(number(tag(tags, "XMP-norva", "AbsAlt")), alt);
+  EXPECT_EQ(number(tag(tags, "XMP-norva", "CameraInfo")), 35);
+  const std::string data = text(tag(tags, "XMP-norva", "NorvaData"));
+  EXPECT_EQ(std::count(data.begin(), data.end(), ','), 20) << data;
+  EXPECT_EQ(data.rfind("True," + std::to_string(lens->id) + "," + lens->name + ",6000,4000,", 0), 0u) << data;
+  EXPECT_TRUE(data.ends_with(",2024-05-06 12:53:20.000000005")) << data;
+  // ExifTool shows a tag named like a date with colons in the date part, whatever was written.
+  EXPECT_EQ(text(tag(tags, "XMP-norva", "DateTime")),
+            row.date ? *row.date + " " + row.time.value_or("00:00:00") : "2024:05:06 12:53:20.000000005");
+  EXPECT_EQ(tag(tags, "XMP-norva", "RTK").has_value(), row.q.has_value());
+  // The photogrammetry namespace.
+  EXPECT_EQ(text(tag(tags, "XMP-Camera", "PrincipalPoint")), "17.95,12");
+  EXPECT_EQ(number(tag(tags, "XMP-Camera", "GPSXYAccuracy")), row.std_lat.value_or(0) * 0.5);
+  EXPECT_EQ(number(tag(tags, "XMP-Camera", "GPSZAccuracy")), row.std_hgt.value_or(0));
+}
+
+class PosExifJobTest : public testing::ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    camera_configs::camera_configs().replace({config_row()});
+  }
+};
+
+TEST_F(PosExifJobTest, SixtyRowsInPlaceInTwoSessions) {
+  std::vector<std::string> names;
+  std::vector<std::string> with_gps;
+  for (std::size_t i = 0; i < 60; ++i) {
+    names.push_back("flight/p" + std::to_string(i) + ".JPG");
+    if (i % 6 == 5) with_gps.push_back(names.back());
+  }
+  make_photos(dir_, names, with_gps);
+  std::vector<FilterPos> rows;
+  std::vector<std::string> pixels;
+  for (std::size_t i = 0; i < 60; ++i) {
+    rows.push_back(row_of(i, dir_ / names[i]));
+    pixels.push_back(pixels_of(dir_ / names[i]));
+  }
+  rows[7].copy = false;
+  const std::string untouched = file_bytes(dir_ / names[7]);
+  auto sink = std::make_shared<RecordingSink>();
+  const runtime::AppHandle app = app_with(sink, dir_ / "data");
+  const PosExifJobOutcome outcome = start_pos_exif_job(app, "M300", "SN0A17", lenses(), rows,
+                                                       runtime::Channel{7, sink}, kModel, false, test_services());
+  EXPECT_TRUE(outcome.ran);
+  EXPECT_EQ(outcome.written, 59u);
+  EXPECT_EQ(outcome.failed, 0u) << outcome.first_reason;
+  Norvainfo info;
+  info.model = camera_model_display_name(kModel);
+  info.sn = "SN0A17";
+  info.opts = lenses();
+  info.camera_config = config_row();
+  const auto all_tags = testing::read_folder_tags(dir_ / "flight");
+  for (std::size_t i = 0; i < 60; ++i) {
+    if (i == 7) continue;
+    const json tags = all_tags.at(std::filesystem::path(names[i]).filename().string());
+    expect_tags(tags, rows[i], info, names[i]);
+    // The camera's own GPS tags stay beside the rewritten position.
+    EXPECT_EQ(tag(tags, "GPS", "GPSSpeed").has_value(), i % 6 == 5) << names[i];
+    EXPECT_EQ(pixels_of(dir_ / names[i]), pixels[i]) << names[i];
+  }
+  EXPECT_EQ(file_bytes(dir_ / names[7]), untouched);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "flight")) {
+    EXPECT_TRUE(entry.path().extension() == ".JPG") << "left behind: " << entry.path();
+  }
+  std::uint64_t sum = 0;
+  int remainders = 0;
+  for (const std::string& message : sink->channel) {
+    const std::uint64_t n = std::stoull(message);
+    sum += n;
+    remainders += n < 10;
+  }
+  EXPECT_EQ(sum, 59u);
+  EXPECT_EQ(remainders, 2);
+  ASSERT_EQ(sink->events.size(), 1u);
+  EXPECT_EQ(sink->events[0], (std::pair<std::string, std::string>{"created_flight_success", "false"}));
+  EXPECT_TRUE(child_processes().empty());
+}
+
+// Texts that would break the argument stream or the packet, and paths ExifTool would misread.
+TEST_F(PosExifJobTest, HostileTextsAndPathsInNewNameMode) {
+  struct Case {
+    std::string folder, file, group;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "a.JPG", "g\n-Make=Evil", false},
+      {"plain", "b.JPG", "g\r-Make=Evil", false},
+      {"plain", "c.JPG", "quote ' \" & < >", true},
+      {"per%dcent%%d", "d.JPG", "percent", true},
+      {"plain", "it's.JPG", "apostrophe", true},
+      {"中文 目录", "照片 1.JPG", "中文", true},
+      {"with space", "-dash.JPG", "dash", true},
+  };
+  std::vector<std::string> sources;
+  for (std::size_t i = 0; i < cases.size(); ++i) sources.push_back("src/s" + std::to_string(i) + ".JPG");
+  make_photos(dir_, sources);
+  std::vector<FilterPos> rows;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    FilterPos row = row_of(2, dir_ / sources[i]);
+    row.group_name = cases[i].group;
+    row.directory = (dir_ / "out" / cases[i].folder).string();
+    row.file_name = cases[i].file;
+    std::filesystem::create_directories(*row.directory);
+    rows.push_back(row);
+  }
+  auto sink = std::make_shared<RecordingSink>();
+  const PosExifJobOutcome outcome = start_pos_exif_job(app_with(sink, dir_ / "data"), "M300", "SN0A17", lenses(), rows,
+                                                       runtime::Channel{1, sink}, kModel, true, test_services());
+  EXPECT_EQ(outcome.failed, 2u);
+  EXPECT_EQ(outcome.written, cases.size() - 2);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::filesystem::path target = dir_ / "out" / cases[i].folder / cases[i].file;
+    ASSERT_EQ(std::filesystem::exists(target), cases[i].written) << target;
+    if (!cases[i].written) continue;
+    const json tags = read_tags(target);
+    EXPECT_EQ(text(tag(tags, "XMP-norva", "PosGroup")), cases[i].group) << target;
+    EXPECT_EQ(text(tag(tags, "File", "Comment")), "photo " + std::to_string(i)) << target;
+    EXPECT_EQ(text(tag(tags, "IFD0", "Make")), "Quillden");
+  }
+  // Nothing else anywhere: no temporary, no file named by an expanded "%d", no alias left.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "out")) files += entry.is_regular_file();
+  EXPECT_EQ(files, cases.size() - 2);
+  EXPECT_TRUE(!std::filesystem::exists(dir_ / "data" / "temp") || std::filesystem::is_empty(dir_ / "data" / "temp"));
+  EXPECT_TRUE(child_processes().empty());
+}
+
+TEST_F(PosExifJobTest, NoConfigurationRowWritesNothing) {
+  camera_configs::camera_configs().replace({});
+  make_photos(dir_, {"a.JPG"});
+  const std::string before = file_bytes(dir_ / "a.JPG");
+  auto sink = std::make_shared<RecordingSink>();
+  const PosExifJobOutcome outcome =
+      start_pos_exif_job(app_with(sink, dir_), "M300", "SN0A17", lenses(), {row_of(0, dir_ / "a.JPG")},
+                         runtime::Channel{1, sink}, kModel, false, test_services());
+  EXPECT_FALSE(outcome.ran);
+  EXPECT_EQ(pos_exif_failure_text(outcome).value_or(""),
+            "处理pos写入exif失败,错误信息：相机型号" + camera_model_display_name(kModel) + "没有配置信息");
+  EXPECT_EQ(file_bytes(dir_ / "a.JPG"), before);
+  EXPECT_TRUE(sink->events.empty());
+  EXPECT_TRUE(sink->channel.empty());
+}
+
+// The copy session: 51 jobs in two processes; a missing source and an existing target are not
+// reported copied; a stop in the middle leaves nothing partial under a final name.
+class CopySessionTest : public testing::ScratchTest {
+ protected:
+  ExifCopyJob job_for(std::size_t i, const std::filesystem::path& source, const std::filesystem::path& dest) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    Norvainfo info;
+    info.model = "PSDK N612";
+    info.sn = "SN0A17";
+    info.opts = lenses();
+    info.camera_config = config_row();
+    FilterPos row = row_of(i % 5, source);
+    row.row_id = std::to_string(i);
+    const std::string args = *build_exif_args(row, info, kClock) + "\n" +
+                             build_xmp_argument(*build_drone_xmp_attrs(row, info, kClock),
+                                                *build_norva_xmp_attrs(row, info, kClock),
+                                                *build_camera_xmp_attrs(row, info), kDefaultNorvaNamespace) +
+                             "\n" + source.string() + "\n-v\n-execute\n";
+    return ExifCopyJob{row, dest.string(), args};
+  }
+  SessionSetup setup(std::stop_token stop = {}) {
+    SessionSetup out;
+    out.program = "/usr/bin/exiftool";
+    out.scratch = dir_ / "temp";
+    out.permits = std::make_shared<Permits>(10);
+    out.stop = stop;
+    return out;
+  }
+};
+
+TEST_F(CopySessionTest, FiftyOneJobsInTwoProcesses) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 51; ++i) names.push_back("card/c" + std::to_string(i) + ".JPG");
+  make_photos(dir_, names);
+  std::filesystem::create_directories(dir_ / "local");
+  std::filesystem::copy_file(dir_ / names[3], dir_ / "local" / "c3.JPG");  // target already there
+  const std::string kept = file_bytes(dir_ / "local" / "c3.JPG");
+  std::vector<ExifCopyJob> jobs;
+  for (std::size_t i = 0; i < 51; ++i) jobs.push_back(job_for(i, dir_ / names[i], dir_ / "local" / ("c" + std::to_string(i) + ".JPG")));
+  std::filesystem::remove(dir_ / names[8]);  // missing source
+  std::mutex mutex;
+  std::uint64_t bytes = 0;
+  std::vector<std::string> sent;
+  CopySinks sinks{[&](std::uint64_t n) {
+                    std::lock_guard lock(mutex);
+                    bytes += n;
+                  },
+                  [&](FilterPos row) {
+                    std::lock_guard lock(mutex);
+                    EXPECT_TRUE(row.copy);
+                    sent.push_back(*row.row_id);
+                    return true;
+                  }};
+  std::thread first([&] { handle_exif_tool({jobs.begin(), jobs.begin() + 50}, setup(), sinks); });
+  handle_exif_tool({jobs.begin() + 50, jobs.end()}, setup(), sinks);
+  first.join();
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(sent.size(), 49u);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "3"), 0);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "8"), 0);
+  EXPECT_EQ(file_bytes(dir_ / "local" / "c3.JPG"), kept);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "local" / "c8.JPG"));
+  std::uint64_t on_disk = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_ / "local")) {
+    ASSERT_EQ(entry.path().extension(), ".JPG") << entry.path();
+    if (entry.path().filename() != "c3.JPG") on_disk += entry.file_size();
+  }
+  EXPECT_EQ(bytes, on_disk);
+  EXPECT_TRUE(child_processes().empty());
+}
+
+TEST_F(CopySessionTest, AStopMidChunkLeavesNothingPartial) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 50; ++i) names.push_back("card/c" + std::to_string(i) + ".JPG");
+  make_photos(dir_, names);
+  std::filesystem::create_directories(dir_ / "local");
+  std::vector<ExifCopyJob> jobs;
+  for (std::size_t i = 0; i < 50; ++i) jobs.push_back(job_for(i, dir_ / names[i], dir_ / "local" / ("c" + std::to_string(i) + ".JPG")));
+  std::stop_source stop;
+  std::mutex mutex;
+  std::vector<std::string> sent;
+  CopySinks sinks{nullptr, [&](FilterPos row) {
+                    std::lock_guard lock(mutex);
+                    sent.push_back(*row.row_id);
+                    if (sent.size() == 3) stop.request_stop();
+                    return true;
+                  }};
+  const auto started = std::chrono::steady_clock::now();
+  handle_exif_tool(jobs, setup(stop.get_token()), sinks);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  std::set<std::string> on_disk;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_ / "local")) {
+    ASSERT_EQ(entry.path().extension(), ".JPG") << "left behind: " << entry.path();
+    on_disk.insert(entry.path().stem().string().substr(1));
+    EXPECT_EQ(read_tags(entry.path()).value("IFD0:Make", ""), "Quillden") << entry.path();
+  }
+  EXPECT_EQ(on_disk, std::set<std::string>(sent.begin(), sent.end()));
+  EXPECT_LT(sent.size(), 50u);
+  EXPECT_TRUE(child_processes().empty());
+}
+
+TEST_F(CopySessionTest, MissingExifToolCopiesNothing) {
+  make_photos(dir_, {"card/a.JPG"});
+  SessionSetup broken = setup();
+  broken.program = dir_ / "no-exiftool";
+  std::size_t sent = 0;
+  handle_exif_tool({job_for(0, dir_ / "card/a.JPG", dir_ / "a.JPG")}, broken,
+                   CopySinks{nullptr, [&](FilterPos) { return ++sent > 0; }});
+  EXPECT_EQ(sent, 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a.JPG"));
+  // The permit came back.
+  EXPECT_TRUE(broken.permits->try_acquire());
+}
+
+}  // namespace
+}  // namespace norva::handler::exiftool

@@ -1,0 +1,56 @@
+// One ExifTool process in stay-open mode with its three pipes served at once: a reader thread cuts
+// standard output into report blocks, a drain thread empties standard error into the log, and the
+// owner writes argument pieces. kill() may come from any thread at any moment, also while the
+// owner is blocked writing into a full pipe.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "config/result.h"
+#include "handler/exiftool/report_blocks.h"
+#include "platform/process/process.h"
+
+namespace norva::handler::exiftool {
+
+class StayOpenProcess {
+ public:
+  // Starts "<program> -stay_open true -@ -" with the environment inherited. `on_block` runs on the
+  // reader thread, once per "{ready}", in order. Fails with the system's text.
+  static Result<std::unique_ptr<StayOpenProcess>> start(const std::filesystem::path& program,
+                                                         ReportBlockReader::OnBlock on_block);
+  ~StayOpenProcess();
+  StayOpenProcess(const StayOpenProcess&) = delete;
+  StayOpenProcess& operator=(const StayOpenProcess&) = delete;
+
+  // Writes one piece whole (owner's thread only).
+  Result<void> write(std::string_view piece);
+
+  // Ends the process at once (SIGKILL); later writes fail. Idempotent, any thread.
+  void kill();
+  bool killed() const;
+
+  // Writes "-stay_open\nfalse\n" (unless killed), waits for the exit and reaps the process, then
+  // waits until all of its output has been read. Logs as the session named `who` does: a failed
+  // end piece, a failed wait, an abnormal status, a normal end at debug level.
+  void finish(std::string_view who);
+
+ private:
+  StayOpenProcess(platform::ChildProcess child, ReportBlockReader::OnBlock on_block);
+  void read_output();
+  void drain_errors();
+
+  platform::ChildProcess child_;
+  ReportBlockReader blocks_;
+  mutable std::mutex mutex_;  // guards kill against the reaping
+  bool reaped_ = false;
+  bool killed_ = false;
+  std::thread reader_;
+  std::thread drain_;
+};
+
+}  // namespace norva::handler::exiftool

@@ -1,0 +1,138 @@
+#include <mutex>
+
+#include "handler/exiftool/argument_text.h"
+#include "handler/exiftool/photo_ledger.h"
+#include "handler/exiftool/sessions.h"
+#include "handler/exiftool/session_common.h"
+#include "handler/exiftool/stay_open_process.h"
+#include "handler/exiftool/tag_builders.h"
+#include "handler/logger/logger.h"
+#include "handler/logger/console.h"
+
+#include <algorithm>
+
+namespace norva::handler::exiftool {
+namespace {
+
+using logger::Level;
+using logger::log_message;
+
+// The tag block of a row: the EXIF lines and the XMP argument, or the name of the builder that
+// gave no result.
+Result<std::string> tag_block(const FilterPos& row, const WriteSessionInput& input) {
+  const auto exif = build_exif_args(row, input.info, input.clock);
+  if (!exif) return Error{"handle_photo_exif error"};
+  const auto drone = build_drone_xmp_attrs(row, input.info, input.clock);
+  if (!drone) return Error{"handle_photo_xmp error"};
+  const auto norva = build_norva_xmp_attrs(row, input.info, input.clock);
+  const auto camera = build_camera_xmp_attrs(row, input.info);
+  if (!norva || !camera) return Error{"handle_norva_xmp error"};
+  const std::string xmp = build_xmp_argument(*drone, *norva, *camera, input.namespace_uri);
+  // Twelve lines, one argument each: a line break in a value would add arguments of its own.
+  if (std::count(exif->begin(), exif->end(), '\n') != 11 || !is_one_line(xmp) ||
+      exif->find_first_of(std::string_view("\r\0", 2)) != std::string::npos) {
+    return Error{"a tag value holds a line break or NUL"};
+  }
+  return *exif + "\n" + xmp + "\n";
+}
+
+}  // namespace
+
+WriteTally write_exif_by_pos(const WriteSessionInput& input, const SessionSetup& setup) {
+  PermitHold permit(setup.permits);
+  WriteTally tally;
+  std::mutex tally_mutex;
+  std::uint64_t unsent = 0;
+  auto fail = [&](const std::string& reason) {
+    std::lock_guard lock(tally_mutex);
+    ++tally.failed;
+    if (tally.first_reason.empty()) tally.first_reason = reason;
+  };
+  PhotoLedger ledger([&](const HandedPhoto&, bool written, const std::string& reason) {
+    if (!written) {
+      fail(reason);
+      return;
+    }
+    std::lock_guard lock(tally_mutex);
+    ++tally.written;
+    if (++unsent == 10) {
+      unsent = 0;
+      if (input.progress) input.progress(10);
+    }
+  });
+  auto process = StayOpenProcess::start(setup.program, [&](ReportBlock&& block) { ledger.settle_next(block); });
+  if (!process) {
+    log_message(Level::error, "启动exiftool程序失败,报错信息" + process.error());
+    for (const FilterPos& row : input.rows) {
+      if (row.copy) fail("启动exiftool程序失败,报错信息" + process.error());
+    }
+    return tally;
+  }
+  StopKill stop_kill(setup.stop, **process);
+  FolderAliases aliases(setup.scratch);
+  for (std::size_t index = 0; index < input.rows.size() && !(*process)->killed(); ++index) {
+    const FilterPos& row = input.rows[index];
+    if (!row.copy) continue;
+    if (input.new_name_mode && !row.directory) continue;
+    const std::string path = row.path.value_or("");
+    auto block = tag_block(row, input);
+    if (!block) {
+      log_message(Level::error, block.error());
+      fail(block.error());
+      continue;
+    }
+    HandedPhoto photo;
+    photo.index = index;
+    std::string head;
+    std::string tail;
+    if (input.new_name_mode) {
+      photo.final_path = std::filesystem::path(*row.directory) / row.file_name.value_or("");
+      photo.temporary = temporary_name_for(photo.final_path);
+      const auto folder = aliases.folder_for_exiftool(photo.final_path.parent_path());
+      if (!folder) {
+        fail("no alias for a folder holding %: " + photo.final_path.parent_path().string());
+        continue;
+      }
+      photo.target_argument = (*folder / photo.temporary->filename()).string();
+      head = "-filename=" + photo.target_argument + "\n";
+      tail = "\n" + path_argument(path) + "\n-v\n-execute\n";
+    } else {
+      photo.final_path = path;
+      tail = path_argument(path) + "\n-overwrite_original\n-execute\n";
+    }
+    if (!is_one_line(photo.target_argument) || !is_one_line(path)) {
+      log_message(Level::error, "exiftool参数含有换行符,已跳过:" + path);
+      fail("a path holds a line break or NUL");
+      continue;
+    }
+    auto encoded_head = encode_file_name(head);
+    auto encoded_tail = encode_file_name(tail);
+    auto encoded_block = input.new_name_mode ? encode_file_name(*block) : Result<std::string>(*block);
+    for (const auto* piece : {&encoded_head, &encoded_tail, &encoded_block}) {
+      if (!*piece) log_message(Level::error, "GBK编码失败,报错信息" + piece->error());
+    }
+    if (!encoded_head || !encoded_tail || !encoded_block) {
+      fail("GBK编码失败");
+      continue;
+    }
+    std::error_code ignored;
+    if (photo.temporary) std::filesystem::remove(*photo.temporary, ignored);
+    if (!input.new_name_mode) std::filesystem::remove(exiftool_temporary_of(photo.final_path), ignored);
+    ledger.hand(photo);
+    if (input.new_name_mode) {
+      if (auto w = (*process)->write(*encoded_head); !w) console::print_console_line("exiftool_stdin.write error3: " + w.error());
+      if (auto w = (*process)->write(*encoded_block + *encoded_tail); !w) {
+        console::print_console_line("exiftool_stdin.write error4: " + w.error());
+      }
+    } else {
+      (void)(*process)->write(*encoded_block);
+      if (auto w = (*process)->write(*encoded_tail); !w) console::print_console_line("exiftool_stdin.write error5: " + w.error());
+    }
+  }
+  (*process)->finish("write_exif_by_pos");
+  ledger.settle_rest((*process)->killed() ? "ExifTool was stopped" : "ExifTool ended without reporting the photo");
+  if (input.progress) input.progress(unsent);
+  return tally;
+}
+
+}  // namespace norva::handler::exiftool

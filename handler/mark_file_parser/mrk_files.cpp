@@ -1,0 +1,128 @@
+#include "handler/mark_file_parser/mrk_files.h"
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "config/codec/failure.h"
+#include "handler/logger/logger.h"
+#include "handler/mark_file_parser/mrk_record.h"
+#include "handler/read_photos/pos_file_readers.h"
+
+namespace norva::handler::mark_file {
+namespace {
+
+using logger::Level;
+using logger::log_message;
+
+std::string system_text(int error) { return codec::io_failure(error).text(); }
+
+// Writes `bytes` to `target` through "<target>.part" in the same folder.
+Result<void> write_whole_file(const std::filesystem::path& target, const std::string& bytes, bool& created) {
+  std::filesystem::path temporary = target;
+  temporary += ".part";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  created = file != nullptr;
+  if (file == nullptr) return Error{system_text(errno)};
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int write_error = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    const int error = written ? errno : write_error;
+    std::remove(temporary.c_str());
+    return Error{system_text(error)};
+  }
+  std::error_code renamed;
+  std::filesystem::rename(temporary, target, renamed);
+  if (renamed) {
+    std::remove(temporary.c_str());
+    return Error{system_text(renamed.value())};
+  }
+  return {};
+}
+
+Result<std::string> read_whole_file(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return Error{system_text(errno)};
+  std::string bytes;
+  std::error_code size_error;
+  const auto size = std::filesystem::file_size(path, size_error);
+  if (!size_error) bytes.reserve(static_cast<std::size_t>(size));
+  char buffer[1 << 16];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) return Error{system_text(error)};
+  return bytes;
+}
+
+}  // namespace
+
+void write_mrk_files(std::uint64_t offset, const std::vector<MrkFlights>& flights, std::int64_t now_unix_seconds,
+                     const PosFileReader& read_rows) {
+  for (const MrkFlights& flight : flights) {
+    auto rows = read_rows(flight.src);
+    if (!rows) {
+      log_message(Level::error, "读取pos文件失败,错误信息：" + rows.error());
+      continue;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(flight.path, ignored);
+    const std::filesystem::path target = std::filesystem::path(flight.path) / (std::to_string(now_unix_seconds) + ".mrk");
+    std::string bytes;
+    encode_mrk_records(*rows, bytes, offset, now_unix_seconds);
+    bool created = false;
+    if (auto written = write_whole_file(target, bytes, created); !written) {
+      log_message(Level::error, (created ? "写入mrk文件失败,错误信息：" : "创建mrk文件失败,错误信息：") + written.error());
+    }
+  }
+}
+
+void create_mrk_file(std::uint64_t offset, std::vector<MrkFlights> flights) {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch()).count();
+  std::thread([offset, flights = std::move(flights), now] {
+    write_mrk_files(offset, flights, now, [](const std::string& path) { return read_photos::read_pos_file(path); });
+  }).detach();
+}
+
+Result<std::vector<ExportPOS>> parse_mrk_bytes(const std::string& path, std::string_view bytes) {
+  if (bytes.size() % kMrkRecordSize != 0) {
+    const std::string message = "Mark文件(" + path + ")长度不是48的整数倍";
+    log_message(Level::error, message);
+    return Error{message};
+  }
+  std::vector<ExportPOS> rows;
+  rows.reserve(bytes.size() / kMrkRecordSize);
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t at = 0; at < bytes.size(); at += kMrkRecordSize) {
+    const MrkRecord record = unpack_mrk_record(data + at);
+    if (record.head != kMrkHead) {
+      log_message(Level::error, "mrk文件帧头错误,错误帧头信息:" + std::to_string(record.head));
+      continue;
+    }
+    auto row = decode_mrk_record(record);
+    if (!row) {
+      const std::string message = "解析mrk文件为pos失败,报错信息" + row.error();
+      log_message(Level::error, message);
+      return Error{message};
+    }
+    rows.push_back(std::move(row).value());
+  }
+  return rows;
+}
+
+Result<std::vector<ExportPOS>> parse_mrk_file(const std::string& path) {
+  auto bytes = read_whole_file(path);
+  if (!bytes) return Error{bytes.error()};
+  auto rows = parse_mrk_bytes(path, *bytes);
+  if (!rows) return Error{"asset not found: " + rows.error()};
+  return rows;
+}
+
+}  // namespace norva::handler::mark_file

@@ -1,0 +1,25 @@
+#include "handler/plugins/base64.h"
+
+#include <gtest/gtest.h>
+
+namespace norva::handler::plugins {
+namespace {
+
+TEST(Base64Test, RoundTripsAndRefusesWhatIsNotBase64) {
+  const std::string all_bytes = [] {
+    std::string s;
+    for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
+    return s;
+  }();
+  for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"), all_bytes}) {
+    EXPECT_EQ(base64_decode(base64_encode(bytes)), bytes);
+  }
+  EXPECT_EQ(base64_encode("foobar"), "Zm9vYmFy");
+  EXPECT_EQ(base64_encode("fo"), "Zm8=");
+  for (const char* bad : {"Zm8", "Zm8=Zm8=", "Zm==8===", "Z m8", "Zm8\n", "Zm-_", "====", "Z==="}) {
+    EXPECT_FALSE(base64_decode(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace norva::handler::plugins

@@ -1,0 +1,71 @@
+// Local flights made from flight folders (import and flight generation).
+import type { FlightRecord, PosRow } from '../ipc/types';
+import { CopyState, PuzzleRunState, TabKind } from '../ipc/types';
+import { boundingRing, convexHull, ringAreaM2 } from './geometry';
+import { parseFlightDate } from './flightDate';
+import { groupByCamera, hasFullPosition, lonLat } from './posRows';
+import { previewPath } from './previewPath';
+
+export interface FolderBackEnd {
+  getNativePhotos(path: string): Promise<[PosRow[], string[], string[]]>;
+  readFileDirectory(source: string): Promise<string[]>;
+  getFileMetadata(path: string): Promise<number>;
+  getFolderSize(path: string): Promise<number>;
+  fileIsExist(path: string): Promise<boolean>;
+}
+
+export function folderLabel(folder: string): string {
+  const parts = folder.replace(/\\/g, '/').split('/').filter((p) => p.length > 0);
+  return parts[parts.length - 1] ?? '';
+}
+
+const join = (folder: string, name: string) => (folder.endsWith('/') ? folder + name : `${folder}/${name}`);
+
+export async function flightFromFolder(folder: string, api: FolderBackEnd, now = Date.now()): Promise<FlightRecord> {
+  const label = folderLabel(folder);
+  const [rows, photos, rawPhotos] = await api.getNativePhotos(folder);
+  let createTime: number;
+  let dateTime: string;
+  if (Array.isArray(rows) && rows.length > 0) {
+    ({ createTime, dateTime } = parseFlightDate(rows[0].date, rows[0].time));
+  } else {
+    const names = await api.readFileDirectory(folder);
+    const posFile = names.find((n) => n.includes(`${label}.txt`));
+    if (!posFile) throw new Error(`${folder}: no POS file ${label}.txt`);
+    createTime = await api.getFileMetadata(join(folder, posFile));
+    dateTime = '00:00';
+  }
+  const size = await api.getFolderSize(folder);
+  const usable = (rows ?? []).filter(hasFullPosition).map(lonLat);
+  const poly = usable.length > 0 ? convexHull(usable) : [];
+  const preview = previewPath(folder);
+  return {
+    id: `1-${label}-${now}`,
+    label,
+    path: folder,
+    tabModuleType: TabKind.Local,
+    createTime,
+    dateTime,
+    size,
+    photoNumber: photos.length,
+    photos,
+    rawPhotos,
+    posRecord: groupByCamera(rows ?? []),
+    area: poly.length > 2 ? Math.round((ringAreaM2(poly) / 1e6) * 1000) / 1000 : 0,
+    poly,
+    rectangle: boundingRing(usable),
+    puzzle: {
+      previewPath: preview,
+      show: false,
+      state: PuzzleRunState.Ready,
+      mappingTask: await api.fileIsExist(preview),
+      progress: 0,
+    },
+  };
+}
+
+// What is stored of a new local flight: no photo lists, the copy finished.
+export function storedCopy(flight: FlightRecord): FlightRecord {
+  const { photos: _photos, posRecord: _rows, ...rest } = flight;
+  return { ...rest, copyState: CopyState.Finish };
+}

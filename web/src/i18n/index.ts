@@ -1,0 +1,25 @@
+// Two interface languages under the same keys; "CN" is the default and the fallback, and a key
+// missing from both shows itself.
+import { createI18n } from 'vue-i18n';
+import cn from './cn';
+import en from './en';
+import type { LanguageCode } from '../ipc/types';
+
+export const messages = { CN: cn, EN: en };
+
+export const i18n = createI18n({
+  legacy: false,
+  locale: 'CN',
+  fallbackLocale: 'CN',
+  messages,
+  missingWarn: false,
+  fallbackWarn: false,
+});
+
+export function setLanguage(lang: LanguageCode): void {
+  (i18n.global.locale as unknown as { value: string }).value = lang;
+}
+
+export function t(key: string): string {
+  return i18n.global.t(key);
+}

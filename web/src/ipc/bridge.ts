@@ -1,0 +1,98 @@
+// The one door to the back end: window.norva, injected by the program into its own pages.
+// Everything else in the front end goes through this module (commands, events, channels, plugins).
+
+export interface NorvaEvent<T = unknown> {
+  event: string;
+  payload: T;
+  raw: string;
+}
+
+export interface NorvaChannel {
+  id: number;
+  onmessage: ((message: unknown, raw: string) => void) | null;
+  ready: Promise<void>;
+  close(): void;
+}
+
+export interface NorvaBridge {
+  invoke(name: string, args?: unknown): Promise<unknown>;
+  invokeRaw(name: string, argsText?: string): Promise<string>;
+  listen(event: string, handler: (e: NorvaEvent) => void): () => void;
+  emit(event: string, payload?: unknown): Promise<void>;
+  Channel: new (onmessage?: (message: unknown, raw: string) => void) => NorvaChannel;
+  ready: Promise<string>;
+  serviceBase?: string;
+  // Route file author text and waypoint icon address, from the build settings.
+  routeAuthor?: string;
+  routeIcon?: string;
+}
+
+declare global {
+  interface Window {
+    norva?: NorvaBridge;
+  }
+}
+
+export class BridgeMissing extends Error {
+  constructor() {
+    super('the program bridge is not available in this page');
+  }
+}
+
+function bridge(): NorvaBridge {
+  const b = globalThis.window?.norva;
+  if (!b) throw new BridgeMissing();
+  return b;
+}
+
+export function hasBridge(): boolean {
+  return Boolean(globalThis.window?.norva);
+}
+
+// The back end answers failures as a JSON text (the reason); other rejections are passed through.
+export function errorText(failure: unknown): string {
+  if (typeof failure === 'string') return failure;
+  if (failure instanceof Error) return failure.message;
+  try {
+    return JSON.stringify(failure);
+  } catch {
+    return String(failure);
+  }
+}
+
+export async function invoke<T = unknown>(name: string, args?: Record<string, unknown>): Promise<T> {
+  return (await bridge().invoke(name, args ?? {})) as T;
+}
+
+export function listen<T = unknown>(event: string, handler: (payload: T, e: NorvaEvent<T>) => void): () => void {
+  return bridge().listen(event, (e) => handler(e.payload as T, e as NorvaEvent<T>));
+}
+
+export function emit(event: string, payload?: unknown): Promise<void> {
+  return bridge().emit(event, payload);
+}
+
+export function channel(onmessage: (message: unknown) => void): NorvaChannel {
+  const B = bridge().Channel;
+  return new B((message) => onmessage(message));
+}
+
+export async function windowLabel(): Promise<string> {
+  return bridge().ready;
+}
+
+// The remote service base address handed over by the program (one value for the page, the back
+// end's firmware download and the updater).
+export function serviceBase(): string {
+  const base = globalThis.window?.norva?.serviceBase ?? 'http://localhost:8992';
+  return base.replace(/\/+$/, '');
+}
+
+// Local files reach the page through the program's stream scheme.
+export function streamUrl(path: string): string {
+  const normalised = path.replace(/\\/g, '/');
+  return 'stream://localhost/' + normalised.split('/').map(encodeURIComponent).join('/');
+}
+
+// The asset protocol of the framework is the same stream scheme here.
+export const convertFileSrc = streamUrl;

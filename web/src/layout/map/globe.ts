@@ -1,0 +1,139 @@
+// The globe of the main window: CesiumJS, loaded by the entry page as a classic script.
+import { baseMapSource, mapKeys } from './baseMaps';
+import type { FlightRecord } from '../../ipc/types';
+
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+type AnyCesium = any;
+
+export function cesium(): AnyCesium | null {
+  return (globalThis as { Cesium?: AnyCesium }).Cesium ?? null;
+}
+
+export interface Globe {
+  viewer: AnyCesium;
+  points: AnyCesium;
+  setBaseMap(lang: 'CN' | 'EN', pair: number): Promise<void>;
+  drawFlights(flights: FlightRecord[]): void;
+  // Longitude, latitude (degrees) and height (metres) under the mouse, or null off the globe.
+  onPointer(listener: (where: { lon: number; lat: number; height: number } | null) => void): void;
+  destroy(): void;
+}
+
+async function imageryLayers(C: AnyCesium, lang: 'CN' | 'EN', pair: number): Promise<AnyCesium[]> {
+  const source = baseMapSource(lang, mapKeys);
+  if (source.kind === 'bundled') {
+    const provider = await C.TileMapServiceImageryProvider.fromUrl(C.buildModuleUrl('Assets/Textures/NaturalEarthII'));
+    return [new C.ImageryLayer(provider)];
+  }
+  const [base, label] = source.pairs[pair % source.pairs.length];
+  const make = (layer: string) =>
+    source.kind === 'national'
+      ? new C.WebMapTileServiceImageryProvider({
+          url: mapKeys.nationalUrl.replace('{layer}', layer).replace('{key}', mapKeys.nationalKey),
+          layer, style: 'default', format: 'tiles', tileMatrixSetID: 'GoogleMapsCompatible',
+          subdomains: ['t0', 't1', 't2', 't3', 't4', 't5', 't6', 't7'], maximumLevel: 18,
+        })
+      : new C.UrlTemplateImageryProvider({
+          url: mapKeys.globalUrl.replace('{layer}', layer).replace('{key}', mapKeys.globalKey),
+        });
+  return [new C.ImageryLayer(make(base)), new C.ImageryLayer(make(label))];
+}
+
+async function terrain(C: AnyCesium, log: (text: string) => void): Promise<AnyCesium> {
+  if (!mapKeys.terrainToken) return new C.EllipsoidTerrainProvider();
+  try {
+    C.Ion.defaultAccessToken = mapKeys.terrainToken;
+    return await C.createWorldTerrainAsync({ requestVertexNormals: true });
+  } catch (e) {
+    log('请求地形图失败，报错信息' + String(e));
+    return new C.EllipsoidTerrainProvider();
+  }
+}
+
+export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log: (text: string) => void): Promise<Globe> {
+  const C = cesium();
+  if (!C) throw new Error('the globe library is not loaded');
+  const [baseLayer] = await imageryLayers(C, lang, 0);
+  const viewer = new C.Viewer(container, {
+    baseLayer,
+    terrainProvider: await terrain(C, log),
+    geocoder: false,
+    homeButton: false,
+    sceneModePicker: false,
+    baseLayerPicker: false,
+    navigationHelpButton: false,
+    animation: false,
+    timeline: false,
+    fullscreenButton: false,
+    vrButton: false,
+    infoBox: false,
+    selectionIndicator: false,
+    scene3DOnly: true,
+    skyAtmosphere: false,
+    skyBox: false,
+    requestRenderMode: false,
+  });
+  const scene = viewer.scene;
+  // Without a sky box the widget makes no sun or moon; hide them where they exist.
+  if (scene.sun) scene.sun.show = false;
+  if (scene.moon) scene.moon.show = false;
+  scene.globe.enableLighting = false;
+  scene.postProcessStages.fxaa.enabled = true;
+  scene.globe.depthTestAgainstTerrain = true;
+  viewer.resolutionScale = window.devicePixelRatio || 1;
+  // Keep the camera looking down (pitch at or below -10°).
+  const limit = C.Math.toRadians(-10);
+  viewer.camera.changed.addEventListener(() => {
+    if (viewer.camera.pitch > limit) {
+      viewer.camera.setView({
+        destination: viewer.camera.positionWC.clone(),
+        orientation: { heading: viewer.camera.heading, pitch: limit, roll: 0 },
+      });
+    }
+  });
+  // The first drawn frame, as a performance mark (read by the start-up benchmark).
+  const firstFrame = scene.postRender.addEventListener(() => {
+    firstFrame();
+    performance.mark('norva-globe-first-frame');
+  });
+  const points = scene.primitives.add(new C.PointPrimitiveCollection());
+  let current: AnyCesium[] = [];
+
+  return {
+    viewer,
+    points,
+    async setBaseMap(language, pair) {
+      const layers = await imageryLayers(C, language, pair);
+      for (const l of current) viewer.imageryLayers.remove(l, true);
+      viewer.imageryLayers.removeAll(true);
+      layers.forEach((l, i) => viewer.imageryLayers.add(l, i));
+      current = layers;
+    },
+    drawFlights(flights) {
+      points.removeAll();
+      for (const f of flights) {
+        const colour = C.Color.fromCssColorString(f.color ?? 'gold');
+        for (const group of f.posRecord ?? []) {
+          for (const row of Array.isArray(group) ? group : [group]) {
+            if (row.lon && row.lat) {
+              points.add({ position: C.Cartesian3.fromDegrees(row.lon, row.lat, 0), pixelSize: 5, color: colour });
+            }
+          }
+        }
+      }
+    },
+    onPointer(listener) {
+      const handler = new C.ScreenSpaceEventHandler(scene.canvas);
+      handler.setInputAction((movement: AnyCesium) => {
+        const cartesian = viewer.camera.pickEllipsoid(movement.endPosition, scene.globe.ellipsoid);
+        if (!cartesian) return listener(null);
+        const carto = C.Cartographic.fromCartesian(cartesian);
+        const height = scene.globe.getHeight(carto) ?? 0;
+        listener({ lon: C.Math.toDegrees(carto.longitude), lat: C.Math.toDegrees(carto.latitude), height });
+      }, C.ScreenSpaceEventType.MOUSE_MOVE);
+    },
+    destroy() {
+      viewer.destroy();
+    },
+  };
+}

@@ -1,0 +1,49 @@
+// The window's interface state: one store "main" per window.
+import { defineStore } from 'pinia';
+import type { CameraConfig, DriveSummary, FlightRecord, JsonObject, Settings, ThemeName } from '../ipc/types';
+import { ProgressBar, TabKind } from '../ipc/types';
+import { defaultSettings } from './settings';
+
+export const THEME_COLOURS: Record<ThemeName, { background: string; card: string; text: string; active: string; primary: string }> = {
+  Dark: { background: '#111111', card: '#363636', text: '#ffffff', active: '#00173d', primary: '#989898' },
+  Light: { background: '#f1f2f3', card: '#ececec', text: '#111111', active: '#ffffff', primary: '#1677ff' },
+};
+
+const progressStatus = () => ({
+  progressBar: ProgressBar.none as number,
+  showFooterTools: false,
+  totalSize: 0,
+  elapsedTime: 0,
+  timeRemaining: 0,
+  defaultPercent: 0,
+  defaultSpeed: 0,
+});
+
+export const useMainStore = defineStore('main', {
+  state: () => ({
+    layout: { showSidebar: true, showRSidebar: false, loading: false },
+    puzzleState: { id: '', plane: false, solid: false, globe: true },
+    activeTabKey: TabKind.Local as number,
+    colorPrimary: THEME_COLOURS.Dark.primary,
+    cameraFlightList: [] as FlightRecord[],
+    localFlightList: [] as FlightRecord[],
+    abnormalFlightList: [] as FlightRecord[],
+    checkedFlightList: [] as FlightRecord[],
+    usbFileList: [] as DriveSummary[],
+    waylinesList: [] as JsonObject[],
+    cameraConfig: [] as CameraConfig[],
+    norvaInfo: null as JsonObject | null,
+    settings: defaultSettings() as Settings,
+    flightStatus: {
+      camera: { target: '', connected: false, writingPos: false, ...progressStatus() },
+      local: { loading: false, ...progressStatus() },
+      copy: { copyFilePath: '', screenKML: false, drone: '', copyChecked: false, createMrk: false, timeOffset: 0, kmlList: [] as string[] },
+    },
+    measureState: { active: false },
+    waylineState: { drawing: false },
+    newCreatedFlight: null as JsonObject | null,
+    localFlightManage: null as JsonObject | null,
+    currentWindowLabel: '' as string,
+    puzzleRunning: false,
+  }),
+});
