@@ -27,6 +27,7 @@
 #include "handler/db/pos_database.h"
 #include "handler/db/pos_rows.h"
 #include "handler/drones/get_drones.h"
+#include "handler/engine/engine_start.h"
 #include "handler/exiftool/pos_exif_job.h"
 #include "handler/firmware/get_camera_firmware.h"
 #include "handler/file/camera_flight_deletion.h"
@@ -43,6 +44,8 @@
 #include "handler/read_photos/native_photos.h"
 #include "handler/session/settings_commands.h"
 #include "handler/tools/add_log.h"
+#include "handler/wayline/kmz_export.h"
+#include "handler/wayline/kmz_read.h"
 #include "handler/tools/document_commands.h"
 #include "handler/tools/open_commands.h"
 #include "handler/zip/handle_zip_file.h"
@@ -213,9 +216,28 @@ std::vector<std::string> add_commands(CommandTable& table) {
   // Processing job and POS file commands.
   stub("generate_puzzles", A, arg<Text>("id"), app);
   stub("interrupt_puzzle_process", A, arg<Text>("id"));
-  stub("read_kmz_file", A, arg<Text>("path"), app);
-  stub("write_wayline_file", A, arg<Text>("name"), arg<Text>("path"), arg<Text>("data"), app);
-  stub("start_cc_engine", S, arg<EngineModeCode>("mode"));
+  table.add(
+      "read_kmz_file", A,
+      [](const Text& path, const runtime::AppHandle& handle, runtime::Responder responder) {
+        auto shared = std::make_shared<runtime::Responder>(std::move(responder));
+        handle.runtime->post_blocking([path, data_dir = handle.paths->data_dir, shared] {
+          reply_with(*shared, handler::wayline::read_kmz_file(path, data_dir));
+        });
+      },
+      arg<Text>("path"), app);
+  table.add(
+      "write_wayline_file", A,
+      [](const Text& name, const Text& path, const Text& data, const runtime::AppHandle& handle,
+         runtime::Responder responder) {
+        auto shared = std::make_shared<runtime::Responder>(std::move(responder));
+        handle.runtime->post_blocking([name, path, data, data_dir = handle.paths->data_dir, shared] {
+          reply_with(*shared, handler::wayline::write_wayline_file(name, path, data, data_dir));
+        });
+      },
+      arg<Text>("name"), arg<Text>("path"), arg<Text>("data"), app);
+  table.add("start_cc_engine", S,
+            [](EngineModeCode mode) { return handler::engine::start_cc_engine(static_cast<std::uint32_t>(mode)); },
+            arg<EngineModeCode>("mode"));
   table.add("save_coordinate", S, handler::camera_data::save_coordinate, arg<std::uint32_t>("coordinate"));
   table.add("export_pos_file", S, handler::camera_data::export_pos_file, arg<Text>("path"),
             arg<std::vector<ExportPOS>>("data"));

@@ -12,6 +12,9 @@
 // line, and ends. --test-commands adds test_sleep {"ms": u32}, an asynchronous command that answers
 // its ms after that many milliseconds, holding no thread meanwhile, and test_pos_to_kv {"model": text,
 // "drone": text, "rows": [FilterPos]}, the rows through the position calculator in key/value mode,
+// and test_block_import {"folder": text, "rows": [FilterPos], "combined": bool, "flightCount": u32,
+// "photogroups": [OpticalProperties]}, the photo import workbook written as the copy writes it
+// (null or the error text),
 // test_attach_camera {"config": CameraConfig or null, "drives": [Drives]}, which puts into the
 // camera information slot a record with that configuration row and disk list (as the intake does
 // once the camera's disk set is complete), and test_detach_camera {}, which empties the slot.
@@ -44,6 +47,8 @@
 #include "config/camera_model/camera_model.h"
 #include "config/position_row/filter_pos.h"
 #include "handler/pos_calculator/calculator.h"
+#include "config/xml_type/xml_records.h"
+#include "handler/xlsx/block_import_workbook.h"
 #include "config/codec/codec.h"
 #include "handler/camera_configs/camera_configs.h"
 #include "handler/camera_state/camera_state.h"
@@ -251,6 +256,20 @@ void add_test_commands(norva::dispatch::CommandTable& table) {
       },
       norva::dispatch::arg<std::string>("model"), norva::dispatch::arg<std::string>("drone"),
       norva::dispatch::arg<std::vector<norva::FilterPos>>("rows"), norva::dispatch::AppHandleArg{});
+  table.add(
+      "test_block_import", norva::dispatch::Kind::async,
+      [](const std::string& folder, std::vector<norva::FilterPos> rows, bool combined, std::uint32_t flight_count,
+         std::vector<norva::OpticalProperties> photogroups, const norva::runtime::AppHandle& app,
+         norva::runtime::Responder responder) {
+        auto shared = std::make_shared<norva::runtime::Responder>(std::move(responder));
+        app.runtime->post_blocking([=, rows = std::move(rows), photogroups = std::move(photogroups)] {
+          norva::dispatch::reply_with(*shared, norva::handler::xlsx::write_block_import_workbook(
+                                                   folder, rows, combined, flight_count, photogroups));
+        });
+      },
+      norva::dispatch::arg<std::string>("folder"), norva::dispatch::arg<std::vector<norva::FilterPos>>("rows"),
+      norva::dispatch::arg<bool>("combined"), norva::dispatch::arg<std::uint32_t>("flightCount"),
+      norva::dispatch::arg<std::vector<norva::OpticalProperties>>("photogroups"), norva::dispatch::AppHandleArg{});
   table.add(
       "test_attach_camera", norva::dispatch::Kind::sync,
       [](std::optional<norva::CameraConfig> config, std::vector<norva::Drives> drives) -> norva::Result<void> {
