@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "handler/camera_state/camera_state.h"
+#include "handler/file/deletion_cancel.h"
 #include "handler/local_flights/local_flights.h"
 
 namespace norva::handler::copy_file {
@@ -31,7 +32,7 @@ std::vector<std::string> take_running_flights(std::vector<FlightInfo>& flights) 
 std::vector<std::string> cancel_copy() {
   // The request is visible before any lock is taken, so running copy steps stop at once.
   camera_state::camera_state().copy_state.store(true);
-  copy_control().deletion_stop.store(true);
+  file::cancel_deletions();
   std::vector<std::string> ids;
   local_flights::change([&ids](std::vector<FlightInfo>& flights) { ids = take_running_flights(flights); });
   return ids;

@@ -1,9 +1,9 @@
 // Stopping a flight copy: the stop request (COPY_STATE, kept with the camera state), the report that
-// a copy has stopped (COPY_INTERRUPTED, with the calls waiting for it), the flag the flight-file
-// deletions watch, and the three commands acting on them over the run's list of local flights.
+// a copy has stopped (COPY_INTERRUPTED, with the calls waiting for it), and the three commands acting
+// on them over the run's list of local flights. Cancelling also cancels the flight-file deletions,
+// which keep a flag of their own.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,9 +16,6 @@ namespace norva::handler::copy_file {
 struct CopyControl {
   // COPY_INTERRUPTED: set by the copy job when it stopped on a request; waiting calls complete then.
   runtime::FlagWaiters interrupted;
-  // Watched by the flight-file deletions: set by cancel_copy, cleared only by those deletions, so a
-  // new import never clears a cancel the deletions still have to see.
-  std::atomic<bool> deletion_stop{false};
 };
 
 // The process-wide copy control.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "handler/camera_state/camera_state.h"
+#include "handler/file/deletion_cancel.h"
 #include "handler/local_flights/local_flights.h"
 
 namespace norva::handler::copy_file {
@@ -53,7 +54,7 @@ TEST(CopyControl, CancelStopsTheCopyAndListsOnlyInterruptedFlightsAfterwards) {
   EXPECT_FALSE(copy_stop_requested());
   EXPECT_EQ(cancel_copy(), (std::vector<std::string>{"a", "c"}));
   EXPECT_TRUE(copy_stop_requested());
-  EXPECT_TRUE(copy_control().deletion_stop.load());
+  EXPECT_TRUE(file::deletions_cancelled());
   EXPECT_EQ(ids_of(get_interrupt_flight()), (std::vector<std::string>{"b"}));
   // A cancel with nothing running still asks to stop; the next run clears the request only.
   begin_copy_run();
@@ -61,9 +62,9 @@ TEST(CopyControl, CancelStopsTheCopyAndListsOnlyInterruptedFlightsAfterwards) {
   EXPECT_TRUE(copy_stop_requested());
   begin_copy_run();
   EXPECT_FALSE(copy_stop_requested());
-  EXPECT_TRUE(copy_control().deletion_stop.load());
+  EXPECT_TRUE(file::deletions_cancelled());
   local_flights::change([](std::vector<FlightInfo>& flights) { flights.clear(); });
-  copy_control().deletion_stop.store(false);
+  file::clear_deletion_cancel();
 }
 
 TEST(CopyControl, InterruptFlagWaitsUntilReportedAndAgainAfterTheNextRun) {
