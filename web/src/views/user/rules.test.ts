@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { identifierKind, passwordProblem, repeatProblem } from './rules';
+import { identifierChannel, identifierKind, newPasswordProblem, passwordProblem, repeatProblem } from './rules';
 
 describe('login identifier', () => {
   it.each([
@@ -14,6 +14,14 @@ describe('login identifier', () => {
     ['', 'invalid'],
   ])('%s is %s', (text, kind) => {
     expect(identifierKind(text)).toBe(kind);
+  });
+
+  it.each([
+    ['13812345678', 0],
+    ['someone.long@example.com', 1],
+    ['a'.repeat(21), 0], // an invalid identifier is refused before any code is asked for
+  ])('%s is sent on channel %s', (text, channel) => {
+    expect(identifierChannel(text)).toBe(channel);
   });
 });
 
@@ -32,5 +40,15 @@ describe('password rules', () => {
     ['abcdefgh', 'abcdefgH', 'rules.passwordMismatch'],
   ])('repeat %s / %s', (a, b, problem) => {
     expect(repeatProblem(a, b)).toBe(problem);
+  });
+
+  // The first failed rule is the one shown: identifier, then length, then the repeat.
+  it.each([
+    ['a'.repeat(21), 'short', 'other', 'rules.invalidEmail'],
+    ['13812345678', 'short', 'other', 'rules.passwordLength'],
+    ['13812345678', 'abcdefgh', 'abcdefgH', 'rules.passwordMismatch'],
+    ['someone.long@example.com', 'abcdefgh', 'abcdefgh', null],
+  ])('new password for %s: %s / %s', (account, password, again, problem) => {
+    expect(newPasswordProblem(account, password, again)).toBe(problem);
   });
 });

@@ -24,3 +24,13 @@ export function repeatProblem(password: string, again: string): string | null {
 export function identifierProblem(text: string): string | null {
   return identifierKind(text) === 'invalid' ? 'rules.invalidEmail' : null;
 }
+
+// The service's channel for an identifier: 1 for an e-mail address, 0 for a phone number.
+export function identifierChannel(text: string): 0 | 1 {
+  return identifierKind(text) === 'email' ? 1 : 0;
+}
+
+// A new password for an account: the identifier, then the password's length, then the repeat.
+export function newPasswordProblem(account: string, password: string, again: string): string | null {
+  return identifierProblem(account) ?? passwordProblem(password) ?? repeatProblem(password, again);
+}
