@@ -93,6 +93,3 @@ export function streamUrl(path: string): string {
   const normalised = path.replace(/\\/g, '/');
   return 'stream://localhost/' + normalised.split('/').map(encodeURIComponent).join('/');
 }
-
-// The asset protocol of the framework is the same stream scheme here.
-export const convertFileSrc = streamUrl;
