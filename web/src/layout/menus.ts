@@ -34,8 +34,8 @@ export function buildMenus(s: Settings): Menu[] {
       ],
     },
   ];
-  const helpShown = !s.oem && (s.show_about || s.show_help || s.show_feedback || s.show_contact);
-  if (helpShown) menus.push({ key: 'help', entries: HELP_FLAGS.filter(([, flag]) => s[flag] === true).map(([key]) => ({ key })) });
+  const help = HELP_FLAGS.filter(([, flag]) => s[flag] === true).map(([key]) => ({ key }));
+  if (!s.oem && help.length > 0) menus.push({ key: 'help', entries: help });
   const skip = s.user_config?.skip_login === true;
   if (hasToken(s) || skip) {
     const entries: MenuEntry[] = [{ key: 'username' }];
