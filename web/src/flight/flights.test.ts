@@ -129,7 +129,7 @@ describe('local flight from a folder', () => {
   const api = (rows: PosRow[], entries: string[] = []) => ({
     getNativePhotos: async () => [rows, ['/a.jpg', '/b.jpg'], []] as [PosRow[], string[], string[]],
     readFileDirectory: async () => entries,
-    getFileMetadata: async () => 1234,
+    getFileMetadata: async (p: string) => (p === '/data/0506_F007/0506_F007.txt' ? 1234 : 0),
     getFolderSize: async () => 999,
     fileIsExist: async (p: string) => p === '/data/preview/0506_F007',
   });

@@ -5,6 +5,7 @@ import { boundingRing, convexHull, ringAreaM2 } from './geometry';
 import { parseFlightDate } from './flightDate';
 import { groupByCamera, hasFullPosition, lonLat } from './posRows';
 import { previewPath } from './previewPath';
+import { joinPath } from '../ipc/paths';
 
 export interface FolderBackEnd {
   getNativePhotos(path: string): Promise<[PosRow[], string[], string[]]>;
@@ -19,8 +20,6 @@ export function folderLabel(folder: string): string {
   return parts[parts.length - 1] ?? '';
 }
 
-const join = (folder: string, name: string) => (folder.endsWith('/') ? folder + name : `${folder}/${name}`);
-
 export async function flightFromFolder(folder: string, api: FolderBackEnd, now = Date.now()): Promise<FlightRecord> {
   const label = folderLabel(folder);
   const [rows, photos, rawPhotos] = await api.getNativePhotos(folder);
@@ -32,7 +31,7 @@ export async function flightFromFolder(folder: string, api: FolderBackEnd, now =
     const names = await api.readFileDirectory(folder);
     const posFile = names.find((n) => n.includes(`${label}.txt`));
     if (!posFile) throw new Error(`${folder}: no POS file ${label}.txt`);
-    createTime = await api.getFileMetadata(join(folder, posFile));
+    createTime = await api.getFileMetadata(joinPath(folder, posFile));
     dateTime = '00:00';
   }
   const size = await api.getFolderSize(folder);

@@ -1,6 +1,7 @@
 // Route task records as the task list creates, names and removes them.
 
 import { MissionType } from './routeFile';
+import { joinPath } from '../ipc/paths';
 
 export interface RouteTask {
   id: number;
@@ -34,10 +35,6 @@ export function freeTaskName(base: string, existing: readonly string[]): string 
   const taken = new Set(existing);
   while (taken.has(`${base}_${count}`)) count++;
   return `${base}_${count}`;
-}
-
-export function joinPath(folder: string, ...names: string[]): string {
-  return [folder.replace(/\/+$/, ''), ...names].join('/');
 }
 
 export function waylineFolder(dataFolder: string): string {
