@@ -19,18 +19,6 @@ const THEMES = {
   Light: { '--bg-color': '#f1f2f3', '--card-color': '#ececec', '--text-color': '#111111', '--active-color': '#ffffff' },
 };
 
-// A window's page by its label, whatever route it shows.
-async function windowPage(norva, label) {
-  return until(`the page of ${label}`, async () => {
-    const pages = await norva.browser.pages().catch(() => []);
-    for (const p of pages) {
-      const ready = await p.evaluate(() => window.norva?.ready).catch(() => null);
-      if (ready === label) return p;
-    }
-    return null;
-  }, 30000);
-}
-
 const hash = (page) => page.evaluate(() => location.hash);
 const storage = (page) => page.evaluate(() => [localStorage.length, sessionStorage.length, document.cookie]);
 const themeColours = (page) => page.evaluate((names) => {
@@ -123,11 +111,11 @@ describe('front end', () => {
 
   test('login window shows the form; without an account the main window goes to /login; no web storage', async () => {
     const norva = await launch(dataDir());
-    const login = await windowPage(norva, 'loginScreen');
+    const login = await norva.page('loginScreen');
     await login.waitForSelector('[data-form="login"]');
     await login.waitForSelector('[data-key="skipLogin"]');
     assert.equal(await hash(login), '#/login');
-    const main = await windowPage(norva, 'main');
+    const main = await norva.page('main');
     await until('the guard of the main window', async () => (await hash(main)) === '#/login');
     settingsCommands = await login.evaluate(() => norva.invoke('get_software_settings', {}).then(
       () => true, (e) => !String(e).includes('not available in this build')));
@@ -140,11 +128,11 @@ describe('front end', () => {
   test('skip login opens the main window at /section; languages, themes, globe and camera events', async (t) => {
     if (needSettings(t)) return;
     const norva = await launch(dataDir());
-    const login = await windowPage(norva, 'loginScreen');
+    const login = await norva.page('loginScreen');
     await login.waitForSelector('[data-key="skipLogin"]');
     assert.deepEqual(await storage(login), [0, 0, '']);
     await login.click('[data-key="skipLogin"]');
-    const main = await windowPage(norva, 'main');
+    const main = await norva.page('main');
     await until('the main window at /section', async () => (await hash(main)) === '#/section'
       && main.evaluate(() => document.visibilityState === 'visible'));
     await main.waitForSelector('.menu[data-key="settings"]');
@@ -183,7 +171,7 @@ describe('front end', () => {
     const data = dataDir();
     writeSettings(data, { language: 'CN', theme: 'Dark', skip_login: false, user_info: { id: 7, token: 'e2e-token', phone: '13800000000', role: 0 } });
     const norva = await launch(data);
-    const main = await windowPage(norva, 'main');
+    const main = await norva.page('main');
     await until('the main window at /section', async () => (await hash(main)) === '#/section');
     await main.evaluate(() => { location.hash = '#/login'; });
     await until('the guard sending /login to /section', async () => (await hash(main)) === '#/section');
@@ -195,7 +183,7 @@ describe('front end', () => {
     const data = dataDir();
     writeSettings(data, { language: 'EN', theme: 'Light', skip_login: false });
     const norva = await launch(data);
-    const login = await windowPage(norva, 'loginScreen');
+    const login = await norva.page('loginScreen');
     await login.waitForSelector('[data-key="skipLogin"]');
     await until('the Light colours', async () => JSON.stringify(await themeColours(login)) === JSON.stringify(THEMES.Light));
     assert.equal(await login.$eval('[data-key="skipLogin"]', (e) => e.textContent.trim()), 'Skip login and use directly');
@@ -206,7 +194,7 @@ describe('front end', () => {
     if (needPlugins(t)) return;
     await service.reset();
     const norva = await launch(dataDir());
-    const login = await windowPage(norva, 'loginScreen');
+    const login = await norva.page('loginScreen');
     assert.equal(await login.evaluate(() => norva.serviceBase), service.base);
     await login.waitForSelector('[data-field="userLogin"]');
     await login.click('.links a');
@@ -224,7 +212,7 @@ describe('front end', () => {
     let page = login;
     let scope = '';
     if (settingsCommands) {
-      page = await windowPage(norva, 'main');
+      page = await norva.page('main');
       await until('the main window after login', async () => (await hash(page)) === '#/section', 30000);
       const saved = await page.evaluate(() => norva.invoke('get_software_settings', {}));
       assert.match(saved.user_config.user_info.token, /^[0-9a-f]{32}$/);

@@ -61,7 +61,7 @@ const std::vector<Row>& specified_rows() {
       {"get_camera_config", "async", {}},
       {"get_drones", "sync", {{"model", R"("x")"}}},
       {"get_camera_firmware", "async", {{"url", R"("u")"}, {"version", R"("v")"}, kApp}},
-      {"read_opt_xml", "async", {{"path", R"("p")"}}},
+      {"read_opt_xml", "async", {{"path", R"("absent.xml")"}}},
       {"write_xml", "async", {{"info", "{}"}, {"xmlType", "0"}, {"path", R"("p")"}, {"names", R"(["n"])"}}},
       {"create_mrk_file", "async", {{"offset", "1"}, {"flights", R"([{"path":"p","label":"l","src":"s"}])"}}},
       {"parse_mrk_file", "async", {{"path", R"("p")"}}},
@@ -71,8 +71,8 @@ const std::vector<Row>& specified_rows() {
       {"delete_local_flight", "async", {{"ids", R"(["a"])"}, kApp}},
       {"remove_flight", "async", {{"tab", "1"}, {"paths", "[]"}, kApp}},
       {"remove_flight_by_sony", "async", {{"tab", "0"}, {"paths", "[]"}, kApp}},
-      {"get_native_photos", "async", {{"path", R"("p")"}, kApp}},
-      {"get_photos_by_correct", "async", {{"path", R"("p")"}, {"drone", R"("d")"}, kApp}},
+      {"get_native_photos", "async", {{"path", R"("absent")"}, kApp}},
+      {"get_photos_by_correct", "async", {{"path", R"("absent")"}, {"drone", R"("d")"}, kApp}},
       {"generate_puzzles", "async", {{"id", R"("i")"}, kApp}},
       {"interrupt_puzzle_process", "async", {{"id", R"("i")"}}},
       {"read_kmz_file", "async", {{"path", R"("p")"}, kApp}},
@@ -143,7 +143,8 @@ const std::map<std::string, Answer> kAnswers = {
     {"cancel_copy", {true, json::array()}},
     {"get_interrupt_flight", {true, json::array()}},
     {"delete_copying_photos", {true, nullptr}},
-    // The sample arguments name a path "p" that does not exist and an empty info.
+    // The calls run side by side and some write "p": the bodies whose answers are checked read paths
+    // nothing writes ("absent…").
     {"read_opt_xml", {false, "读取xml文件失败"}},
     {"write_xml", {false, "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}},
     {"open_help_file", {true, nullptr}},

@@ -63,7 +63,7 @@ export function run(program, args, env) {
 }
 
 // Starts the program and connects to its web view. `started.page(label)` finds a window's page by
-// its route once the bridge there is up.
+// its label once the bridge there is up.
 export async function start(program, args, { env = {} } = {}) {
   const port = await freePort();
   const proc = run(program, args, webViewEnv(port, env));
@@ -80,19 +80,18 @@ export async function start(program, args, { env = {} } = {}) {
     }
   });
   const browser = await puppeteer.connect({ browserURL, defaultViewport: null });
-  const routes = { loginScreen: '#/login', main: '#/section' };
+  // A window's page by its label, whatever route it shows (the main window's guard may already have
+  // sent it to the login form).
   async function page(label) {
     return until(`the page of ${label}`, async () => {
       // Pages still being set up can make pages() throw; they are looked at again on the next turn.
       const pages = await browser.pages().catch(() => []);
       for (const p of pages) {
-        if (p.url().endsWith(routes[label])) {
-          const ready = await p.evaluate(() => window.norva?.ready).catch(() => null);
-          if (ready === label) return p;
-        }
+        const ready = await p.evaluate(() => window.norva?.ready).catch(() => null);
+        if (ready === label) return p;
       }
       return null;
-    });
+    }, 30000);
   }
   async function stop() {
     browser.disconnect();
