@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "config/codec/failure.h"
 #include "handler/logger/console.h"
 #include "handler/logger/logger.h"
 #include "platform/files/replace_file.h"
@@ -59,7 +60,7 @@ Result<void> write_user_config_file(UserConfig config, const std::filesystem::pa
   std::error_code error;
   if (!std::filesystem::exists(folder, error)) {
     std::filesystem::create_directories(folder, error);
-    if (error) return make_error(error.message() + " (os error " + std::to_string(error.value()) + ")");
+    if (error) return make_error(codec::io_failure(error.value()).message);
   }
   const std::string language = config.language;
   auto text = user_config_file_text(data_dir, std::move(config));

@@ -21,24 +21,6 @@ int hex_value(int c) {
   return -1;
 }
 
-void append_code_point(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
 // Describes a text as the failure texts quote it: in double quotes, with '"' and '\\' and the
@@ -197,7 +179,7 @@ bool TextReader::read_escape(std::string& out, bool validate) {
   if (!validate) return true;  // skipped strings only check the form of their escapes
   if (n >= 0xDC00 && n <= 0xDFFF) return fail_here("lone leading surrogate in hex escape", FailureKind::syntax);
   if (n < 0xD800 || n > 0xDBFF) {
-    append_code_point(out, n);
+    utf8::append_code_point(out, n);
     return true;
   }
   // A leading surrogate: "\u" and a trailing one must follow.
@@ -211,7 +193,7 @@ bool TextReader::read_escape(std::string& out, bool validate) {
   std::uint16_t n2 = 0;
   if (!read_hex4(n2)) return false;
   if (n2 < 0xDC00 || n2 > 0xDFFF) return fail_here("lone leading surrogate in hex escape", FailureKind::syntax);
-  append_code_point(out, ((static_cast<std::uint32_t>(n - 0xD800) << 10) | (n2 - 0xDC00u)) + 0x10000u);
+  utf8::append_code_point(out, ((static_cast<std::uint32_t>(n - 0xD800) << 10) | (n2 - 0xDC00u)) + 0x10000u);
   return true;
 }
 

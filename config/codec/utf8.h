@@ -1,7 +1,9 @@
-// UTF-8 checks shared by the writer (replacing bad bytes) and the text reader (refusing them).
+// UTF-8 checks shared by the writer (replacing bad bytes) and the text reader (refusing them), and
+// the encoding of one code point.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -80,6 +82,25 @@ inline std::string replace_invalid(std::string_view text) {
     }
   }
   return out;
+}
+
+// Appends the UTF-8 form of the code point `cp` (at most U+10FFFF).
+inline void append_code_point(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 }  // namespace norva::codec::utf8

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "config/codec/failure.h"
 #include "config/codec/float_text.h"
 
 namespace norva::csv_text {
@@ -21,10 +22,6 @@ void append_cell(std::string& line, std::string_view cell) {
     line += c;
   }
   line += '"';
-}
-
-std::string system_failure(int error) {
-  return std::system_category().message(error) + " (os error " + std::to_string(error) + ")";
 }
 
 }  // namespace
@@ -47,18 +44,18 @@ Result<void> write_file(const std::filesystem::path& path, std::string_view text
   std::filesystem::path temporary = path;
   temporary += ".part";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return Error{system_failure(errno)};
+  if (file == nullptr) return Error{codec::io_failure(errno).message};
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   const int write_error = errno;
   if (std::fclose(file) != 0 || !written) {
     std::remove(temporary.c_str());
-    return Error{system_failure(written ? errno : write_error)};
+    return Error{codec::io_failure(written ? errno : write_error).message};
   }
   std::error_code error;
   std::filesystem::rename(temporary, path, error);
   if (error) {
     std::remove(temporary.c_str());
-    return Error{system_failure(error.value())};
+    return Error{codec::io_failure(error.value()).message};
   }
   return {};
 }

@@ -47,16 +47,9 @@ CsvInfo csv_info_from(const FilterPos& row) {
 }
 
 CCInfo cc_info_from(const FilterPos& row) {
-  CCInfo out;
-  out.Name = row.file_name;
-  out.Longitude = chosen(row.p_lon, row.lon);
-  out.Latitude = chosen(row.p_lat, row.lat);
-  out.AbsAlt = chosen(row.p_abs_alt, row.abs_alt);
-  out.RltAlt = chosen(row.p_rlt_alt, row.rlt_alt);
-  out.Pitch = chosen(row.p_pitch, row.pitch);
-  out.Roll = -chosen(row.p_roll, row.roll);
-  out.Yaw = chosen(row.p_yaw, row.yaw);
-  return out;
+  // The same value choices as the CSV row, so the two files never disagree; only roll flips sign.
+  const CsvInfo csv = csv_info_from(row);
+  return CCInfo{csv.Name, csv.Longitude, csv.Latitude, csv.AbsAlt, csv.RltAlt, csv.Pitch, -csv.Roll, csv.Yaw};
 }
 
 std::string csv_info_text(const std::vector<CsvInfo>& rows) {

@@ -34,29 +34,6 @@ const pcre2_code* key_pattern() {
 
 }  // namespace
 
-std::string valid_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p != end) {
-    if (*p < 0x80) {
-      out += static_cast<char>(*p++);
-      continue;
-    }
-    std::size_t bad = 0;
-    const std::size_t n = codec::utf8::sequence_length(p, static_cast<std::size_t>(end - p), bad);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      p += bad;
-    } else {
-      out.append(reinterpret_cast<const char*>(p), n);
-      p += n;
-    }
-  }
-  return out;
-}
-
 std::string without_key_elements(std::string_view text) {
   // The text is valid UTF-8 here, so the match runs without its own check.
   pcre2_match_data* match = pcre2_match_data_create_from_pattern(key_pattern(), nullptr);
@@ -76,7 +53,7 @@ std::string without_key_elements(std::string_view text) {
 }
 
 Result<CombinedStructs> read_camera_xml_text(std::string_view bytes, XmlType type) {
-  std::string text = valid_utf8(bytes);
+  std::string text = codec::utf8::replace_invalid(bytes);
   switch (type) {
     case XmlType::Optical: {
       auto record = xml::read_optical_properties(text);

@@ -19,9 +19,6 @@ Result<CombinedStructs> read_camera_xml(const std::filesystem::path& path, XmlTy
 // The same steps on text already read.
 Result<CombinedStructs> read_camera_xml_text(std::string_view bytes, XmlType type);
 
-// `bytes` as UTF-8 with each maximal invalid sequence replaced by U+FFFD.
-std::string valid_utf8(std::string_view bytes);
-
 // `text` without its <Key>…</Key> elements whose content is one or more word characters (Unicode).
 std::string without_key_elements(std::string_view text);
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "config/codec/utf8.h"
+
 namespace norva::xml {
 
 namespace {
@@ -193,24 +195,6 @@ bool is_xml_char(std::uint32_t c) {
          (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void append_utf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 bool resolve_references(std::string_view raw, std::string& out, std::string& error) {
@@ -250,7 +234,7 @@ bool resolve_references(std::string_view raw, std::string& out, std::string& err
         error = "invalid character reference &" + std::string(name) + ";";
         return false;
       }
-      append_utf8(out, code);
+      codec::utf8::append_code_point(out, code);
     } else {
       error = "undefined entity &" + std::string(name) + ";";
       return false;
