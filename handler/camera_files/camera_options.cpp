@@ -27,6 +27,10 @@ std::optional<double> read_decimal(std::string_view text) {
   return value;
 }
 
+std::uint8_t camera_type_of(const std::optional<CameraConfig>& row) {
+  return row ? static_cast<std::uint8_t>(row->camera_type) : 1;
+}
+
 }  // namespace
 
 Result<std::vector<OpticalProperties>> find_opt_files(const std::filesystem::path& folder) {
@@ -64,8 +68,7 @@ std::optional<CameraConfig> find_camera_config(CameraModel model) {
 }
 
 std::uint8_t lookup_camera_type(CameraModel model) {
-  const auto row = camera_configs::camera_configs().first_of(model);
-  return row ? static_cast<std::uint8_t>(row->camera_type) : 1;
+  return camera_type_of(find_camera_config(model));
 }
 
 std::vector<OpticalProperties> read_camera_opts(const Norvainfo& info) {
@@ -77,7 +80,9 @@ std::vector<OpticalProperties> read_camera_opts(const Norvainfo& info) {
   static constexpr std::array<std::string_view, 5> kFive = {"q", "h", "x", "y", "z"};
   static constexpr std::array<std::string_view, 3> kThree = {"x", "y", "z"};
   static constexpr std::array<std::string_view, 1> kOne = {"x"};
-  const std::uint8_t type = lookup_camera_type(*model);
+  // One look-up of the configuration table serves the lens count and every lens.
+  const auto row = find_camera_config(*model);
+  const std::uint8_t type = camera_type_of(row);
   const std::span<const std::string_view> lenses = type == 3 ? std::span<const std::string_view>(kFive)
                                                   : type == 2 ? std::span<const std::string_view>(kThree)
                                                               : std::span<const std::string_view>(kOne);
@@ -85,7 +90,7 @@ std::vector<OpticalProperties> read_camera_opts(const Norvainfo& info) {
   std::vector<OpticalProperties> records;
   for (std::size_t i = 0; i < lenses.size(); ++i) {
     OpticalProperties record;
-    if (const auto row = find_camera_config(*model)) {
+    if (row) {
       record.name = std::string(lenses[i]);
       record.image_dimensions = {row->pixel_width, row->pixel_height};
       record.sensor_size = row->sensor_width;

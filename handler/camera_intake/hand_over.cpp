@@ -12,6 +12,7 @@
 
 #include "handler/camera_disks/disk_name.h"
 #include "handler/disk_photos/disk_photos.h"
+#include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
 
 namespace norva::handler::camera_intake {
@@ -65,20 +66,6 @@ std::vector<std::string> flight_file_list(const std::string& drive, const std::v
   return files;
 }
 
-std::string debug_text_list(const std::vector<std::string>& texts) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += '"';
-    for (const char c : texts[i]) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "]";
-}
-
 void read_multi_disk_file(const CameraContext& context) {
   log_message(Level::info, "read_multi_disk_file：多磁盘pos和照片开始匹配");
   const auto disks = camera_disk_list(context);
@@ -87,7 +74,7 @@ void read_multi_disk_file(const CameraContext& context) {
                                 [](const Drives& d) { return d.name.find("GPS") != std::string::npos; });
   if (gps == disks->end()) return;
   auto files = flight_file_list(gps->drive, gps->files);
-  log_message(Level::info, "架次文件列表：" + debug_text_list(files));
+  log_message(Level::info, "架次文件列表：" + logger::debug_quoted_list(files));
   disk_photos::read_disk_photos(context.app, std::move(files));
   log_message(Level::warn, "read_multi_disk_file：pos和照片匹配结束！");
 }

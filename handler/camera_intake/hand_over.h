@@ -21,7 +21,4 @@ std::optional<std::uint32_t> flight_number(std::string_view file_name);
 // The POS file list of a GPS disk: `drive` (ending in "/") joined with "N.txt", N descending.
 std::vector<std::string> flight_file_list(const std::string& drive, const std::vector<std::string>& root_files);
 
-// A list of texts as the log shows it: ["a", "b\\c"].
-std::string debug_text_list(const std::vector<std::string>& texts);
-
 }  // namespace norva::handler::camera_intake

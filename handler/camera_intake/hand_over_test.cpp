@@ -24,10 +24,5 @@ TEST(FlightFileList, DescendingWithOneSeparator) {
   EXPECT_TRUE(flight_file_list("/media/GPS/", {}).empty());
 }
 
-TEST(DebugTextList, QuotesAndBackslashesEscaped) {
-  EXPECT_EQ(debug_text_list({}), "[]");
-  EXPECT_EQ(debug_text_list({"/a/1.txt", "E:\\2.txt", "say \"x\""}), R"(["/a/1.txt", "E:\\2.txt", "say \"x\""])");
-}
-
 }  // namespace
 }  // namespace norva::handler::camera_intake

@@ -2,9 +2,10 @@
 
 #include <filesystem>
 
+#include "config/codec/failure.h"
 #include "config/xml_type/xml_records.h"
-#include "handler/camera_xml/replace_file.h"
 #include "handler/logger/logger.h"
+#include "platform/files/replace_file.h"
 
 namespace norva::handler::camera_xml {
 
@@ -32,6 +33,14 @@ Result<std::string> database_text(CameraModelDB database, const std::optional<st
     cameras[i].band_config = BandConfig{default_bands()};
   }
   return xml::camera_model_db_xml(database);
+}
+
+// The document replaces the file whole; missing folders on the way are created first.
+Result<void> write_document(const std::filesystem::path& target, std::string_view bytes) {
+  std::error_code error;
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
+  if (error) return make_error(codec::io_failure(error.value()).message);
+  return platform::replace_file(target, bytes);
 }
 
 Result<std::string> document_text(const CombinedStructs& info, std::uint32_t xml_type,
@@ -64,7 +73,7 @@ Result<std::string> write_xml(const CombinedStructs& info, std::uint32_t xml_typ
   if (!text) return own_failure(text.error());
   std::string bytes(kDeclaration);
   bytes += *text;
-  if (auto written = replace_file(target, bytes); !written) return make_error(written.error());
+  if (auto written = write_document(target, bytes); !written) return make_error(written.error());
   return std::string("写入xml文件成功");
 }
 

@@ -1,8 +1,7 @@
-#define PCRE2_CODE_UNIT_WIDTH 8
 #include "handler/lens_photos/assign_lens_photos.h"
 
-#include <pcre2.h>
-
+#include "config/codec/utf8.h"
+#include "handler/camera_disks/unicode_pattern.h"
 #include "handler/logger/logger.h"
 
 namespace norva::handler::lens_photos {
@@ -13,30 +12,16 @@ namespace {
 // own records uses "\". Either separator splits.
 constexpr char kPattern[] = R"((.+[\\/]\w+)[\\/](.+))";
 
-pcre2_code* code_of(const std::shared_ptr<void>& code) { return static_cast<pcre2_code*>(code.get()); }
-
 }  // namespace
 
-PathPattern::PathPattern() {
-  int error = 0;
-  PCRE2_SIZE offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kPattern), PCRE2_ZERO_TERMINATED,
-                                   PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
-  code_ = std::shared_ptr<void>(code, [](void* p) { pcre2_code_free(static_cast<pcre2_code*>(p)); });
-}
+PathPattern::PathPattern() : pattern_(std::make_shared<const camera_disks::UnicodePattern>(kPattern)) {}
 
 std::optional<PathPattern::Split> PathPattern::split(std::string_view path) const {
-  pcre2_match_data* match = pcre2_match_data_create_from_pattern(code_of(code_), nullptr);
-  // PCRE2 checks the subject's UTF-8 itself: a path that is not valid UTF-8 does not split.
-  const int rc = pcre2_match(code_of(code_), reinterpret_cast<PCRE2_SPTR>(path.data()), path.size(), 0,
-                             0, match, nullptr);
-  std::optional<Split> out;
-  if (rc >= 3) {
-    const PCRE2_SIZE* v = pcre2_get_ovector_pointer(match);
-    out = Split{std::string(path.substr(v[2], v[3] - v[2])), std::string(path.substr(v[4], v[5] - v[4]))};
-  }
-  pcre2_match_data_free(match);
-  return out;
+  // A path that is not valid UTF-8 does not split.
+  if (!codec::utf8::is_valid(path)) return std::nullopt;
+  const auto groups = pattern_->first_match(path);
+  if (!groups || groups->size() < 3 || !(*groups)[1] || !(*groups)[2]) return std::nullopt;
+  return Split{std::string(*(*groups)[1]), std::string(*(*groups)[2])};
 }
 
 std::vector<PosRecord> assign_lens_photos(std::vector<PosRecord> rows, const Drives& disk, std::uint32_t start,

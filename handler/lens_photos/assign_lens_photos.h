@@ -11,6 +11,10 @@
 #include "config/flights/drives.h"
 #include "config/image_position/pos_record.h"
 
+namespace norva::handler::camera_disks {
+class UnicodePattern;
+}
+
 namespace norva::handler::lens_photos {
 
 // The photo path split into its folder and its file name: the folder is the longest start of the
@@ -26,7 +30,7 @@ class PathPattern {
   std::optional<Split> split(std::string_view path) const;
 
  private:
-  std::shared_ptr<void> code_;
+  std::shared_ptr<const camera_disks::UnicodePattern> pattern_;
 };
 
 // The rows of lens `disk.camera`, in input order; row k gets photo start + k of disk.flight_files:

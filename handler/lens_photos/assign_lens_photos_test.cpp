@@ -60,6 +60,9 @@ TEST(AssignLensPhotos, RowsOfTheLensTakePhotosFromTheStartIndex) {
        {row_of(2, "y1"), row_of(2, "y2")}, disk_of(2, std::vector<std::string>{"P1.JPG", "/m/Y/P2.JPG"}), 0,
        {{"y1", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"y2", "Y", "/m/Y", "P2.JPG", "/m/Y/P2.JPG", true, false}}},
+      {"a path that is not UTF-8 does not split, not even after its bad byte",
+       {row_of(2, "y")}, disk_of(2, std::vector<std::string>{"/m/\xff/a/b/P1.JPG"}), 0,
+       {{"y", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
