@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <memory>
-
 #include "handler/logger/logger.h"
 
 namespace norva::handler::db {
@@ -11,19 +9,6 @@ namespace {
 
 using logger::Level;
 using logger::log_message;
-
-struct StatementCloser {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
-Result<Statement> prepare(SqliteConnection& connection, const char* sql) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(connection.handle(), sql, -1, &raw, nullptr) != SQLITE_OK) {
-    return make_error(std::string(sqlite3_errmsg(connection.handle())));
-  }
-  return Statement(raw);
-}
 
 void bind_text(sqlite3_stmt* statement, int index, const std::optional<std::string>& text) {
   if (text) {
@@ -43,7 +28,7 @@ Result<void> run(SqliteConnection& connection, sqlite3_stmt* statement) {
 Result<void> update_copied_row(SqliteConnection& connection, const std::optional<std::string>& file_name, bool copy,
                                const std::optional<std::string>& row_id, const std::optional<std::string>& flight_id) {
   auto statement =
-      prepare(connection, "update pos_info set file_name = ?, copy = ? where row_id = ? and flight_id = ? ");
+      connection.prepare("update pos_info set file_name = ?, copy = ? where row_id = ? and flight_id = ? ");
   if (!statement.ok()) return make_error(statement.error());
   sqlite3_stmt* s = statement.value().get();
   bind_text(s, 1, file_name);
@@ -68,14 +53,16 @@ void delete_copying_photos(const std::shared_ptr<DbPool>& pool, const std::vecto
     log_message(Level::error, "数据库清理pos数据失败,错误: " + begun.error());
     return;
   }
+  auto statement = connection.prepare(" DELETE FROM pos_info WHERE flight_id = ? ");
   for (const std::string& id : ids) {
-    auto statement = prepare(connection, " DELETE FROM pos_info WHERE flight_id = ? ");
     if (!statement.ok()) {
       log_message(Level::error, "数据库清理pos数据失败,错误: " + statement.error());
       continue;
     }
-    bind_text(statement.value().get(), 1, id);
-    if (auto deleted = run(connection, statement.value().get()); !deleted.ok()) {
+    sqlite3_stmt* s = statement.value().get();
+    sqlite3_reset(s);
+    bind_text(s, 1, id);
+    if (auto deleted = run(connection, s); !deleted.ok()) {
       log_message(Level::error, "数据库清理pos数据失败,错误: " + deleted.error());
     }
   }

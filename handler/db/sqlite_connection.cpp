@@ -36,6 +36,8 @@ SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept
 
 SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
 
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
 Result<void> SqliteConnection::execute(std::string_view sql) {
   const std::string text(sql);
   char* message = nullptr;
@@ -47,17 +49,21 @@ Result<void> SqliteConnection::execute(std::string_view sql) {
   return {};
 }
 
-Result<long long> SqliteConnection::query_integer(std::string_view sql) {
+Result<Statement> SqliteConnection::prepare(std::string_view sql) {
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
     return make_error(sqlite3_errmsg(db_));
   }
-  const int step = sqlite3_step(statement);
-  Result<long long> outcome = make_error(sqlite3_errmsg(db_));
-  if (step == SQLITE_ROW) outcome = static_cast<long long>(sqlite3_column_int64(statement, 0));
-  else if (step == SQLITE_DONE) outcome = make_error("no row");
-  sqlite3_finalize(statement);
-  return outcome;
+  return Statement(statement);
+}
+
+Result<long long> SqliteConnection::query_integer(std::string_view sql) {
+  auto statement = prepare(sql);
+  if (!statement.ok()) return make_error(statement.error());
+  const int step = sqlite3_step(statement.value().get());
+  if (step == SQLITE_ROW) return static_cast<long long>(sqlite3_column_int64(statement.value().get(), 0));
+  if (step == SQLITE_DONE) return make_error("no row");
+  return make_error(sqlite3_errmsg(db_));
 }
 
 }  // namespace norva::handler::db

@@ -3,14 +3,22 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "config/result.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace norva::handler::db {
+
+// A prepared statement, finalized when dropped.
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const;
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 class SqliteConnection {
  public:
@@ -29,6 +37,9 @@ class SqliteConnection {
 
   // Runs one text of one or more statements in order; stops at the first failure and answers its text.
   Result<void> execute(std::string_view sql);
+
+  // Prepares one statement; the failure is SQLite's text.
+  Result<Statement> prepare(std::string_view sql);
 
   // Runs a query whose first column of the first row is an integer (for instance a count).
   Result<long long> query_integer(std::string_view sql);

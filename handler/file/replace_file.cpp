@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <string>
 
 #include "handler/file/io_text.h"
 #include "platform/files/replace_file.h"
@@ -24,53 +22,18 @@ fs::path write_destination(const fs::path& path) {
   return error ? path : resolved;
 }
 
-// Creates a fresh temporary file beside `target`; its descriptor and name.
-Result<std::pair<int, fs::path>> create_temporary(const fs::path& target) {
-  static std::atomic<unsigned> counter{0};
-  const fs::path folder = target.parent_path();
-  const std::string base = target.filename().string().substr(0, 180) + "." + std::to_string(::getpid());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path name =
-        folder / (base + "-" + std::to_string(counter.fetch_add(1)) + std::string(platform::kTemporarySuffix));
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::make_pair(fd, name);
-    if (errno != EEXIST) return os_error(errno);
-  }
-  return os_error(EEXIST);
-}
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0) {
+// Copies what is left to read from `in` into `out`; false with errno set on failure.
+bool copy_rest(int in, int out) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (put == 0) {
-      errno = EIO;
-      return false;
-    }
-    data += put;
-    size -= static_cast<std::size_t>(put);
+    if (got == 0) return true;
+    if (!platform::write_all(out, std::string_view(buffer, static_cast<std::size_t>(got)))) return false;
   }
-  return true;
-}
-
-// Fills a temporary file through `fill(fd)` (which sets errno on failure) and renames it over `path`.
-template <class Fill>
-Result<void> replace_with(const fs::path& path, Fill fill) {
-  const fs::path target = write_destination(path);
-  auto temporary = create_temporary(target);
-  if (!temporary) return Error{temporary.error()};
-  const auto [fd, name] = *temporary;
-  int failure = fill(fd) ? 0 : errno;
-  if (::close(fd) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && ::rename(name.c_str(), target.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    ::unlink(name.c_str());
-    return os_error(failure);
-  }
-  return {};
 }
 
 }  // namespace
@@ -88,18 +51,8 @@ Result<void> copy_file_replacing(const fs::path& from, const fs::path& to) {
     ::close(in);
     return os_error(error);
   }
-  auto copied = replace_with(to, [&](int out) {
-    char buffer[1 << 16];
-    for (;;) {
-      const ssize_t got = ::read(in, buffer, sizeof buffer);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (got == 0) return true;
-      if (!write_all(out, buffer, static_cast<std::size_t>(got))) return false;
-    }
-  });
+  auto copied = platform::replace_file_with(
+      write_destination(to), [in](int out) { return copy_rest(in, out); }, platform::Flush::none);
   ::close(in);
   return copied;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "config/result.h"
@@ -14,8 +15,20 @@ namespace norva::platform {
 inline constexpr std::string_view kTemporarySuffix = ".norva-tmp";
 bool is_temporary_file_name(const std::filesystem::path& name);
 
+// Writes all of `content` to `fd`, again after interruptions; false with errno set on failure.
+bool write_all(int fd, std::string_view content);
+
 // Writes `content` as the file `path` (created or replaced). The folder must exist. Failures are
 // "<system text> (os error <n>)"; the file at `path` is then unchanged and no temporary stays.
 Result<void> replace_file(const std::filesystem::path& path, std::string_view content);
+
+// Whether a replacement is flushed to the disk before and after its rename, or left to the system's
+// own write-back (bulk copies, where a flush per file costs more than it protects).
+enum class Flush { to_disk, none };
+
+// replace_file for content that is produced while writing: `fill(fd)` writes it into the temporary
+// file and answers false, with errno set, when it fails.
+Result<void> replace_file_with(const std::filesystem::path& path, const std::function<bool(int fd)>& fill,
+                               Flush flush = Flush::to_disk);
 
 }  // namespace norva::platform

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +54,32 @@ TEST_F(ReplaceFile, MissingFolderFailsWithTheSystemText) {
   const auto result = replace_file(dir_ / "none" / "a.json", "x");
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "No such file or directory (os error 2)");
+}
+
+TEST_F(ReplaceFile, ALongFileNameStillGetsATemporaryBesideIt) {
+  const auto file = dir_ / (std::string(250, 'n') + ".json");
+  ASSERT_TRUE(replace_file(file, "data").ok());
+  EXPECT_EQ(read(file), "data");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(ReplaceFile, AFailedFillKeepsTheOldFileAndReportsItsError) {
+  const auto file = dir_ / "a.json";
+  ASSERT_TRUE(replace_file(file, "old").ok());
+  for (const Flush flush : {Flush::to_disk, Flush::none}) {
+    const auto result = replace_file_with(
+        file,
+        [](int fd) {
+          write_all(fd, "half");
+          errno = ENOSPC;
+          return false;
+        },
+        flush);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "No space left on device (os error 28)");
+    EXPECT_EQ(read(file), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+  }
 }
 
 TEST(TemporaryFileName, Recognised) {
