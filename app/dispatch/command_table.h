@@ -84,14 +84,11 @@ class CommandTable final : public Dispatcher {
 
   bool invoke(Call call, ReplyFn reply) override;
 
-  // The application handle given to bodies (without a window label).
-  const runtime::AppHandle& app() const { return app_; }
-
   // Calls arriving afterwards are accepted and never answered (the program is ending).
   void stop() { stopped_ = true; }
 
-  // The application handle given to bodies, for bodies whose row takes no handle argument but that
-  // run their work on the program's pools.
+  // The application handle given to bodies (without a window label), for bodies whose row takes no
+  // handle argument but that run their work on the program's pools.
   const runtime::AppHandle& program_handle() const { return app_; }
 
   struct RowInfo {
