@@ -57,6 +57,11 @@ void reply_with(runtime::Responder& responder, T&& outcome) {
   }
 }
 
+// Runs `work` with a Responder that passes its one answer to `reply`. When `work` throws, the failure
+// is logged as "command <command> failed: <what>" and answered with its text, unless an answer went
+// out already.
+void answer_once(std::string_view command, ReplyFn reply, const std::function<void(runtime::Responder)>& work);
+
 // Runs a body with its decoded arguments. A body that takes a Responder after its arguments answers
 // through it (now or later, from any thread); any other body's return value is the answer
 // (void: null; Result<T>: the value or the error text; T: the value).
