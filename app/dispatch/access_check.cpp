@@ -1,10 +1,6 @@
 #include "app/dispatch/access_check.h"
 
-#include <atomic>
-#include <exception>
-
 #include "app/dispatch/command_table.h"
-#include "handler/logger/logger.h"
 
 namespace norva::dispatch {
 
@@ -50,17 +46,9 @@ bool AccessCheck::invoke(Call call, ReplyFn reply) {
   plugin_call.app.window_label = call.window_label;
 
   // Exactly one reply, also when the operation throws.
-  auto sent = std::make_shared<std::atomic<bool>>(false);
-  auto shared_reply = std::make_shared<ReplyFn>(std::move(reply));
-  runtime::Responder responder([sent, shared_reply](bool ok, std::string json) {
-    if (!sent->exchange(true)) (*shared_reply)(Reply{ok, std::move(json)});
-  });
-  try {
+  answer_once(call.command, std::move(reply), [&](runtime::Responder responder) {
     operation(std::move(plugin_call), std::move(responder));
-  } catch (const std::exception& failure) {
-    handler::logger::log_message(handler::logger::Level::error, "command " + call.command + " failed: " + failure.what());
-    if (!sent->exchange(true)) (*shared_reply)(Reply{false, failure_json(failure.what())});
-  }
+  });
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/dispatch/command_rows.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,7 +30,6 @@
 #include "handler/drones/get_drones.h"
 #include "handler/engine/engine_start.h"
 #include "handler/exiftool/pos_exif_job.h"
-#include "handler/firmware/get_camera_firmware.h"
 #include "handler/file/camera_flight_deletion.h"
 #include "handler/file/flight_deletion.h"
 #include "handler/file/folder_commands.h"
@@ -37,6 +37,7 @@
 #include "handler/file/local_flight_listing.h"
 #include "handler/file/path_commands.h"
 #include "handler/file/text_files.h"
+#include "handler/firmware/get_camera_firmware.h"
 #include "handler/get_folder_size/folder_size.h"
 #include "handler/json/json_commands.h"
 #include "handler/mark_file_parser/mrk_files.h"
@@ -44,10 +45,10 @@
 #include "handler/read_photos/native_photos.h"
 #include "handler/session/settings_commands.h"
 #include "handler/tools/add_log.h"
-#include "handler/wayline/kmz_export.h"
-#include "handler/wayline/kmz_read.h"
 #include "handler/tools/document_commands.h"
 #include "handler/tools/open_commands.h"
+#include "handler/wayline/kmz_export.h"
+#include "handler/wayline/kmz_read.h"
 #include "handler/zip/handle_zip_file.h"
 
 namespace norva::dispatch {
@@ -190,22 +191,21 @@ std::vector<std::string> add_commands(CommandTable& table) {
               handler::file::remove_flight_by_sony(static_cast<TabModuleType>(tab), paths, handle, std::move(responder));
             },
             arg<TabCode>("tab"), arg<Texts>("paths"), app);
-  const runtime::AppHandle& program = table.program_handle();
   table.add(
       "get_native_photos", A,
-      [program](const Text& path, const runtime::AppHandle&, runtime::Responder responder) {
+      [](const Text& path, const runtime::AppHandle& handle, runtime::Responder responder) {
         auto shared = std::make_shared<runtime::Responder>(std::move(responder));
-        program.runtime->post_blocking(
+        handle.runtime->post_blocking(
             [path, shared] { shared->succeed(handler::read_photos::get_native_photos(path)); });
       },
       arg<Text>("path"), app);
   table.add(
       "get_photos_by_correct", A,
-      [program](const Text& path, const Text& drone, const runtime::AppHandle&, runtime::Responder responder) {
+      [](const Text& path, const Text& drone, const runtime::AppHandle& handle, runtime::Responder responder) {
         auto shared = std::make_shared<runtime::Responder>(std::move(responder));
         const auto setup =
-            handler::pos_calculator::calculator_setup(program.paths->resources_dir, program.paths->data_dir);
-        program.runtime->post_blocking([setup, path, drone, shared] {
+            handler::pos_calculator::calculator_setup(handle.paths->resources_dir, handle.paths->data_dir);
+        handle.runtime->post_blocking([setup, path, drone, shared] {
           auto rows = handler::pos_calculator::get_photos_by_correct(setup, path, drone);
           if (rows.ok()) shared->succeed(std::move(rows).value());
           else shared->fail(failure_json(rows.error()));

@@ -60,7 +60,11 @@ void CommandTable::run(const Entry& entry, const Call& call, ReplyFn reply) cons
   runtime::AppHandle app = app_;
   app.window_label = call.window_label;
   const CallArgs args{call.command, object, syntax_error.empty() ? nullptr : &syntax_error, &app};
-  // Shared with the handler below, so that a call whose body throws still gets its one reply.
+  answer_once(call.command, std::move(reply), [&](runtime::Responder responder) { entry.run(args, std::move(responder)); });
+}
+
+void answer_once(std::string_view command, ReplyFn reply, const std::function<void(runtime::Responder)>& work) {
+  // Shared with the handler below, so that a call whose work throws still gets its one reply.
   struct Once {
     std::atomic<bool> sent{false};
     ReplyFn reply;
@@ -71,11 +75,11 @@ void CommandTable::run(const Entry& entry, const Call& call, ReplyFn reply) cons
     if (!once->sent.exchange(true)) once->reply(Reply{ok, std::move(json)});
   });
   try {
-    entry.run(args, std::move(responder));
+    work(std::move(responder));
   } catch (const std::exception& failure) {
     // Bodies answer failures as values; an exception here is a fault of the program.
     handler::logger::log_message(handler::logger::Level::error,
-                                 "command " + call.command + " failed: " + failure.what());
+                                 "command " + std::string(command) + " failed: " + failure.what());
     if (!once->sent.exchange(true)) once->reply(Reply{false, failure_json(failure.what())});
   }
 }

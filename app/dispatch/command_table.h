@@ -57,6 +57,11 @@ void reply_with(runtime::Responder& responder, T&& outcome) {
   }
 }
 
+// Runs `work` with a Responder that passes its one answer to `reply`. When `work` throws, the failure
+// is logged as "command <command> failed: <what>" and answered with its text, unless an answer went
+// out already.
+void answer_once(std::string_view command, ReplyFn reply, const std::function<void(runtime::Responder)>& work);
+
 // Runs a body with its decoded arguments. A body that takes a Responder after its arguments answers
 // through it (now or later, from any thread); any other body's return value is the answer
 // (void: null; Result<T>: the value or the error text; T: the value).
@@ -84,14 +89,11 @@ class CommandTable final : public Dispatcher {
 
   bool invoke(Call call, ReplyFn reply) override;
 
-  // The application handle given to bodies (without a window label).
-  const runtime::AppHandle& app() const { return app_; }
-
   // Calls arriving afterwards are accepted and never answered (the program is ending).
   void stop() { stopped_ = true; }
 
-  // The application handle given to bodies, for bodies whose row takes no handle argument but that
-  // run their work on the program's pools.
+  // The application handle given to bodies (without a window label), for bodies whose row takes no
+  // handle argument but that run their work on the program's pools.
   const runtime::AppHandle& program_handle() const { return app_; }
 
   struct RowInfo {

@@ -8,10 +8,10 @@
 #include "app/dispatch/command_table.h"
 #include "context/acl/service_base.h"
 #include "handler/boot/set_up_application.h"
-#include "handler/plugins/core_operations.h"
 #include "handler/camera_intake/usb_listener.h"
 #include "handler/camera_state/camera_state.h"
 #include "handler/logger/logger.h"
+#include "handler/plugins/core_operations.h"
 #include "handler/runtime/app_handle.h"
 #include "handler/runtime/front_events.h"
 #include "handler/runtime/task_runtime.h"
@@ -31,27 +31,24 @@ class RunningCore final : public Core {
  public:
   RunningCore(const CoreOptions& options, std::shared_ptr<EventSink> events, std::shared_ptr<runtime::Windows> windows,
               std::shared_ptr<runtime::OnceStart> usb_listener_start)
-      : runtime_(std::make_shared<runtime::TaskRuntime>()),
-        usb_listener_start_(std::move(usb_listener_start)),
-        listeners_(std::make_shared<runtime::FrontEventListeners>()),
-        app_{
+      : app_{
             .events = std::move(events),
             .paths = std::make_shared<const runtime::AppPaths>(
                 runtime::AppPaths{options.data_dir, options.resources_dir, options.volumes_root}),
-            .listeners = listeners_,
-            .runtime = runtime_,
-            .usb_listener_start = usb_listener_start_,
+            .listeners = std::make_shared<runtime::FrontEventListeners>(),
+            .runtime = std::make_shared<runtime::TaskRuntime>(),
+            .usb_listener_start = std::move(usb_listener_start),
             .windows = std::move(windows),
             .volumes = make_volumes(options),
             .window_label = {},
         },
-        table_(runtime_, app_),
+        table_(app_.runtime, app_),
         plugins_(std::make_shared<handler::plugins::PluginOperations>()),
         access_(table_, context::acl::build_application_authority(context::service_base()), plugins_, app_) {
     add_commands(table_);
     handler::plugins::add_core_operations(*plugins_, {.open_url = options.open_url});
-    usb_listener_start_->set_each_call(handler::camera_intake::log_listener_request);
-    usb_listener_start_->set([this] {
+    app_.usb_listener_start->set_each_call(handler::camera_intake::log_listener_request);
+    app_.usb_listener_start->set([this] {
       const std::lock_guard lock(usb_listener_mutex_);
       if (stopped_) return;
       usb_listener_ = std::make_unique<handler::camera_intake::UsbListener>(handler::camera_intake::CameraContext{
@@ -66,10 +63,10 @@ class RunningCore final : public Core {
   handler::plugins::PluginOperations& plugin_operations() override { return *plugins_; }
 
   void deliver_front_event(std::string_view event, std::string payload_json) override {
-    listeners_->deliver(event, payload_json);
+    app_.listeners->deliver(event, payload_json);
   }
 
-  void start_usb_listener() override { usb_listener_start_->start(); }
+  void start_usb_listener() override { app_.usb_listener_start->start(); }
 
   void shutdown() override {
     {
@@ -78,13 +75,10 @@ class RunningCore final : public Core {
       usb_listener_.reset();
     }
     table_.stop();
-    runtime_->stop();
+    app_.runtime->stop();
   }
 
  private:
-  std::shared_ptr<runtime::TaskRuntime> runtime_;
-  std::shared_ptr<runtime::OnceStart> usb_listener_start_;
-  std::shared_ptr<runtime::FrontEventListeners> listeners_;
   runtime::AppHandle app_;
   CommandTable table_;
   std::shared_ptr<handler::plugins::PluginOperations> plugins_;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "config/codec/failure.h"
 #include "handler/logger/logger.h"
 #include "platform/files/replace_file.h"
 
@@ -10,9 +11,7 @@ namespace {
 
 using logger::Level;
 
-Error system_error_text(const std::error_code& error) {
-  return Error{error.message() + " (os error " + std::to_string(error.value()) + ")"};
-}
+Error system_error_text(const std::error_code& error) { return Error{codec::io_failure(error.value()).message}; }
 
 bool is_plain_file_name(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;

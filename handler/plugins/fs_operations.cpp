@@ -1,15 +1,13 @@
 // fs: exists, read_dir and write_file on absolute paths admitted by the plugin's global scope.
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 #include "context/acl/path_glob.h"
 #include "handler/plugins/base64.h"
 #include "handler/plugins/core_operations.h"
+#include "platform/files/replace_file.h"
 
 namespace norva::handler::plugins {
 
@@ -87,25 +85,8 @@ Result<std::string> write_file(const PluginCall& call) {
   if (!data) return make_error(data.error());
   const auto bytes = base64_decode(*data);
   if (!bytes) return invalid_arg(call, "data", "not Base64");
-  static std::atomic<unsigned> counter{0};
-  const fs::path temporary = path->parent_path() / ("." + path->filename().string() + ".norva-" +
-                                                    std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return make_error("failed to write file " + path->string());
-    }
-  }
-  std::error_code error;
-  fs::rename(temporary, *path, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return make_error("failed to write file " + path->string() + ": " + error.message());
+  if (auto written = platform::replace_file(*path, *bytes); !written) {
+    return make_error("failed to write file " + path->string() + ": " + written.error());
   }
   return std::string("null");
 }

@@ -14,17 +14,17 @@
 // "drone": text, "rows": [FilterPos]}, the rows through the position calculator in key/value mode,
 // and test_block_import {"folder": text, "rows": [FilterPos], "combined": bool, "flightCount": u32,
 // "photogroups": [OpticalProperties]}, the photo import workbook written as the copy writes it
-// (null or the error text),
-// test_attach_camera {"config": CameraConfig or null, "drives": [Drives]}, which puts into the
-// camera information slot a record with that configuration row and disk list (as the intake does
-// once the camera's disk set is complete), and test_detach_camera {}, which empties the slot.
+// (null or the error text), test_attach_camera {"config": CameraConfig or null, "drives": [Drives]},
+// which puts into the camera information slot a record with that configuration row and disk list
+// (as the intake does once the camera's disk set is complete), and test_detach_camera {}, which
+// empties the slot.
 //
 // Standard input: one call a line, {"cmd":"name","args":{…}}; optional keys: "window" (the calling
 // window's label, default "main"), "origin" (the calling page's origin, such as
 // "https://example.com"; default the program's own) and "bytes": true (the call carries a byte body
-// instead of arguments). Standard output, one JSON line each, as they happen:
-// A line {"emit":"name","payload":…} instead hands an event to the program, as a window sends it
-// (for instance "abort_download"); it gets no reply but counts as an input line.
+// instead of arguments). A line {"emit":"name","payload":…} instead hands an event to the program,
+// as a window sends it (for instance "abort_download"); it gets no reply but counts as an input line.
+// Standard output, one JSON line each, as they happen:
 //   {"reply":n,"ok":true|false,"value":…}   the reply to input line n (counted from 1)
 //   {"event":"name","payload":…}            an event to the windows
 //   {"channel":id,"message":…}              a message on a progress channel
@@ -33,29 +33,33 @@
 // folder's logs/norva.log only, and the console lines to standard error, so that standard output
 // carries nothing else. The windows are a double that logs each request ("windows: show main").
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/dispatch/command_table.h"
 #include "app/dispatch/core.h"
 #include "config/camera_model/camera_model.h"
-#include "config/position_row/filter_pos.h"
-#include "handler/pos_calculator/calculator.h"
-#include "config/xml_type/xml_records.h"
-#include "handler/xlsx/block_import_workbook.h"
 #include "config/codec/codec.h"
+#include "config/codec/writer.h"
+#include "config/position_row/filter_pos.h"
+#include "config/xml_type/xml_records.h"
 #include "handler/camera_configs/camera_configs.h"
 #include "handler/camera_state/camera_state.h"
-#include "config/codec/writer.h"
 #include "handler/logger/console.h"
 #include "handler/logger/logger.h"
+#include "handler/pos_calculator/calculator.h"
 #include "handler/runtime/windows.h"
+#include "handler/xlsx/block_import_workbook.h"
 #include "platform/paths/paths.h"
 
 namespace {
