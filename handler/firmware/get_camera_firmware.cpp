@@ -12,6 +12,7 @@
 
 #include "config/flights/drives.h"
 #include "config/structure/camera_config.h"
+#include "context/acl/service_base.h"
 #include "handler/camera_state/camera_state.h"
 #include "handler/file/folder_commands.h"
 #include "handler/firmware/download_to_file.h"
@@ -101,7 +102,7 @@ Result<void> run(const std::string& url, const std::string& version, const runti
   const fs::path folder = temp / version;
   console::print_console_line("下载固件zip文件路径:" + zip.string());
 
-  auto address = request_url(service_base(), url);
+  auto address = request_url(context::service_base(), url);
   if (!address) return download_failure(address.error());
   if (auto downloaded = download_to_file(*address, zip, app, configured_download_limits()); !downloaded) {
     return download_failure(downloaded.error());

@@ -2,13 +2,8 @@
 
 #include <curl/curl.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
-
-#ifndef NORVA_SERVICE_BASE
-#define NORVA_SERVICE_BASE "http://localhost:8992"
-#endif
 
 namespace norva::handler::firmware {
 namespace {
@@ -54,13 +49,6 @@ Result<Url> parse(const std::string& text) {
 }
 
 }  // namespace
-
-std::string service_base() {
-  const char* env = std::getenv("NORVA_SERVICE_BASE");
-  std::string base = env != nullptr && *env != '\0' ? env : NORVA_SERVICE_BASE;
-  while (base.ends_with('/')) base.pop_back();
-  return base;
-}
 
 Result<std::string> request_url(const std::string& base, const std::string& path_and_query) {
   auto base_url = parse(base);

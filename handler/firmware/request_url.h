@@ -7,10 +7,6 @@
 
 namespace norva::handler::firmware {
 
-// The service base address of the running program: the environment variable NORVA_SERVICE_BASE
-// when set and not empty, else the build setting of that name; without a trailing "/".
-std::string service_base();
-
 // `base` + `path_and_query`, parsed and written back by curl's URL parser. Refused when either
 // does not parse, the scheme is not http or https, or the result's scheme, host or port differs
 // from the base's (a path that sneaks in another authority).

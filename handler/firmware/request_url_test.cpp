@@ -38,13 +38,5 @@ TEST(RequestUrl, StaysOnTheBaseServer) {
   }
 }
 
-TEST(RequestUrl, TheEnvironmentOverridesTheBuildSettingWithoutTrailingSlash) {
-  ::setenv("NORVA_SERVICE_BASE", "https://fw.example:9000//", 1);
-  EXPECT_EQ(service_base(), "https://fw.example:9000");
-  ::setenv("NORVA_SERVICE_BASE", "", 1);
-  EXPECT_EQ(service_base(), "http://localhost:8992");
-  ::unsetenv("NORVA_SERVICE_BASE");
-}
-
 }  // namespace
 }  // namespace norva::handler::firmware

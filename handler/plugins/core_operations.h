@@ -1,4 +1,4 @@
-// The plugin operations that need no window: file system, paths, HTTP client, log and shell.
+// The plugin operations that need no window: file system, paths, HTTP client, log, shell and updater.
 #pragma once
 
 #include <functional>
@@ -21,5 +21,6 @@ void add_path_operations(PluginOperations& operations);
 void add_log_operations(PluginOperations& operations);
 void add_shell_operations(PluginOperations& operations, std::function<void(const std::string&)> open_url);
 void add_http_operations(PluginOperations& operations);
+void add_updater_operations(PluginOperations& operations);
 
 }  // namespace norva::handler::plugins

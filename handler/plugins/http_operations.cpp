@@ -372,16 +372,9 @@ void add_http_operations(PluginOperations& operations) {
     const auto& fetch = *found_fetch;
     auto save_to = optional_text_arg(call, "saveTo");
     if (!save_to) return responder.fail(failure_value(save_to.error()));
-    std::optional<runtime::Channel> channel;
-    if (const auto found = call.args.find("channel"); found != call.args.end() && !found->is_null()) {
-      const auto id = found->is_string() && found->get<std::string>().starts_with("__CHANNEL__:")
-                          ? found->get<std::string>().substr(12)
-                          : std::string();
-      if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 19) {
-        return responder.fail(failure_value(invalid_arg(call, "channel", "expected a string in the `__CHANNEL__:ID` format").message));
-      }
-      channel = runtime::Channel{std::stoull(id), call.app.events};
-    }
+    auto channel_found = optional_channel_arg(call, "channel");
+    if (!channel_found) return responder.fail(failure_value(channel_found.error()));
+    const std::optional<runtime::Channel> channel = *channel_found;
     if (*save_to) {
       const fs::path path(**save_to);
       if (path.empty() || !path.is_absolute() || (*save_to)->find('\0') != std::string::npos || !path.has_filename()) {

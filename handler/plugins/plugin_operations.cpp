@@ -26,6 +26,18 @@ Result<std::optional<std::string>> optional_text_arg(const PluginCall& call, std
   return std::optional<std::string>(found->get<std::string>());
 }
 
+Result<std::optional<runtime::Channel>> optional_channel_arg(const PluginCall& call, std::string_view key) {
+  const auto found = call.args.find(key);
+  if (found == call.args.end() || found->is_null()) return std::optional<runtime::Channel>();
+  const auto id = found->is_string() && found->get<std::string>().starts_with("__CHANNEL__:")
+                      ? found->get<std::string>().substr(12)
+                      : std::string();
+  if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 19) {
+    return invalid_arg(call, key, "expected a string in the `__CHANNEL__:ID` format");
+  }
+  return std::optional<runtime::Channel>(runtime::Channel{std::stoull(id), call.app.events});
+}
+
 Result<std::string> text_arg(const PluginCall& call, std::string_view key) {
   auto value = optional_text_arg(call, key);
   if (!value) return make_error(value.error());

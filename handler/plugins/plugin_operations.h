@@ -1,6 +1,6 @@
 // The table of plugin operations the front end reaches as "plugin:<plugin>|<operation>" once the
 // access check has admitted the request. The core adds the operations that need no window (files,
-// paths, HTTP, log, shell); the desktop shell adds the window, dialog and event ones when it attaches.
+// paths, HTTP, log, shell, updater); the desktop shell adds the window, dialog and event ones when it attaches.
 #pragma once
 
 #include <functional>
@@ -49,6 +49,8 @@ class PluginOperations {
 Result<std::string> text_arg(const PluginCall& call, std::string_view key);
 Result<std::optional<std::string>> optional_text_arg(const PluginCall& call, std::string_view key);
 Error invalid_arg(const PluginCall& call, std::string_view key, std::string_view reason);
+// A progress channel passed as "__CHANNEL__:<id>"; nothing when the key is absent or null.
+Result<std::optional<runtime::Channel>> optional_channel_arg(const PluginCall& call, std::string_view key);
 
 // A failure text as the reply's JSON value.
 std::string failure_value(std::string_view text);

@@ -44,6 +44,7 @@ void add_core_operations(PluginOperations& operations, CoreOperationHooks hooks)
   add_log_operations(operations);
   add_shell_operations(operations, std::move(hooks.open_url));
   add_http_operations(operations);
+  add_updater_operations(operations);
 }
 
 }  // namespace norva::handler::plugins

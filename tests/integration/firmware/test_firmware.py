@@ -4,24 +4,28 @@
 Arguments: norva-invoke, the source folder.
 """
 import hashlib
-import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).parent))
-from loopback import LoopbackServer  # noqa: E402
+sys.path.insert(0, str(Path(__file__).parents[1]))
+sys.path.insert(0, str(Path(__file__).parents[2] / "tools/loopback_server"))
+from invoke_lines import Invoke  # noqa: E402
+from loopback import LoopbackServer, make_throwaway_ca  # noqa: E402
+
+sys.path.insert(0, str(Path(__file__).parents[2] / "fixtures/firmware"))
+import make_packages  # noqa: E402
 
 INVOKE = None
 SOURCE = None
 PACKAGES = None
 IMAGE = None
 SERVER = None
+HTTPS = None
 
 ABORTED = "固件下载失败,错误: USB设备断开，中止下载"
 
@@ -52,51 +56,6 @@ def tree_hash(folder):
     return digest.hexdigest()
 
 
-class Invoke:
-    """norva-invoke as a running process: lines in, replies and events out as they come."""
-
-    def __init__(self, data, env):
-        self.process = subprocess.Popen(
-            [INVOKE, "--data-dir", str(data), "--test-commands"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE, env={**os.environ, **env})
-        self.sent = 0
-        self.lines = []
-
-    def send(self, item):
-        self.process.stdin.write((json.dumps(item, ensure_ascii=False) + "\n").encode())
-        self.process.stdin.flush()
-        self.sent += 1
-        return self.sent
-
-    def call(self, command, args):
-        return self.send({"cmd": command, "args": args})
-
-    def wait_reply(self, number, timeout=60):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            for item in self.lines:
-                if item.get("reply") == number:
-                    return item["ok"], item["value"]
-            line = self.process.stdout.readline()
-            if not line:
-                break
-            self.lines.append(json.loads(line))
-        raise AssertionError(f"no reply to line {number}: {self.lines}")
-
-    def finish(self):
-        self.process.stdin.close()
-        for line in self.process.stdout:
-            self.lines.append(json.loads(line))
-        errors = self.process.stderr.read().decode()
-        self.process.wait(timeout=60)
-        self.process.stdout.close()
-        self.process.stderr.close()
-        return errors
-
-    def events(self, name):
-        return [item["payload"] for item in self.lines if item.get("event") == name]
-
-
 class FirmwareCase(unittest.TestCase):
     def setUp(self):
         self.root = Path(tempfile.mkdtemp(prefix="norva_firmware_it_"))
@@ -115,7 +74,7 @@ class FirmwareCase(unittest.TestCase):
         return [drive(self.gps, 0), drive(self.lens1, 1), drive(self.lens3, 3)]
 
     def run_calls(self, calls, env=None):
-        invoke = Invoke(self.data, {**self.env, **(env or {})})
+        invoke = Invoke(INVOKE, self.data, {**self.env, **(env or {})})
         numbers = [invoke.call(c, a) for c, a in calls]
         replies = [invoke.wait_reply(n, timeout=120) for n in numbers]
         self.errors = invoke.finish()
@@ -201,6 +160,8 @@ class Refusals(FirmwareCase):
             ("/ok/upper.zip", "2.1", {}, "asset not found: 固件bin文件不存在", True),
             ("/ok/escape.zip", "2.1", {}, "asset not found: 固件bin文件不存在", True),
             ("/ok/bomb.zip", "2.1", {"NORVA_ZIP_MAX_BYTES": str(1 << 20)}, "asset not found: 解压文件失败", True),
+            ("/ok/ok.zip", "2.1", {"NORVA_SERVICE_BASE": f"https://127.0.0.1:{HTTPS.port}"},
+             "固件下载失败,错误: SSL certificate problem", False),  # a certificate nobody vouches for
             ("/ok/ok.zip", "../2.1", {}, "invalid firmware version", False),
             ("/ok/ok.zip", "", {}, "invalid firmware version", False),
             ("ok/ok.zip", "2.1", {}, "invalid firmware url", False),
@@ -230,7 +191,7 @@ class Refusals(FirmwareCase):
 
 class Abort(FirmwareCase):
     def start(self, env=None):
-        invoke = Invoke(self.data, {**self.env, **(env or {})})
+        invoke = Invoke(INVOKE, self.data, {**self.env, **(env or {})})
         invoke.call("test_attach_camera", {"config": config_row(1), "drives": self.disks()})
         return invoke
 
@@ -269,20 +230,56 @@ class Abort(FirmwareCase):
         self.assertEqual(len(SERVER.requests()), requests + 1)
 
 
+class KillMidCopy(FirmwareCase):
+    """The program killed while it copies: each lens disk holds the old image or the new one whole,
+    beside at most a temporary name, whenever the kill lands."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.big = make_packages.make_big(PACKAGES, 64 << 20)
+
+    def test_a_kill_never_leaves_a_short_image(self):
+        for watched in ("LENS1", "LENS3"):
+            with self.subTest(killed_while_copying_to=watched):
+                for disk in (self.lens1, self.lens3):
+                    (disk / "NV_2.1.bin").write_bytes(b"old image")
+                invoke = Invoke(INVOKE, self.data, self.env)
+                invoke.call("test_attach_camera", {"config": config_row(1), "drives": self.disks()})
+                invoke.call("get_camera_firmware", {"url": "/ok/big.zip", "version": "2.1"})
+                invoke.process.stdin.flush()
+                end = time.monotonic() + 120
+                while invoke.process.poll() is None and time.monotonic() < end:
+                    if any(name.endswith(".norva-tmp") for name in os.listdir(self.camera / watched)):
+                        break
+                    time.sleep(0.002)
+                invoke.process.kill()
+                invoke.process.wait()
+                for stream in (invoke.process.stdin, invoke.process.stdout, invoke.process.stderr):
+                    stream.close()
+                for disk in (self.lens1, self.lens3):
+                    image = (disk / "NV_2.1.bin").read_bytes()
+                    self.assertIn(image, (b"old image", self.big), f"{disk}: {len(image)} bytes")
+                    others = [p.name for p in disk.iterdir() if p.name not in ("NV_2.1.bin", "SYSTEM")]
+                    self.assertTrue(all(name.endswith(".norva-tmp") for name in others), others)
+                    for name in others:
+                        (disk / name).unlink()
+
+
 def main():
-    global INVOKE, SOURCE, PACKAGES, IMAGE, SERVER
+    global INVOKE, SOURCE, PACKAGES, IMAGE, SERVER, HTTPS
     INVOKE, SOURCE = sys.argv[1], Path(sys.argv[2])
-    sys.path.insert(0, str(SOURCE / "tests/fixtures/firmware"))
-    import make_packages
 
     work = Path(tempfile.mkdtemp(prefix="norva_firmware_server_"))
     PACKAGES = work / "packages"
     IMAGE = make_packages.make_all(PACKAGES)
-    SERVER = LoopbackServer(SOURCE, PACKAGES, work)
+    SERVER = LoopbackServer(PACKAGES, work)
+    _, cert, key = make_throwaway_ca(work / "ca")
+    HTTPS = LoopbackServer(PACKAGES, work, cert, key)
     try:
         result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
     finally:
         SERVER.stop()
+        HTTPS.stop()
         shutil.rmtree(work, ignore_errors=True)
     sys.exit(0 if result.wasSuccessful() else 1)
 

@@ -61,8 +61,14 @@ void run_cases(const std::vector<std::string>& flags, const std::vector<Case>& c
 
 class PluginAccessTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("NORVA_SERVICE_BASE", ("http://localhost:" + std::to_string(server_.port())).c_str(), 1); }
-  void TearDown() override { unsetenv("NORVA_SERVICE_BASE"); }
+  void SetUp() override {
+    setenv("NORVA_SERVICE_BASE", ("http://localhost:" + std::to_string(server_.port())).c_str(), 1);
+    setenv("NORVA_UPDATE_URL", "", 1);
+  }
+  void TearDown() override {
+    unsetenv("NORVA_SERVICE_BASE");
+    unsetenv("NORVA_UPDATE_URL");
+  }
 
   std::vector<std::string> flags() const { return {"--data-dir", (data_.path() / "data").string()}; }
   std::string service(const std::string& path) const { return "http://localhost:" + std::to_string(server_.port()) + path; }
@@ -88,8 +94,8 @@ TEST_F(PluginAccessTest, AccessCheckAndOperations) {
       {call("plugin:shell|spawn", {{"program", "sh"}}), false, not_allowed("plugin:shell|spawn")},
       // Granted, but the window operations belong to the desktop shell: none here.
       {call("plugin:window|set_title", {{"title", "x"}}), false, not_found("plugin:window|set_title")},
-      // The updater's window grants admit its check from the login window; its body is not built here.
-      {call("plugin:updater|check", json::object(), "loginScreen"), false, not_found("plugin:updater|check")},
+      // The updater's window grants admit its check from the login window; this build has no endpoint.
+      {call("plugin:updater|check", json::object(), "loginScreen"), false, "no update endpoint configured"},
       // Granted keys that name no operation.
       {call("plugin:fs|scope-app-index", json::object()), false, not_found("plugin:fs|scope-app-index")},
       {call("plugin:fs|scope-app-recursive", json::object()), false, not_found("plugin:fs|scope-app-recursive")},
