@@ -196,3 +196,50 @@ describe('camera disks', () => {
     expect(lensFileName('Q', 'EN')).toBe('Front.opt');
   });
 });
+
+describe('photo facts', () => {
+  it('reads the product namespace first, the shutter as 1/round(2^value), the RTK flag as text', async () => {
+    const { photoFacts } = await import('./photoFacts');
+    const facts = photoFacts('a.jpg', {
+      ifd0: { Model: 'NORVAT587PRO' }, exif: { ShutterSpeedValue: 9.965784, ISO: 100, WhiteBalance: 'Auto' },
+      'drone-dji': { GpsLongitude: 114.25, GpsLatitude: 30.5, AbsoluteAltitude: 88.5, Pitch: 1 },
+      norva: { SN: 'SN01', DateTime: '2024-05-01 10:00:00', RTK: 50, Pitch: -90, Roll: 0, Yaw: 45, NorvaData: 'true,1,x,8192,5460' },
+    });
+    expect(facts).toMatchObject({ model: 'NORVAT587PRO', sn: 'SN01', shutter: '1/1000', iso: '100', lon: '114.25', lat: '30.5', alt: '88.5', rtk: 'tools.rtk.fixed', pitch: '-90', yaw: '45' });
+    expect(facts.lens).toMatchObject({ read: true, pixelWidth: 8192 });
+    expect(photoFacts('b.png', {})).toMatchObject({ model: '', shutter: '', rtk: 'tools.rtk.none', lens: null });
+  });
+});
+
+describe('flight arrangement', async () => {
+  const { clashFreeName, checkArrangement, groupPhotos, pairedRows, rowsOfGroups, validFlightName } = await import('./arrangeFlight');
+  it.each([
+    ['A', [], 'A'],
+    ['A', ['A'], 'A(1)'],
+    ['A', ['A', 'A(1)'], 'A(2)'],
+    ['A', ['A', 'AB'], 'A(2)'],
+    ['A', ['A', 'A(1)', 'A(2)'], 'A(3)'],
+    ['A', ['A', 'A(2)'], 'A(3)'],
+    ['A', ['B'], 'A'],
+  ])('%s among %j is %s', (name, existing, free) => expect(clashFreeName(name, existing)).toBe(free));
+
+  it('flight names need "_F"', () => {
+    expect(validFlightName('site_F01')).toBe(true);
+    expect(validFlightName('site01')).toBe(false);
+  });
+
+  it('photos from a folder, rows per group, pairing by position', () => {
+    const photos = [groupPhotos('/p/q', ['b.JPG', 'a.JPG', 'x.txt', 'c.jpg', 'd.DNG'], 0), [], [], [], []];
+    expect(photos[0].map((p) => [p.id, p.camera, p.file_name])).toEqual([[0, 1, 'a.JPG'], [1, 1, 'b.JPG'], [2, 1, 'd.DNG']]);
+    const rows = arrangeRows([['1', '1', '9'], ['2', '1', '8'], ['3', '2', '7']], ['id', 'camera', 'roll']);
+    const groups = rowsOfGroups(0, [rows]);
+    expect(groups.map((g) => g.length)).toEqual([2, 1, 0, 0, 0]);
+    expect(checkArrangement({ bound: true, photos, rows: groups, lensCount: 5 })).toEqual({ ok: true, mismatch: true });
+    expect(checkArrangement({ bound: false, photos, rows: groups, lensCount: 5 })).toEqual({ ok: false, key: 'tools.arrange.notMatched' });
+    expect(checkArrangement({ bound: true, photos, rows: groups, lensCount: 0 })).toEqual({ ok: false, key: 'tools.arrange.incomplete' });
+    const paired = pairedRows(photos, groups, '/t/site_F1');
+    expect(paired).toHaveLength(2);
+    expect(paired[1]).toMatchObject({ id: '2', file_name: 'b.JPG', path: '/p/q/b.JPG', roll: 8, p_roll_cc: -8, directory: '/t/site_F1/Q', copy: false });
+    expect(rowsOfGroups(1, [rows, rows]).map((g) => g.length)).toEqual([3, 3, 0, 0, 0]);
+  });
+});
