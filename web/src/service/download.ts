@@ -89,7 +89,9 @@ export class Downloader {
         }
       });
       await this.transport.readBody(job.rid, { channel, saveTo });
-      return job.aborted ? { ok: false, error: 'cancel' } : { ok: true, path: saveTo, contentType: contentType(head.headers) };
+      if (job.aborted) return { ok: false, error: 'cancel' };
+      const type = contentType(head.headers);
+      return type ? { ok: true, path: saveTo, contentType: type } : { ok: true, path: saveTo };
     } catch (failure) {
       if (job.aborted) return { ok: false, error: 'cancel' };
       const text = String((failure as Error)?.message ?? failure);
