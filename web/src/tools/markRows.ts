@@ -47,3 +47,11 @@ export function pascalKeys(row: Record<string, unknown>): Record<string, unknown
   }
   return out;
 }
+
+const EXPORT_KEYS = ['Id', 'Camera', 'Group', 'Lat', 'Lon', 'AbsAlt', 'RltAlt', 'Pitch', 'Roll', 'Yaw', 'Q', 'Date', 'Time'];
+
+// A POS row as an export row: PascalCase keys, only those of the export.
+export function exportRow(row: Record<string, unknown>): Record<string, unknown> {
+  const keyed = pascalKeys(row);
+  return Object.fromEntries(EXPORT_KEYS.filter((k) => keyed[k] !== undefined).map((k) => [k, keyed[k]]));
+}

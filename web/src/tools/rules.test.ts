@@ -5,7 +5,7 @@ import { lensBlock, parseDewarpData } from './lensBlock';
 import { markQualityKey, photoRtkKey } from './rtk';
 import { CONTACT_PATTERNS, checkFeedback, ContactKind } from './feedback';
 import { allBound, arrangeRows, bindHeader, snakeCase } from './posColumns';
-import { byId, pascalKeys, rowsPerLens } from './markRows';
+import { byId, exportRow, pascalKeys, rowsPerLens } from './markRows';
 import { lensFileName, lensOfDisk, targetDisk } from './cameraDisks';
 
 describe('versions', () => {
@@ -179,7 +179,10 @@ describe('mark rows', () => {
     expect(byId(rows).map((r) => r.Id)).toEqual(['2', '3', '9', '10', '65532', '']);
     expect(rowsPerLens(rows as never).map((l) => l.map((r) => r.Id))).toEqual([['9', '10', '65532'], ['2', ''], [], [], []]);
   });
-  it('PascalCase keys', () => expect(pascalKeys({ abs_alt: 1, id: '2', photogroup_name: 'X' })).toEqual({ AbsAlt: 1, Id: '2', PhotogroupName: 'X' }));
+  it('PascalCase keys; an export row keeps only the export keys', () => {
+    expect(pascalKeys({ abs_alt: 1, id: '2', photogroup_name: 'X' })).toEqual({ AbsAlt: 1, Id: '2', PhotogroupName: 'X' });
+    expect(exportRow({ abs_alt: 1, id: '2', photogroup_name: 'X', yaw: null })).toEqual({ AbsAlt: 1, Id: '2', Yaw: null });
+  });
 });
 
 describe('camera disks', () => {
