@@ -14,9 +14,11 @@
 // Test control (not part of the service):
 //   GET  /__requests                  every request so far: method, path, query, headers, body
 //   POST /__mode                      {slowMs?, cutBody?, firmware?, missing?: [fileType...],
-//                                      zips?: {fileType: [{name, text}]}, html?: [fileType...]} merged into the mode
+//                                      zips?: {fileType: [{name, text}]}, files?: {fileType: path},
+//                                      html?: [fileType...]} merged into the mode
 //   POST /__reset                     forget requests, users and mode
 import { createServer } from 'node:http';
+import { createReadStream, statSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
 import { zipStored } from './zip.mjs';
 
@@ -35,7 +37,7 @@ let requests = [];
 let users = new Map();
 let mode = {};
 const resetMode = () => {
-  mode = { slowMs: 0, cutBody: false, firmware: { ...DEFAULT_FIRMWARE }, missing: [], zips: {}, html: [] };
+  mode = { slowMs: 0, cutBody: false, firmware: { ...DEFAULT_FIRMWARE }, missing: [], zips: {}, files: {}, html: [] };
 };
 resetMode();
 
@@ -149,6 +151,11 @@ async function handle(req, res) {
       const fileType = Number(query.fileType);
       if (!Number.isInteger(fileType) || fileType < 0 || fileType > 5 || mode.missing.includes(fileType)) {
         return fail(res, 404, 'file does not exist');
+      }
+      const file = mode.files[String(fileType)];
+      if (typeof file === 'string') {
+        res.writeHead(200, { 'Content-Type': file.endsWith('.zip') ? 'application/zip' : 'application/octet-stream', 'Content-Length': statSync(file).size });
+        return createReadStream(file).pipe(res);
       }
       const { type, body } = downloadBody(fileType, query);
       res.writeHead(200, { 'Content-Type': type, 'Content-Length': body.length });

@@ -1,5 +1,5 @@
-// The firmware image inside an unpacked system package: the first ".bin" file of the folder named
-// by the version, descending through nested folders of that same name.
+// The firmware image inside an unpacked system package: the first ".bin" file of the unpacked
+// folder (named by the version), descending through nested folders of that same name.
 import { joinPath } from '../ipc/paths';
 
 export interface Entry {
@@ -15,7 +15,7 @@ const MAX_DEPTH = 32;
 export type BinFound = { ok: true; path: string; name: string } | { ok: false; error: string };
 
 export async function findFirmwareBin(listDir: ListDir, unpacked: string, version: string): Promise<BinFound> {
-  let folder = joinPath(unpacked, version);
+  let folder = unpacked;
   for (let depth = 0; depth < MAX_DEPTH; depth++) {
     let entries: Entry[];
     try {

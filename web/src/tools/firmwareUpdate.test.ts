@@ -114,3 +114,30 @@ describe('firmware updates', () => {
     expect(f.temp()).toEqual([]);
   });
 });
+
+describe('the image of an unpacked system package', async () => {
+  const { findFirmwareBin, BIN_NOT_FOUND } = await import('./binSearch');
+  const tree = (paths: string[]) => async (folder: string) => {
+    const names = new Map<string, boolean>();
+    for (const p of paths) {
+      if (!p.startsWith(folder + '/')) continue;
+      const rest = p.slice(folder.length + 1).split('/');
+      names.set(rest[0], rest.length === 1);
+    }
+    if (names.size === 0) throw new Error('no folder');
+    return [...names].map(([name, isFile]) => ({ name, isFile, isDirectory: !isFile }));
+  };
+  it.each([
+    ['at the top', ['/t/2.0/b.bin', '/t/2.0/a.txt'], '/t/2.0/b.bin'],
+    ['first by name', ['/t/2.0/z.bin', '/t/2.0/a.BIN'], '/t/2.0/a.BIN'],
+    ['two levels down', ['/t/2.0/2.0/2.0/fw.bin', '/t/2.0/other/x.bin'], '/t/2.0/2.0/2.0/fw.bin'],
+  ])('%s', async (_name, paths, found) => {
+    expect(await findFirmwareBin(tree(paths), '/t/2.0', '2.0')).toMatchObject({ ok: true, path: found });
+  });
+  it.each([
+    ['only in another folder', ['/t/2.0/other/x.bin']],
+    ['nothing unpacked', []],
+  ])('%s: not found', async (_name, paths) => {
+    expect(await findFirmwareBin(tree(paths), '/t/2.0', '2.0')).toEqual({ ok: false, error: BIN_NOT_FOUND });
+  });
+});
