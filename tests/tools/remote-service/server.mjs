@@ -13,9 +13,12 @@
 //   GET  /api/download                query fileType (0..5), version, model, cameraSn, software, fileVersion, drone
 // Test control (not part of the service):
 //   GET  /__requests                  every request so far: method, path, query, headers, body
-//   POST /__mode                      {slowMs?, cutBody?, firmware?, missing?: [fileType...]} merged into the mode
+//   POST /__mode                      {slowMs?, cutBody?, firmware?, missing?: [fileType...],
+//                                      zips?: {fileType: [{name, text}]}, files?: {fileType: path},
+//                                      html?: [fileType...]} merged into the mode
 //   POST /__reset                     forget requests, users and mode
 import { createServer } from 'node:http';
+import { createReadStream, statSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
 import { zipStored } from './zip.mjs';
 
@@ -34,7 +37,7 @@ let requests = [];
 let users = new Map();
 let mode = {};
 const resetMode = () => {
-  mode = { slowMs: 0, cutBody: false, firmware: { ...DEFAULT_FIRMWARE }, missing: [] };
+  mode = { slowMs: 0, cutBody: false, firmware: { ...DEFAULT_FIRMWARE }, missing: [], zips: {}, files: {}, html: [] };
 };
 resetMode();
 
@@ -58,6 +61,11 @@ function newAccount(id, fields) {
 
 // File bodies of the download kinds: a ZIP for the lens package and the system firmware, else an image.
 function downloadBody(fileType, query) {
+  if (mode.html.includes(fileType)) return { type: 'text/html; charset=utf-8', body: Buffer.from('<html><body>maintenance</body></html>') };
+  const entries = mode.zips[String(fileType)];
+  if (Array.isArray(entries)) {
+    return { type: 'application/zip', body: zipStored(entries.map((e) => ({ name: e.name, data: Buffer.from(e.text ?? '') }))) };
+  }
   const name = `${query.model || 'model'}_${query.fileVersion || '0'}`;
   if (fileType === 4 || fileType === 5) {
     return { type: 'application/zip', body: zipStored([{ name: `${name}/firmware.bin`, data: Buffer.from(`kind ${fileType} ${name}\n`) }]) };
@@ -143,6 +151,11 @@ async function handle(req, res) {
       const fileType = Number(query.fileType);
       if (!Number.isInteger(fileType) || fileType < 0 || fileType > 5 || mode.missing.includes(fileType)) {
         return fail(res, 404, 'file does not exist');
+      }
+      const file = mode.files[String(fileType)];
+      if (typeof file === 'string') {
+        res.writeHead(200, { 'Content-Type': file.endsWith('.zip') ? 'application/zip' : 'application/octet-stream', 'Content-Length': statSync(file).size });
+        return createReadStream(file).pipe(res);
       }
       const { type, body } = downloadBody(fileType, query);
       res.writeHead(200, { 'Content-Type': type, 'Content-Length': body.length });

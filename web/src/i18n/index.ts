@@ -4,8 +4,9 @@ import { createI18n } from 'vue-i18n';
 import cn from './cn';
 import en from './en';
 import type { LanguageCode } from '../ipc/types';
+import { toolMessages } from '../tools/messages';
 
-export const messages = { CN: cn, EN: en };
+export const messages = { CN: { ...cn, ...toolMessages.CN }, EN: { ...en, ...toolMessages.EN } };
 
 export const i18n = createI18n({
   legacy: false,

@@ -8,7 +8,7 @@ export const DOWNLOAD_TIMEOUT_MS = 1_800_000;
 export const DOWNLOAD_BUSY = '文件下载中';
 export const ABORT_REASON = '用户主动取消下载';
 
-export type DownloadOutcome = { ok: true; path: string } | { ok: false; error: 'cancel' | 'timeout' | number | string };
+export type DownloadOutcome = { ok: true; path: string; contentType?: string } | { ok: false; error: 'cancel' | 'timeout' | number | string };
 
 export interface DownloadHooks {
   makeChannel(onmessage: (message: unknown) => void): unknown;
@@ -19,6 +19,15 @@ export interface DownloadHooks {
 export function progressStep(received: number, total: number, startedMs: number, nowMs: number): [string, number, number, number] {
   const seconds = Math.max((nowMs - startedMs) / 1000, 0.001);
   return [((received / total) * 100).toFixed(2), received, total, Math.round(received / seconds)];
+}
+
+// The answer's content type, whether the headers come as an object or as [name, value] pairs.
+export function contentType(headers: unknown): string {
+  const pairs: unknown[] = Array.isArray(headers) ? headers : Object.entries((headers as Record<string, unknown>) ?? {});
+  for (const pair of pairs) {
+    if (Array.isArray(pair) && String(pair[0]).toLowerCase() === 'content-type') return String(pair[1]).toLowerCase();
+  }
+  return '';
 }
 
 export class Downloader {
@@ -80,7 +89,9 @@ export class Downloader {
         }
       });
       await this.transport.readBody(job.rid, { channel, saveTo });
-      return job.aborted ? { ok: false, error: 'cancel' } : { ok: true, path: saveTo };
+      if (job.aborted) return { ok: false, error: 'cancel' };
+      const type = contentType(head.headers);
+      return type ? { ok: true, path: saveTo, contentType: type } : { ok: true, path: saveTo };
     } catch (failure) {
       if (job.aborted) return { ok: false, error: 'cancel' };
       const text = String((failure as Error)?.message ?? failure);

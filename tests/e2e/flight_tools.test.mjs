@@ -1,0 +1,414 @@
+// The camera information dialog, the tool dialogs and the flight arrangement in the real norva,
+// against the loopback stand-in of the remote service. Camera disks are plain folders; the camera's
+// description reaches the page as the events the camera intake sends.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { cleanup, norvaPath, sleep, start, tempDir, until } from './lib/harness.mjs';
+import { startTrap } from './lib/trap.mjs';
+import { startRemoteService } from './lib/remote_service.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const webDist = process.env.NORVA_WEB_DIST ?? join(here, '..', '..', 'web', 'dist');
+const shotDir = join(process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin'), '..', 'e2e-screenshots');
+
+async function screenshot(page, name) {
+  mkdirSync(shotDir, { recursive: true });
+  await page.screenshot({ path: join(shotDir, `${name}.png`), type: 'png' });
+}
+
+// Every file under a folder, relative, sorted.
+function filesUnder(root) {
+  if (!existsSync(root)) return [];
+  const out = [];
+  const walk = (dir, prefix) => {
+    for (const e of readdirSync(dir, { withFileTypes: true })) {
+      if (e.isDirectory()) walk(join(dir, e.name), `${prefix}${e.name}/`);
+      else out.push(`${prefix}${e.name}`);
+    }
+  };
+  walk(root, '');
+  return out.sort();
+}
+
+// The stand-in's body of an image download of this kind.
+function imageBody(fileType) {
+  const body = Buffer.alloc(256 * 1024);
+  for (let i = 0; i < body.length; i++) body[i] = (i * 31 + fileType) & 0xff;
+  return body;
+}
+
+// One 48-byte mark record: head, lens, trigger, GPS seconds, ECEF x y z, angles in hundredths, RTK code.
+function markRecord(lens, trigger, angles = [150, -9000, 4500], rtk = 4) {
+  const b = Buffer.alloc(48);
+  b.writeUInt8(0x40, 0);
+  b.writeUInt8(lens, 1);
+  b.writeUInt16LE(trigger, 2);
+  b.writeDoubleLE(1398564000 + trigger, 4);
+  b.writeDoubleLE(-2302974.0, 12);
+  b.writeDoubleLE(4394387.0, 20);
+  b.writeDoubleLE(3994123.0, 28);
+  b.writeInt16LE(angles[0], 36);
+  b.writeInt16LE(angles[1], 38);
+  b.writeInt16LE(angles[2], 40);
+  b.writeUInt8(rtk, 43);
+  return b;
+}
+
+const OPT_XML = (name, focal, k1) => `<?xml version="1.0" encoding="utf-8"?>
+<OpticalProperties version="1">
+    <Id>1</Id>
+    <Name>${name}</Name>
+    <ImageDimensions><Width>6000</Width><Height>4000</Height></ImageDimensions>
+    <CameraModelType>Perspective</CameraModelType>
+    <CameraModelBand>Visible</CameraModelBand>
+    <SensorSize>23.5</SensorSize>
+    <FocalLength>${focal}</FocalLength>
+    <Distortion><K1>${k1}</K1><K2>0.01</K2><K3>0</K3><P1>0.0001</P1><P2>-0.0002</P2><Direct>true</Direct></Distortion>
+    <PrincipalPoint><X>3010.5</X><Y>1995.25</Y></PrincipalPoint>
+    <AspectRatio>1</AspectRatio>
+    <Skew>0</Skew>
+</OpticalProperties>
+`;
+
+describe('flight tools', () => {
+  let trap;
+  let service;
+  let norva;
+  let main;
+  let data;
+  let work;
+  let answersFile;
+  const dirs = [];
+  let pluginsReady = false;
+
+  const answer = (...values) => writeFileSync(answersFile, values.map((v) => JSON.stringify(v)).join('\n') + '\n');
+  const emit = (name, payload) => main.evaluate((n, p) => norva.emit(n, p), name, payload);
+  const text = (selector) => main.$eval(selector, (e) => e.textContent.trim());
+  const notices = () => main.$$eval('.ant-notification-notice, .ant-message-notice', (els) => els.map((e) => e.textContent.trim()));
+  const clearNotices = () => main.evaluate(() => document.querySelectorAll('.ant-notification-notice, .ant-message-notice').forEach((e) => e.remove()));
+  const waitNotice = (what) => until(`the notice "${what}"`, async () => (await notices()).some((n) => n.includes(what)), 20000);
+  const closeDialogs = () => main.evaluate(() => document.querySelectorAll('.ant-modal-wrap .ant-modal-close').forEach((b) => b.offsetParent && b.click()));
+
+  before(async () => {
+    assert.ok(existsSync(join(webDist, 'index.html')), `no built front end in ${webDist}`);
+    trap = await startTrap();
+    service = await startRemoteService();
+    data = tempDir('norva-tools-data-');
+    work = tempDir('norva-tools-work-');
+    dirs.push(data, work);
+    answersFile = join(work, 'answers.jsonl');
+    writeFileSync(answersFile, '');
+    mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
+    writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: true }));
+    norva = await start(norvaPath, ['--data-dir', data, '--web-root', webDist], {
+      env: { ...trap.env(), NORVA_SERVICE_BASE: service.base, NORVA_TEST_DIALOG_ANSWERS: answersFile },
+    });
+    main = await norva.page('main');
+    await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section', 30000);
+    pluginsReady = await main.evaluate(() => norva.invoke('plugin:path|resolve_directory', { directory: 'AppData' }).then(() => true, () => false));
+  });
+
+  after(async () => {
+    await norva?.stop();
+    for (const d of dirs) cleanup(d);
+    service?.stop();
+    await trap?.close();
+    assert.deepEqual(trap?.hits ?? [], [], 'requests that would have left the machine');
+  });
+
+  // A camera as the intake announces it: its description, then one summary per disk.
+  async function connect({ model, storageType, disks, firmware = '1.0.0', downloadopt = true, sn = 'SN0001' }) {
+    await emit('handleUsb', false);
+    await emit('handleUsb', true);
+    await emit('handleGPSInfo', {
+      user_info: null,
+      norva_info: { firmware, version: 'V7', sn, model, drone: 'M300', shutter: 'Q:1234,Y:1200', life_cycle: 20, camera_config: { storageType, cameraType: 3 } },
+      firmware_info: { CameraVersion: { X: 'NorvaElf V1.9.0' }, SystemVersion: { Sys: '' }, GimbalVersion: { Pitch: '1.0', Yaw: '1.0' } },
+      drives: [], opts: [], downloadopt,
+    });
+    for (const [name, drive] of disks) {
+      mkdirSync(drive, { recursive: true });
+      await emit('handleDrives', { name, drive: drive + '/', total: 1000000, free: 400000 });
+    }
+    await emit('cameraInfo');
+    await main.waitForSelector('[data-dialog="cameraInfo"] [data-firmware="0"]', { visible: true });
+  }
+
+  const row = (kind) => `[data-dialog="cameraInfo"] [data-firmware="${kind}"]`;
+  const rowState = (kind) => main.$eval(row(kind), (tr) => ({
+    shown: tr.style.display !== 'none',
+    installed: tr.querySelector('[data-key="installed"]').textContent.trim(),
+    offered: tr.querySelector('[data-key="offered"]').textContent.trim(),
+    action: tr.querySelector('[data-key="firmwareAction"]').textContent.trim(),
+  }));
+  const clickAction = (kind) => main.$eval(`${row(kind)} [data-key="firmwareAction"]`, (b) => b.click());
+  const idle = () => until('the dialog idle', () => main.$eval('[data-dialog="cameraInfo"]', (d) => !d.querySelector('.ant-spin-spinning')), 30000);
+
+  test('camera information: versions, Update/Latest, hidden system row, the query the service saw', async (t) => {
+    if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
+    await service.reset();
+    const cam = join(work, 'cam-unite');
+    await connect({ model: 'NORVAT587PRO', storageType: 0, disks: [['NORVA', cam]] });
+    await until('the offered versions', async () => (await rowState(0)).offered === '2.0.0');
+    assert.deepEqual(await rowState(0), { shown: true, installed: '1.9.0', offered: '2.0.0', action: 'Update' });
+    assert.deepEqual(await rowState(1), { shown: true, installed: '1.0.0', offered: '1.5.0', action: 'Update' });
+    assert.deepEqual(await rowState(2), { shown: true, installed: '1.0', offered: '0', action: 'Latest' });
+    assert.deepEqual(await rowState(3), { shown: true, installed: '1.0', offered: '1.1.0', action: 'Update' });
+    assert.equal((await rowState(5)).shown, false);
+    const query = (await service.requests()).find((r) => r.path === '/api/firmware/new/query');
+    assert.deepEqual(query.query, { model: 'NORVAT587PRO', software: '0', drone: 'M300', version: 'V7', systemVersion: '1.0.0' });
+    await screenshot(main, 'camera-info');
+  });
+
+  test('main control update lands byte-identical at SYSTEM/NORVA.bin, the temporary gone; 404 and a short body fail', async (t) => {
+    if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
+    await service.reset();
+    const cam = join(work, 'cam-main');
+    await connect({ model: 'NORVAT587PRO', storageType: 0, disks: [['NORVA', cam]] });
+    await until('the offered versions', async () => (await rowState(1)).action === 'Update');
+    await clearNotices();
+    await clickAction(1);
+    await waitNotice('Download Successful');
+    await idle();
+    assert.ok(readFileSync(join(cam, 'SYSTEM', 'NORVA.bin')).equals(imageBody(1)), 'NORVA.bin differs from the served image');
+    assert.deepEqual(filesUnder(cam), ['SYSTEM/NORVA.bin']);
+    assert.deepEqual(filesUnder(join(data, 'temp')), []);
+    const download = (await service.requests()).find((r) => r.path === '/api/download');
+    assert.deepEqual(download.query, { fileType: '1', version: '', model: 'NORVAT587PRO', cameraSn: 'SN0001', software: '0', fileVersion: '1.5.0', drone: 'M300' });
+
+    for (const mode of [{ missing: [3] }, { cutBody: true }, { html: [3] }]) {
+      await service.reset();
+      await service.mode(mode);
+      await clearNotices();
+      const before = filesUnder(cam);
+      await clickAction(3);
+      await waitNotice('Update Failed');
+      await idle();
+      assert.deepEqual(filesUnder(cam), before, `camera changed after ${JSON.stringify(mode)}`);
+      assert.deepEqual(filesUnder(join(data, 'temp')), [], `temporary left after ${JSON.stringify(mode)}`);
+    }
+    await screenshot(main, 'camera-info-failed');
+  });
+
+  test('lens information into app (Unite); Apart without GPS fails with nothing written', async (t) => {
+    if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
+    await service.reset();
+    await service.mode({ zips: { 4: [{ name: 'q.opt', text: OPT_XML('q', 35, 0) }, { name: 'x.opt', text: OPT_XML('x', 25, 0) }] } });
+    const cam = join(work, 'cam-lens');
+    await connect({ model: 'NORVAT587PRO', storageType: 0, disks: [['NORVA', cam]] });
+    await clearNotices();
+    await main.click('[data-key="downloadLens"]');
+    await waitNotice('Lens information downloaded successfully');
+    await idle();
+    assert.deepEqual(filesUnder(cam), ['app/q.opt', 'app/x.opt']);
+    assert.equal((await service.requests()).find((r) => r.path === '/api/download').query.fileVersion, '1');
+
+    const front = join(work, 'cam-apart-front');
+    await connect({ model: 'NORVAR836PRO', storageType: 1, disks: [['Front', front]] });
+    await clearNotices();
+    await main.click('[data-key="downloadLens"]');
+    await waitNotice('Lens information download failed');
+    await idle();
+    assert.deepEqual(filesUnder(front), []);
+  });
+
+  test('system firmware: a zip with nested version folders, the image under its own name', async (t) => {
+    if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
+    await service.reset();
+    await service.mode({ zips: { 5: [
+      { name: '3.0.1/' }, { name: '3.0.1/3.0.1/' }, { name: '3.0.1/3.0.1/readme.txt', text: 'r' }, { name: '3.0.1/3.0.1/r836_301.bin', text: 'SYSTEM IMAGE' },
+    ] } });
+    const gps = join(work, 'cam-apart-gps');
+    await connect({ model: 'NORVAR836PRO', storageType: 1, disks: [['GPS', gps], ['Front', join(work, 'cam-apart-q')]], firmware: '2.0.0' });
+    assert.deepEqual(await rowState(5), { shown: true, installed: '2.0.0', offered: '3.0.1', action: 'Update' });
+    assert.equal((await rowState(1)).shown, false);
+    await clearNotices();
+    await clickAction(5);
+    await waitNotice('Download Successful');
+    await idle();
+    assert.equal(readFileSync(join(gps, 'SYSTEM', 'r836_301.bin'), 'utf8'), 'SYSTEM IMAGE');
+    assert.deepEqual(filesUnder(join(data, 'temp')), []);
+    await closeDialogs();
+  });
+
+  test('mark parser: rows per lens sorted by Id, ExportPOS.txt', async () => {
+    const mrk = join(work, 'flight.mrk');
+    writeFileSync(mrk, Buffer.concat([markRecord(1, 10), markRecord(1, 9), markRecord(2, 9, [0, 0, 0], 50), markRecord(1, 2)]));
+    const out = join(work, 'export');
+    mkdirSync(out);
+    answer(mrk, out);
+    await emit('markParser');
+    await main.waitForSelector('[data-dialog="markParser"] [data-key="selectMrk"]', { visible: true });
+    await main.click('[data-dialog="markParser"] [data-key="selectMrk"]');
+    await until('the mark rows', async () => (await main.$$('[data-key="markRows"] tbody tr.ant-table-row')).length === 3);
+    const ids = await main.$$eval('[data-key="markRows"] tbody tr.ant-table-row', (trs) => trs.map((tr) => tr.querySelector('td').textContent.trim()));
+    assert.deepEqual(ids, ['6', '41', '46']);
+    await screenshot(main, 'mark-parser');
+    await clearNotices();
+    await main.click('[data-dialog="markParser"] [data-key="exportTxt"]');
+    await waitNotice('Export file successful');
+    const lines = readFileSync(join(out, 'ExportPOS.txt'), 'utf8').trim().split(/\r?\n/);
+    assert.deepEqual(lines.slice(1).map((l) => l.split(',')[0]), ['6', '41', '42', '46']);
+    await closeDialogs();
+  });
+
+  test('OPT conversion writes both files per lens', async () => {
+    const q = join(work, 'q.opt');
+    const x = join(work, 'x.opt');
+    writeFileSync(q, OPT_XML('q', 35.5, -0.1));
+    writeFileSync(x, OPT_XML('x', 25, 0.02));
+    const out = join(work, 'opt-out');
+    mkdirSync(out);
+    answer([q, x], out);
+    await emit('convertOpt');
+    await main.waitForSelector('[data-dialog="convertOpt"] [data-key="selectOpt"]', { visible: true });
+    await main.click('[data-dialog="convertOpt"] [data-key="selectOpt"]');
+    await until('the chosen files', async () => (await main.$$('[data-key="optFiles"] li')).length === 2);
+    await clearNotices();
+    await main.click('[data-dialog="convertOpt"] [data-key="startConvert"]');
+    await waitNotice('OPT file conversion completed');
+    assert.deepEqual(readdirSync(out).sort(), ['q for Inpho.txt', 'q for MapMatrix.txt', 'x for Inpho.txt', 'x for MapMatrix.txt']);
+    const reference = JSON.parse(execFileSync('/usr/bin/python3', [join(here, '..', 'fixtures', 'opt_texts', 'opt_reference.py')], {
+      input: JSON.stringify([{ FocalLength: 35.5, SensorSize: 23.5, ImageDimensions: { Width: 6000, Height: 4000 }, PrincipalPoint: { X: 3010.5, Y: 1995.25 }, Distortion: { K1: -0.1, K2: 0.01, K3: 0, P1: 0.0001, P2: -0.0002 } }]),
+    }).toString());
+    assert.equal(readFileSync(join(out, 'q for MapMatrix.txt'), 'utf8'), reference[0][0]);
+    assert.equal(readFileSync(join(out, 'q for Inpho.txt'), 'utf8'), reference[0][1]);
+    await closeDialogs();
+  });
+
+  test('photo metadata of an ExifTool-written JPEG', async () => {
+    const jpeg = join(work, 'photo.jpg');
+    writeFileSync(jpeg, execFileSync('cjpeg', ['-quality', '50'], { input: Buffer.concat([Buffer.from('P6 8 8 255\n'), Buffer.alloc(192, 128)]) }));
+    const xmp = join(work, 'photo.xmp');
+    writeFileSync(xmp, `<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>
+<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>
+<rdf:Description rdf:about='' xmlns:norva='http://ns.norva.app/xmp/1.0/' xmlns:flight='http://ns.norva.app/flight/1.0/'
+ norva:SN='SN0001' norva:DateTime='2024-05-01 10:00:00' norva:RTK='50' norva:Pitch='-90.5' norva:Roll='0.25' norva:Yaw='45'
+ norva:NorvaData='true,7,x,6000,4000,0,1,23.5,25,-0.1,0.01,0,0.0001,-0.0002,TRUE,3010.5,1995.25,1,0,2024-05-01'
+ flight:GpsLongitude='113.9' flight:GpsLatitude='22.5' flight:AbsoluteAltitude='80.5'/>
+</rdf:RDF></x:xmpmeta><?xpacket end='w'?>`);
+    execFileSync('exiftool', ['-q', '-overwrite_original', `-xmp<=${xmp}`, '-Model=NORVAT587PRO', '-ISO=200', '-ShutterSpeedValue=1/1000', '-WhiteBalance=Auto', jpeg]);
+    await emit('photoMetadata');
+    const input = await main.waitForSelector('[data-dialog="photoMetadata"] [data-key="photoFile"]');
+    await input.uploadFile(jpeg);
+    await main.waitForSelector('[data-fact="sn"]');
+    const facts = await main.$$eval('[data-fact]', (els) => Object.fromEntries(els.map((e) => [e.dataset.fact, e.textContent.trim()])));
+    assert.deepEqual(
+      { model: facts.model, sn: facts.sn, shutter: facts.shutter, iso: facts.iso, lon: facts.lon, lat: facts.lat, alt: facts.alt, rtk: facts.rtk, pitch: facts.pitch, yaw: facts.yaw },
+      { model: 'NORVAT587PRO', sn: 'SN0001', shutter: '1/1000', iso: '200', lon: '113.9', lat: '22.5', alt: '80.5', rtk: 'Fixed', pitch: '-90.5', yaw: '45' },
+    );
+    assert.equal(await text('[data-lens-field="focalLength"]'), '25');
+    await screenshot(main, 'photo-metadata');
+    await closeDialogs();
+  });
+
+  test('engine: the chosen path is saved and TileProduction starts the engine', async () => {
+    const engine = join(work, 'engine');
+    mkdirSync(engine);
+    writeFileSync(join(engine, 'CCEngine.exe'), '#!/bin/sh\necho "$@" > "$(dirname "$0")/args.txt"\n');
+    chmodSync(join(engine, 'CCEngine.exe'), 0o755);
+    await emit('setupCCEngine');
+    await main.waitForSelector('[data-dialog="setupCCEngine"] [data-key="engineTile"]', { visible: true });
+    assert.equal(await main.$eval('[data-key="engineTile"]', (b) => b.disabled), true);
+    answer(engine);
+    await main.click('[data-key="selectEnginePath"]');
+    await until('the saved path', async () => (await text('[data-key="enginePath"]')) === engine);
+    const saved = await main.evaluate(() => norva.invoke('get_software_settings', {}));
+    assert.equal(saved.user_config.cc_engine_path, engine);
+    await main.click('[data-key="engineTile"]');
+    await until('the engine stand-in', () => existsSync(join(engine, 'args.txt')), 10000);
+    assert.equal(readFileSync(join(engine, 'args.txt'), 'utf8').trim(), '--type TileProduction');
+    await closeDialogs();
+  });
+
+  test('feedback is sent only when valid', async (t) => {
+    if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
+    await service.reset();
+    await emit('feedback');
+    await main.waitForSelector('[data-dialog="feedback"] [data-key="contact"]', { visible: true });
+    await main.type('[data-key="contact"]', '1,812345678');
+    await main.type('[data-key="feedbackContent"]', 'the survey calculator is handy');
+    await clearNotices();
+    await main.click('[data-key="submitFeedback"]');
+    await waitNotice('The contact information is not valid');
+    await sleep(500);
+    assert.equal((await service.requests()).filter((r) => r.path === '/api/contact/feedback').length, 0);
+    await main.click('[data-key="contact"]', { clickCount: 3 });
+    await main.type('[data-key="contact"]', '13812345678');
+    await main.click('[data-key="submitFeedback"]');
+    await waitNotice('Feedback submitted successfully!');
+    const sent = (await service.requests()).filter((r) => r.path === '/api/contact/feedback');
+    assert.equal(sent.length, 1);
+    assert.deepEqual(JSON.parse(sent[0].body), { contactType: 1, contact: '13812345678', feedback: 'the survey calculator is handy' });
+  });
+
+  test('survey calculator: the defaults and a changed resolution', async () => {
+    await emit('surveyCalculator');
+    await main.waitForSelector('[data-dialog="surveyCalculator"] [data-key="count"]', { visible: true });
+    const out = () => main.$$eval('[data-dialog="surveyCalculator"] b[data-key]', (els) => Object.fromEntries(els.map((e) => [e.dataset.key, e.textContent.trim()])));
+    assert.deepEqual(await out(), {
+      Ha: '136.364', gsdHigh: '1.39', gsdLow: '1.5', length: '122.88', width: '81.84', coverage: '10056.5', shift: '0.67',
+      shiftHigh: '0.72', shiftLow: '0.67', photoInterval: '16.4', lineInterval: '36.8', OfHigh: '78.4', OsHigh: '67.6',
+      OfLow: '80', OsLow: '70', count: '1659', countExpanded: '2688', count5: '8299', count5Expanded: '13443',
+    });
+    await main.$eval('[data-dialog="surveyCalculator"] input[data-key="g"]', (e) => {
+      e.value = '3';
+      e.dispatchEvent(new Event('change'));
+    });
+    await until('the new height', async () => (await main.$eval('input[data-key="H"]', (e) => e.value)) === '272.727');
+    await screenshot(main, 'survey-calculator');
+    await closeDialogs();
+  });
+
+  test('arrangement: header binding, the "_F" refusal, lens files under the serial number', async () => {
+    const photosDir = join(work, 'arrange', 'down');
+    mkdirSync(photosDir, { recursive: true });
+    for (const n of ['X_0001.JPG', 'X_0002.JPG']) writeFileSync(join(photosDir, n), 'jpeg');
+    const lensDir = join(work, 'arrange', 'lens');
+    mkdirSync(lensDir);
+    writeFileSync(join(lensDir, 'x.opt'), OPT_XML('x', 25, 0));
+    const pos = join(work, 'arrange', 'pos.csv');
+    writeFileSync(pos, '\uFEFFID,Camera,Lat,Lon,AbsAlt,Speed\r\n1,3,22.5,113.9,80.5,5\r\n\r\n2,3,22.6,113.8,81,5\r\n');
+    const target = join(work, 'arrange', 'target');
+    mkdirSync(target);
+
+    await main.evaluate(() => { location.hash = '#/arrange'; });
+    await main.waitForSelector('[data-view="arrange"] [data-key="generateFlight"]');
+    answer(lensDir);
+    await main.click('[data-key="arrangeLens"]');
+    await until('the lens folder', async () => (await text('[data-key="lensFolder"]')) === lensDir);
+    answer(photosDir);
+    await main.click('[data-group="2"] [data-key="arrangePhotos"]');
+    await until('the photos', async () => (await main.$eval('[data-group="2"] [data-key="photoCount"]', (e) => e.textContent)) === '2');
+    answer(pos);
+    await main.click('[data-view="arrange"] [data-key="arrangePos"]');
+    await main.waitForSelector('[data-column="5"]');
+    const bound = await main.$$eval('[data-pos-file="0"] [data-column]', (els) => els.map((e) => e.dataset.bound));
+    assert.deepEqual(bound, ['id', 'camera', 'lat', 'lon', 'abs_alt', 'unknown']);
+    assert.equal(await main.$eval('[data-group="2"] [data-key="rowCount"]', (e) => e.textContent), '2');
+    await screenshot(main, 'arrange');
+
+    await main.type('[data-key="arrangeSn"]', 'SN0001');
+    await main.type('[data-key="flightName"]', 'site01');
+    await clearNotices();
+    await main.click('[data-key="generateFlight"]');
+    await waitNotice('The format of the flight name is incorrect');
+
+    // The unbound column refuses; bound to a POS column, generation goes on into the target.
+    await main.click('[data-key="flightName"]', { clickCount: 3 });
+    await main.type('[data-key="flightName"]', 'site_F01');
+    await clearNotices();
+    await main.click('[data-key="generateFlight"]');
+    await waitNotice('POS list fields not all matched, please reset');
+    await main.select('[data-pos-file="0"] [data-column="5"]', 'q');
+    answer(target);
+    await clearNotices();
+    await main.click('[data-key="generateFlight"]');
+    await until('the lens files under the serial number', () => existsSync(join(target, 'site_F01', 'SN0001', 'x.opt')), 20000);
+    assert.ok(existsSync(join(target, 'site_F01', 'site_F01.txt')), 'the POS list is copied as the flight name');
+  });
+});

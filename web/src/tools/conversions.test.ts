@@ -1,0 +1,111 @@
+import { describe, expect, it } from 'vitest';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { inphoName, inphoText, mapMatrixName, mapMatrixText, optRecord } from './optText';
+import { heightFromGsd, gsdFromHeight, kmhToMs, msToKmh, survey, SURVEY_DEFAULTS, type SurveyInput } from './survey';
+
+const reference = fileURLToPath(new URL('../../../tests/fixtures/opt_texts/opt_reference.py', import.meta.url));
+
+const opt = (over: Record<string, unknown> = {}) => ({
+  Name: 'x', SensorSize: 35.9, FocalLength: 35.1234,
+  ImageDimensions: { Width: 8192, Height: 5460 }, PrincipalPoint: { X: 4100.512345, Y: 2731.25 },
+  Distortion: { K1: -0.10234567, K2: 0.02345678, K3: -0.00345678, P1: 0.00012345, P2: -0.00023456 },
+  ...over,
+});
+
+describe('OPT conversion texts', () => {
+  const lenses = [
+    opt(),
+    opt({ Name: 'q', FocalLength: 25.5, Distortion: { K1: 0, K2: 0, K3: 0, P1: 0, P2: 0 } }),
+    opt({ Name: 'Front', FocalLength: 3.2, SensorSize: 6.17, ImageDimensions: { Width: 4000, Height: 3000 }, PrincipalPoint: { X: 1999.25, Y: 1500.75 } }),
+    opt({ Name: 'big', FocalLength: 1234.56789, Distortion: { K1: 12345.678, K2: -9876543.21, K3: 1e9, P1: -1.5, P2: 2.5 } }),
+  ];
+  it('match the python reference for every lens (CR LF, 20 decimals on lines 7 to 11)', () => {
+    const expected = JSON.parse(execFileSync('/usr/bin/python3', [reference], { input: JSON.stringify(lenses) }).toString());
+    lenses.forEach((lens, i) => {
+      const read = optRecord(lens);
+      expect(read.ok).toBe(true);
+      if (!read.ok) return;
+      expect([mapMatrixText(read.record), inphoText(read.record)]).toEqual(expected[i]);
+    });
+  });
+
+  it('file names and the line layout', () => {
+    const read = optRecord(opt({ Name: 'y' }));
+    if (!read.ok) throw new Error(read.error);
+    expect([mapMatrixName(read.record), inphoName(read.record)]).toEqual(['y for MapMatrix.txt', 'y for Inpho.txt']);
+    const lines = inphoText(read.record).split('\r\n');
+    expect(lines).toHaveLength(12);
+    expect(lines[11]).toBe('');
+    expect(lines.map((l) => l.split(' = ')[0])).toEqual(['FocalLength', 'FocalLength', 'SensorSize', 'UnitSize', 'X0', 'Y0', 'K1', 'K2', 'K3', 'P1', 'P2', '']);
+    expect(mapMatrixText(read.record).split('\r\n').slice(6, 9).map((l) => l.split(' = ')[0])).toEqual(['K3', 'K5', 'K7']);
+  });
+
+  it.each([
+    ['no Name', { Name: undefined }, 'missing field Name'],
+    ['no Distortion', { Distortion: undefined }, 'missing field Distortion.K1'],
+    ['text focal length', { FocalLength: 'wide' }, 'missing field FocalLength'],
+    ['zero focal length', { FocalLength: 0 }, 'FocalLength must be positive'],
+    ['zero width', { ImageDimensions: { Width: 0, Height: 1 } }, 'ImageDimensions.Width must be positive'],
+  ])('a lens with %s is refused', (_name, over, error) => expect(optRecord(opt(over))).toEqual({ ok: false, error }));
+
+  it('numbers given as texts are read', () => {
+    const read = optRecord(opt({ FocalLength: '35.5' }));
+    expect(read.ok && read.record.f).toBe(35.5);
+  });
+});
+
+describe('survey calculator', () => {
+  const base = (): SurveyInput => ({ ...SURVEY_DEFAULTS, H: heightFromGsd(SURVEY_DEFAULTS.g, SURVEY_DEFAULTS.f, SURVEY_DEFAULTS.p) });
+
+  it('defaults', () => {
+    const i = base();
+    expect(i.H).toBeCloseTo(136.3636, 3);
+    expect(survey(i)).toEqual({
+      Ha: 136.364, gsdHigh: 1.39, gsdLow: 1.5, length: 122.88, width: 81.84, coverage: 10056.50,
+      shift: 0.67, shiftHigh: 0.72, shiftLow: 0.67, photoInterval: 16.4, lineInterval: 36.8,
+      OfHigh: 78.4, OsHigh: 67.6, OfLow: 80, OsLow: 70,
+      count: 1659, countExpanded: 2688, count5: 8299, count5Expanded: 13443,
+    });
+  });
+
+  it('take-off above the ground: E0 = 20', () => {
+    const out = survey({ ...base(), H: 200, E0: 20, Emax: 50, Emin: 5 })!;
+    expect(out.Ha).toBe(220);
+    expect(out.gsdHigh).toBe(Number((((4.4e-6 * (200 - 50 + 20)) / 0.04) * 100).toFixed(3)));
+    expect(out.gsdLow).toBe(Number((((4.4e-6 * (200 - 5 + 20)) / 0.04) * 100).toFixed(3)));
+    expect(out.OfHigh).toBe(Number(((((200 * 0.8) - 50 + 20) / (220 - 50)) * 100).toFixed(1)));
+    expect(out.OsLow).toBe(Number(((((200 * 0.7) - 5 + 20) / (220 - 5)) * 100).toFixed(1)));
+  });
+
+  it('a ground above the flight: overlaps are 0, never negative', () => {
+    const out = survey({ ...base(), H: 50, Emax: 80 })!;
+    expect([out.OfHigh, out.OsHigh]).toEqual([0, 0]);
+    expect(survey({ ...base(), H: 100, Emax: 95, Of: 10 })!.OfHigh).toBe(0);
+  });
+
+  it('counts use the unrounded intervals; five lenses floor five times the quotient', () => {
+    const i = { ...base(), A: 0.37 };
+    const pi = ((0.024 * i.H) / 0.04) * 0.2;
+    const li = ((0.036 * i.H) / 0.04) * 0.3;
+    const out = survey(i)!;
+    expect(out.count).toBe(Math.floor(370000 / pi / li));
+    expect(out.count5).toBe(Math.floor((5 * 370000) / pi / li));
+    expect(out.countExpanded).toBe(Math.floor((Math.sqrt(370000) + 2 * i.H) ** 2 / pi / li));
+  });
+
+  it('nothing when g and A are both 0; full overlap gives no count', () => {
+    expect(survey({ ...base(), g: 0, A: 0 })).toBeNull();
+    expect(survey({ ...base(), g: -1, A: 0 })).toBeNull();
+    expect(survey({ ...base(), g: 0, A: 1 })).not.toBeNull();
+    expect(survey({ ...base(), Of: 100 })).toMatchObject({ photoInterval: 0, count: 0, count5: 0 });
+  });
+
+  it('height and resolution both ways; km/h both ways', () => {
+    expect(gsdFromHeight(136.3636, 40, 4.4)).toBe(1.5);
+    expect(gsdFromHeight(100, 35, 4.4)).toBe(1.257);
+    expect(kmhToMs(36)).toBeCloseTo(10.000008, 6);
+    expect(msToKmh(10)).toBe(36);
+    expect(msToKmh(kmhToMs(50))).toBeCloseTo(50, 4);
+  });
+});
