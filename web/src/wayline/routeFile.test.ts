@@ -1,5 +1,5 @@
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
@@ -54,7 +54,7 @@ describe('route document', () => {
 
   it.each([
     [MissionType.Mapping, 'multipleDistance', '19.2'],
-    [MissionType.Surround, 'multipleTiming', '2.1'], // 900 m / 42 / 10 m/s = 2.14 s
+    [MissionType.Surround, 'multipleTiming', '2.14'], // 900 m / 42 / 10 m/s, two decimals
   ])('kind %s triggers photos by %s', (kind, trigger, param) => {
     const kml = routeKml(doc(kind), flatGeoid);
     expect(kml).toContain(`<wpml:actionTriggerType>${trigger}</wpml:actionTriggerType>`);
@@ -109,5 +109,18 @@ describe('splitting into files', () => {
     expect(line.length).toBe(51);
     expect(line[0]).toBe(points(650)[599].join(','));
     files.forEach((f) => xmllint(f.kml));
+  });
+});
+
+// One document per mission kind, compared with the files under fixtures/golden (each read and checked
+// by hand when written; NORVA_UPDATE_GOLDEN=1 rewrites them after a deliberate change).
+describe('golden documents', () => {
+  const golden = (kind: MissionType) => join(__dirname, 'fixtures', 'golden', `${MissionType[kind]}.kml`);
+  const kinds = [MissionType.Mapping, MissionType.Posing, MissionType.Surface, MissionType.Surround, MissionType.Vertical, MissionType.AccurateSurface];
+  it.each(kinds)('kind %s', (kind) => {
+    const kml = routeKml({ ...doc(kind, 2), createTime: 1712345678901 }, (lon, lat) => lon / 10 + lat / 100);
+    if (process.env.NORVA_UPDATE_GOLDEN === '1') writeFileSync(golden(kind), kml);
+    xmllint(kml);
+    expect(kml).toBe(readFileSync(golden(kind), 'utf8'));
   });
 });

@@ -95,17 +95,17 @@ function waypoint(doc: RouteDocument, i: number, undulation: Undulation): XmlObj
       waypointTurnParam: { waypointTurnMode: 'toPointAndPassWithContinuityCurvature', waypointTurnDampingDist: 0.1 },
       useStraightLine: 0,
       gimbalPitchAngle: doc.pitch,
-      actionGroup: actionGroup(i, i, 'reachPoint', doc.cameraSpacing),
+      actionGroup: actionGroup(i, i, 'reachPoint', fixed(doc.cameraSpacing, 1)),
     });
   } else {
     Object.assign(mark, { useGlobalHeadingParam: 1, useGlobalTurnParam: 1, useStraightLine: 0, gimbalPitchAngle: -90 });
   }
   if (i === 0 && !vertical) {
     const surround = doc.missionType === MissionType.Surround;
-    const param = surround
-      ? fixed((doc.ringLength ?? 0) / (doc.surroundSampling || 1) / (doc.speed || 1), 2)
-      : doc.cameraSpacing;
-    mark.actionGroup = actionGroup(0, doc.points.length - 1, surround ? 'multipleTiming' : 'multipleDistance', param);
+    // timing to two decimals (as the trigger table has it), distance to one
+    mark.actionGroup = surround
+      ? actionGroup(0, doc.points.length - 1, 'multipleTiming', fixed((doc.ringLength ?? 0) / (doc.surroundSampling || 1) / (doc.speed || 1), 2))
+      : actionGroup(0, doc.points.length - 1, 'multipleDistance', fixed(doc.cameraSpacing, 1));
   }
   return mark;
 }
@@ -116,28 +116,27 @@ function actionGroup(id: number, end: number, trigger: string, param: number): X
     actionGroupStartIndex: id,
     actionGroupEndIndex: end,
     actionGroupMode: 'sequence',
-    actionTrigger: { actionTriggerType: trigger, actionTriggerParam: fixed(param, 1) },
+    actionTrigger: { actionTriggerType: trigger, actionTriggerParam: param },
     action: { actionId: 0, actionActuatorFunc: 'takePhoto', actionActuatorFuncParam: { payloadPositionIndex: 0, useGlobalPayloadLensIndex: 0 } },
   };
 }
 
+const GLOBAL_HEADING: XmlObject = {
+  waypointHeadingMode: 'followWayline',
+  waypointHeadingAngle: 0,
+  waypointPoiPoint: '0.000000,0.000000,0.000000',
+  waypointHeadingPathMode: 'followBadArc',
+  waypointHeadingPoiIndex: 0,
+};
+
 function globalMembers(doc: RouteDocument, height: number): XmlObject {
-  if (doc.missionType === MissionType.Surround || doc.missionType === MissionType.Vertical) {
+  if (doc.missionType === MissionType.Surround) {
     return { globalWaypointTurnMode: 'toPointAndPassWithContinuityCurvature', globalUseStraightLine: 0, gimbalPitchMode: 'usePointSetting', globalHeight: height };
   }
-  return {
-    globalWaypointTurnMode: 'coordinateTurn',
-    globalUseStraightLine: 1,
-    gimbalPitchMode: 'usePointSetting',
-    globalHeight: height,
-    globalWaypointHeadingParam: {
-      waypointHeadingMode: 'followWayline',
-      waypointHeadingAngle: 0,
-      waypointPoiPoint: '0.000000,0.000000,0.000000',
-      waypointHeadingPathMode: 'followBadArc',
-      waypointHeadingPoiIndex: 0,
-    },
-  };
+  if (doc.missionType === MissionType.Vertical) {
+    return { globalWaypointTurnMode: 'toPointAndPassWithContinuityCurvature', globalUseStraightLine: 0, gimbalPitchMode: 'usePointSetting', globalHeight: height, globalWaypointHeadingParam: GLOBAL_HEADING };
+  }
+  return { globalWaypointTurnMode: 'coordinateTurn', globalUseStraightLine: 1, gimbalPitchMode: 'usePointSetting', globalHeight: height, globalWaypointHeadingParam: GLOBAL_HEADING };
 }
 
 export function routeKml(doc: RouteDocument, undulation: Undulation): string {
