@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { MissionType, routeFiles, routeKml, splitRoute, type RouteDocument } from './routeFile';
-import { elementName, escapeText } from './xml';
+import { compileObject, elementName, escapeText, writeXml } from './xml';
 
 const camera = { cameraModel: 'NORVAT587PRO', focalLength: 40, sensorWidth: 35.9, sensorHeight: 24, pixelWidth: 8192, pixelHeight: 5460 };
 const points = (n: number) => Array.from({ length: n }, (_, i) => [116 + i * 1e-4, 40, 150] as [number, number, number]);
@@ -73,6 +73,16 @@ describe('route document', () => {
     ['a < b > c', 'a &lt; b &gt; c'],
     ['"&"', '&#34;&#38;&#34;'],
   ])('escapes %s', (text, escaped) => expect(escapeText(text)).toBe(escaped));
+
+  it('a compiled shape writes what the general writer writes', () => {
+    const sample = { name: 1, note: '', Point: { coordinates: 'a<b', empty: {} }, ok: true };
+    const other = { name: 2.5, note: 'x & "y"', Point: { coordinates: '', empty: {} }, ok: false };
+    const write = compileObject('Placemark', sample, 1);
+    for (const obj of [sample, other]) {
+      const whole = writeXml('Folder', { Placemark: [obj] }).split('\n').slice(2, -2).join('\n') + '\n';
+      expect(write(obj)).toBe(whole);
+    }
+  });
 
   it.each([
     ['Folder', true, 'Folder'],

@@ -1,7 +1,7 @@
 // The route's KML document: mission settings, styles, one placemark per waypoint and the route line.
 
 import { bearing, type LonLat, type LonLatAlt } from './sphere';
-import { writeXml, type XmlObject } from './xml';
+import { compileObject, RawXml, writeXml, type XmlObject } from './xml';
 
 export enum MissionType { Mapping = 0, Posing = 1, Surface = 2, Surround = 3, Vertical = 4, AccurateSurface = 5 }
 
@@ -139,10 +139,23 @@ function globalMembers(doc: RouteDocument, height: number): XmlObject {
   return { globalWaypointTurnMode: 'coordinateTurn', globalUseStraightLine: 1, gimbalPitchMode: 'usePointSetting', globalHeight: height, globalWaypointHeadingParam: GLOBAL_HEADING };
 }
 
+// kml > Document > Folder > Placemark
+const PLACEMARK_DEPTH = 3;
+
 export function routeKml(doc: RouteDocument, undulation: Undulation): string {
   const cam = doc.camera;
   const height = doc.missionType === MissionType.Vertical ? doc.verticalMinHeight ?? 0 : doc.height ?? 50;
-  const placemarks = doc.points.map((_, i) => waypoint(doc, i, undulation));
+  // Waypoints come in at most two shapes (with and without an action group): each shape is
+  // compiled once and filled in per waypoint.
+  const writers = new Map<boolean, (obj: XmlObject) => string>();
+  let placemarks = '';
+  for (let i = 0; i < doc.points.length; i++) {
+    const mark = waypoint(doc, i, undulation);
+    const shape = mark.actionGroup !== undefined;
+    let write = writers.get(shape);
+    if (!write) writers.set(shape, (write = compileObject('Placemark', mark, PLACEMARK_DEPTH)));
+    placemarks += write(mark);
+  }
   const folder: XmlObject = {
     name: 'Waypoints',
     templateType: 'waypoint',
@@ -157,7 +170,7 @@ export function routeKml(doc: RouteDocument, undulation: Undulation): string {
       surfaceRelativeHeight: height,
     },
     ...globalMembers(doc, height),
-    Placemark: placemarks,
+    Placemark: new RawXml(placemarks),
     payloadParam: {
       payloadPositionIndex: 0,
       dewarpingEnable: 1,
