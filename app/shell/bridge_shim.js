@@ -7,6 +7,7 @@
 //   new Channel(onmessage)      -> a progress channel to pass as a command argument
 //   ready                       -> Promise of the window label, once the bridge is connected
 //   serviceBase                 -> the remote service's base address ("http://localhost:8992")
+//   routeAuthor, routeIcon      -> author text and waypoint icon address of route files
 // Runs after qwebchannel.js; does nothing in a page that has no bridge.
 (function () {
   'use strict';
@@ -128,6 +129,8 @@
     invoke: invoke, invokeRaw: invokeRaw, listen: listen, emit: emit, Channel: Channel, ready: ready,
     // Filled in by the program when it injects this script.
     serviceBase: '__NORVA_SERVICE_BASE__',
+    routeAuthor: '__NORVA_ROUTE_AUTHOR__',
+    routeIcon: '__NORVA_ROUTE_ICON__',
   });
 
   new QWebChannel(qt.webChannelTransport, function (channel) {

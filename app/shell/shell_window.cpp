@@ -13,6 +13,7 @@
 
 #include "app/shell/bridge.h"
 #include "app/shell/web_schemes.h"
+#include "context/acl/page_values.h"
 #include "context/acl/service_base.h"
 
 namespace norva::shell {
@@ -28,8 +29,12 @@ QString read_resource(const QString& name) {
 // The shim with the values it hands to the page filled in.
 QString bridge_shim() {
   QString shim = read_resource(QStringLiteral(":/norva/bridge_shim.js"));
-  const QString base = QString::fromStdString(bridge_service_base_literal());
-  shim.replace(QStringLiteral("'__NORVA_SERVICE_BASE__'"), base);
+  const auto fill = [&shim](const char* placeholder, const std::string& value) {
+    shim.replace(QString::fromUtf8(placeholder), QString::fromStdString(json_string(value)));
+  };
+  fill("'__NORVA_SERVICE_BASE__'", context::service_base());
+  fill("'__NORVA_ROUTE_AUTHOR__'", context::route_author());
+  fill("'__NORVA_ROUTE_ICON__'", context::route_icon());
   return shim;
 }
 
@@ -48,8 +53,6 @@ QWebEngineScript bridge_script() {
 bool is_blank(const QUrl& url) { return url.scheme() == u"about" && (url.path() == u"blank" || url.path() == u"srcdoc"); }
 
 }  // namespace
-
-std::string bridge_service_base_literal() { return json_string(context::service_base()); }
 
 bool opens_outside(const QUrl& url) {
   const QString scheme = url.scheme();

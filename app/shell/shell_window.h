@@ -43,7 +43,4 @@ class ShellWindow : public QWebEngineView {
 // True for URLs the system's handler opens (http, https, mailto, tel).
 bool opens_outside(const QUrl& url);
 
-// The remote service base address as the JavaScript string the shim hands to the page.
-std::string bridge_service_base_literal();
-
 }  // namespace norva::shell

@@ -1,6 +1,6 @@
 #include "context/acl/service_base.h"
 
-#include <cstdlib>
+#include "context/acl/page_values.h"
 
 #ifndef NORVA_SERVICE_BASE
 #define NORVA_SERVICE_BASE "http://localhost:8992"
@@ -9,8 +9,7 @@
 namespace norva::context {
 
 std::string service_base() {
-  const char* env = std::getenv("NORVA_SERVICE_BASE");
-  std::string base = env != nullptr && *env != '\0' ? env : NORVA_SERVICE_BASE;
+  std::string base = build_setting("NORVA_SERVICE_BASE", NORVA_SERVICE_BASE);
   while (base.ends_with('/')) base.pop_back();
   return base;
 }

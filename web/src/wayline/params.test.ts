@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { automaticMargin, cappedSpeed, facadeDistance, figures, heightFromGsd, photoCountAlongLine, spacingFromCamera, surroundSamplingFor } from './params';
+import { automaticMargin, cappedSpeed, facadeDistance, figures, heightFromGsd, photoCount, photoCountAlongLine, spacingFromCamera, surroundSamplingFor } from './params';
 
 const sensor = { sensorWidth: 35.9, sensorHeight: 24, pixelWidth: 8192, pixelHeight: 5460, pixelSize: 4.39 };
 
@@ -65,5 +65,16 @@ describe('derived route parameters', () => {
   it('figures of a route', () => {
     expect(figures(36000, 10, photoCountAlongLine(36000, 19.152))).toEqual({ lengthKm: 36, hours: 1, photos: 1880 });
     expect(photoCountAlongLine(100, 0)).toBe(0);
+  });
+
+  it.each([
+    // kind, length, photo interval, rings, samples per ring, photos
+    [0, 1000, 19.152, 0, 42, 53],
+    [2, 1000, 19.152, 0, 42, 53],
+    [4, 1000, 2.4, 0, 42, 417],
+    [3, 1000, 19.152, 5, 42, 210],
+    [1, 1000, 19.152, 0, 42, 0],
+  ])('kind %s: %s m at %s m, %s rings of %s gives %s photos', (kind, length, spacing, rings, samples, photos) => {
+    expect(photoCount(kind, length, spacing, rings, samples)).toBe(photos);
   });
 });

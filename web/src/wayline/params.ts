@@ -70,3 +70,11 @@ export function figures(lengthM: number, speed: number, photos: number): Figures
 export function photoCountAlongLine(lengthM: number, cameraSpacing: number): number {
   return cameraSpacing > 0 ? Math.ceil(lengthM / cameraSpacing) : 0;
 }
+
+// Estimated photos of a generated route: rings × samples for ring routes, none for posing routes,
+// else one every photo interval along the line.
+export function photoCount(kind: number, lengthM: number, cameraSpacing: number, rings: number, surroundSampling: number): number {
+  if (kind === 3) return rings * surroundSampling;
+  if (kind === 1) return 0;
+  return photoCountAlongLine(lengthM, cameraSpacing);
+}

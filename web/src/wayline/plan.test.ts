@@ -23,6 +23,14 @@ describe('generation', () => {
     expect(plan.lineSpacing).toBeCloseTo(26.925, 6);
   });
 
+  it('a facade route flies layers at the facade distance', async () => {
+    const plan = await generatePlan(MissionType.Vertical, area, { ...config, margin: 20, verticalMaxHeight: 40, verticalMinHeight: 12 }, camera, ground);
+    expect(plan.cameraSpacing).toBeCloseTo(2.4, 9); // 24 mm × 20 m / 40 mm × 20 %
+    // layers every 35.9 mm × 20 m / 40 mm × 30 % = 5.385 m from the top to above the bottom
+    expect(plan.ringStartPoints.map((p) => p[2])).toEqual([40, 34.615, 29.23, 23.845, 18.46, 13.075].map((h) => expect.closeTo(h, 9)));
+    expect(plan.speed).toBe(2);
+  });
+
   it.each([
     [{ lateralOverlapRate: 100 }],
     [{ focalLength: 0 }],

@@ -1,6 +1,7 @@
 // One generation step: spacings from the camera, the kind's generator, the capped speed.
 
 import { bufferArea } from './buffer';
+import { FacadeDirection, FacadeFlightMode, facadeRoute } from './facade';
 import { checkWaypointCount } from './limits';
 import { parallelLines } from './parallel';
 import { cappedSpeed, spacingFromCamera, type CameraSensor } from './params';
@@ -21,6 +22,13 @@ export interface PlanConfig {
   radius?: number;
   circleSpacing?: number;
   surface?: boolean;
+  // Vertical
+  direction?: FacadeDirection;
+  flightMode?: FacadeFlightMode;
+  startAngle?: number;
+  endAngle?: number;
+  verticalMaxHeight?: number;
+  verticalMinHeight?: number;
 }
 
 export interface Plan {
@@ -33,8 +41,11 @@ export interface Plan {
 }
 
 export async function generatePlan(kind: MissionType, drawn: LonLat[], config: PlanConfig, camera: CameraSensor, sample: HeightSampler): Promise<Plan> {
-  const area = bufferArea(drawn, config.margin ?? 0);
-  const { cameraSpacing, lineSpacing } = spacingFromCamera(camera, config.height, config.focalLength, config.headingOverlapRate, config.lateralOverlapRate);
+  const vertical = kind === MissionType.Vertical;
+  // a facade is photographed from the facade distance; its outline is offset by the facade route
+  const area = vertical ? drawn : bufferArea(drawn, config.margin ?? 0);
+  const range = vertical ? config.margin ?? 0 : config.height;
+  const { cameraSpacing, lineSpacing } = spacingFromCamera(camera, range, config.focalLength, config.headingOverlapRate, config.lateralOverlapRate);
   const plan: Plan = { flightLine: [], circleCenters: [], ringStartPoints: [], cameraSpacing, lineSpacing, speed: cappedSpeed(config.speed, cameraSpacing) };
   if (kind === MissionType.Surround) {
     const radius = config.radius ?? config.height;
@@ -44,8 +55,18 @@ export async function generatePlan(kind: MissionType, drawn: LonLat[], config: P
     plan.flightLine = await surfaceLines(parallelLines(area, lineSpacing, config.angle), config.surfaceSampling, config.height, sample);
   } else if (kind === MissionType.Mapping || kind === MissionType.Posing) {
     plan.flightLine = await flatLines(parallelLines(area, lineSpacing, config.angle), config.height, sample);
+  } else if (vertical) {
+    Object.assign(plan, facadeRoute(area, {
+      margin: config.margin ?? 0,
+      direction: config.direction ?? FacadeDirection.Inward,
+      flightMode: config.flightMode ?? FacadeFlightMode.Surround,
+      startAngle: config.startAngle,
+      endAngle: config.endAngle,
+      verticalMaxHeight: config.verticalMaxHeight ?? 40,
+      verticalMinHeight: config.verticalMinHeight ?? 12,
+    }, cameraSpacing, lineSpacing));
   } else {
-    throw new Error('this mission kind is generated from its facade outline');
+    throw new Error(`unknown mission kind ${String(kind)}`);
   }
   checkWaypointCount(plan.flightLine.length);
   return plan;

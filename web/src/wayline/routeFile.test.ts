@@ -1,10 +1,10 @@
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { MissionType, routeFiles, routeKml, splitRoute, type RouteDocument } from './routeFile';
-import { elementName, escapeText } from './xml';
+import { compileObject, elementName, escapeText, writeXml } from './xml';
 
 const camera = { cameraModel: 'NORVAT587PRO', focalLength: 40, sensorWidth: 35.9, sensorHeight: 24, pixelWidth: 8192, pixelHeight: 5460 };
 const points = (n: number) => Array.from({ length: n }, (_, i) => [116 + i * 1e-4, 40, 150] as [number, number, number]);
@@ -54,7 +54,7 @@ describe('route document', () => {
 
   it.each([
     [MissionType.Mapping, 'multipleDistance', '19.2'],
-    [MissionType.Surround, 'multipleTiming', '2.1'], // 900 m / 42 / 10 m/s = 2.14 s
+    [MissionType.Surround, 'multipleTiming', '2.14'], // 900 m / 42 / 10 m/s, two decimals
   ])('kind %s triggers photos by %s', (kind, trigger, param) => {
     const kml = routeKml(doc(kind), flatGeoid);
     expect(kml).toContain(`<wpml:actionTriggerType>${trigger}</wpml:actionTriggerType>`);
@@ -73,6 +73,16 @@ describe('route document', () => {
     ['a < b > c', 'a &lt; b &gt; c'],
     ['"&"', '&#34;&#38;&#34;'],
   ])('escapes %s', (text, escaped) => expect(escapeText(text)).toBe(escaped));
+
+  it('a compiled shape writes what the general writer writes', () => {
+    const sample = { name: 1, note: '', Point: { coordinates: 'a<b', empty: {} }, ok: true };
+    const other = { name: 2.5, note: 'x & "y"', Point: { coordinates: '', empty: {} }, ok: false };
+    const write = compileObject('Placemark', sample, 1);
+    for (const obj of [sample, other]) {
+      const whole = writeXml('Folder', { Placemark: [obj] }).split('\n').slice(2, -2).join('\n') + '\n';
+      expect(write(obj)).toBe(whole);
+    }
+  });
 
   it.each([
     ['Folder', true, 'Folder'],
@@ -109,5 +119,18 @@ describe('splitting into files', () => {
     expect(line.length).toBe(51);
     expect(line[0]).toBe(points(650)[599].join(','));
     files.forEach((f) => xmllint(f.kml));
+  });
+});
+
+// One document per mission kind, compared with the files under fixtures/golden (each read and checked
+// by hand when written; NORVA_UPDATE_GOLDEN=1 rewrites them after a deliberate change).
+describe('golden documents', () => {
+  const golden = (kind: MissionType) => join(__dirname, 'fixtures', 'golden', `${MissionType[kind]}.kml`);
+  const kinds = [MissionType.Mapping, MissionType.Posing, MissionType.Surface, MissionType.Surround, MissionType.Vertical, MissionType.AccurateSurface];
+  it.each(kinds)('kind %s', (kind) => {
+    const kml = routeKml({ ...doc(kind, 2), createTime: 1712345678901 }, (lon, lat) => lon / 10 + lat / 100);
+    if (process.env.NORVA_UPDATE_GOLDEN === '1') writeFileSync(golden(kind), kml);
+    xmllint(kml);
+    expect(kml).toBe(readFileSync(golden(kind), 'utf8'));
   });
 });

@@ -1,7 +1,7 @@
 // The route's KML document: mission settings, styles, one placemark per waypoint and the route line.
 
 import { bearing, type LonLat, type LonLatAlt } from './sphere';
-import { writeXml, type XmlObject } from './xml';
+import { compileObject, RawXml, writeXml, type XmlObject } from './xml';
 
 export enum MissionType { Mapping = 0, Posing = 1, Surface = 2, Surround = 3, Vertical = 4, AccurateSurface = 5 }
 
@@ -95,17 +95,17 @@ function waypoint(doc: RouteDocument, i: number, undulation: Undulation): XmlObj
       waypointTurnParam: { waypointTurnMode: 'toPointAndPassWithContinuityCurvature', waypointTurnDampingDist: 0.1 },
       useStraightLine: 0,
       gimbalPitchAngle: doc.pitch,
-      actionGroup: actionGroup(i, i, 'reachPoint', doc.cameraSpacing),
+      actionGroup: actionGroup(i, i, 'reachPoint', fixed(doc.cameraSpacing, 1)),
     });
   } else {
     Object.assign(mark, { useGlobalHeadingParam: 1, useGlobalTurnParam: 1, useStraightLine: 0, gimbalPitchAngle: -90 });
   }
   if (i === 0 && !vertical) {
     const surround = doc.missionType === MissionType.Surround;
-    const param = surround
-      ? fixed((doc.ringLength ?? 0) / (doc.surroundSampling || 1) / (doc.speed || 1), 2)
-      : doc.cameraSpacing;
-    mark.actionGroup = actionGroup(0, doc.points.length - 1, surround ? 'multipleTiming' : 'multipleDistance', param);
+    // timing to two decimals (as the trigger table has it), distance to one
+    mark.actionGroup = surround
+      ? actionGroup(0, doc.points.length - 1, 'multipleTiming', fixed((doc.ringLength ?? 0) / (doc.surroundSampling || 1) / (doc.speed || 1), 2))
+      : actionGroup(0, doc.points.length - 1, 'multipleDistance', fixed(doc.cameraSpacing, 1));
   }
   return mark;
 }
@@ -116,34 +116,46 @@ function actionGroup(id: number, end: number, trigger: string, param: number): X
     actionGroupStartIndex: id,
     actionGroupEndIndex: end,
     actionGroupMode: 'sequence',
-    actionTrigger: { actionTriggerType: trigger, actionTriggerParam: fixed(param, 1) },
+    actionTrigger: { actionTriggerType: trigger, actionTriggerParam: param },
     action: { actionId: 0, actionActuatorFunc: 'takePhoto', actionActuatorFuncParam: { payloadPositionIndex: 0, useGlobalPayloadLensIndex: 0 } },
   };
 }
 
+const GLOBAL_HEADING: XmlObject = {
+  waypointHeadingMode: 'followWayline',
+  waypointHeadingAngle: 0,
+  waypointPoiPoint: '0.000000,0.000000,0.000000',
+  waypointHeadingPathMode: 'followBadArc',
+  waypointHeadingPoiIndex: 0,
+};
+
 function globalMembers(doc: RouteDocument, height: number): XmlObject {
-  if (doc.missionType === MissionType.Surround || doc.missionType === MissionType.Vertical) {
+  if (doc.missionType === MissionType.Surround) {
     return { globalWaypointTurnMode: 'toPointAndPassWithContinuityCurvature', globalUseStraightLine: 0, gimbalPitchMode: 'usePointSetting', globalHeight: height };
   }
-  return {
-    globalWaypointTurnMode: 'coordinateTurn',
-    globalUseStraightLine: 1,
-    gimbalPitchMode: 'usePointSetting',
-    globalHeight: height,
-    globalWaypointHeadingParam: {
-      waypointHeadingMode: 'followWayline',
-      waypointHeadingAngle: 0,
-      waypointPoiPoint: '0.000000,0.000000,0.000000',
-      waypointHeadingPathMode: 'followBadArc',
-      waypointHeadingPoiIndex: 0,
-    },
-  };
+  if (doc.missionType === MissionType.Vertical) {
+    return { globalWaypointTurnMode: 'toPointAndPassWithContinuityCurvature', globalUseStraightLine: 0, gimbalPitchMode: 'usePointSetting', globalHeight: height, globalWaypointHeadingParam: GLOBAL_HEADING };
+  }
+  return { globalWaypointTurnMode: 'coordinateTurn', globalUseStraightLine: 1, gimbalPitchMode: 'usePointSetting', globalHeight: height, globalWaypointHeadingParam: GLOBAL_HEADING };
 }
+
+// kml > Document > Folder > Placemark
+const PLACEMARK_DEPTH = 3;
 
 export function routeKml(doc: RouteDocument, undulation: Undulation): string {
   const cam = doc.camera;
   const height = doc.missionType === MissionType.Vertical ? doc.verticalMinHeight ?? 0 : doc.height ?? 50;
-  const placemarks = doc.points.map((_, i) => waypoint(doc, i, undulation));
+  // Waypoints come in at most two shapes (with and without an action group): each shape is
+  // compiled once and filled in per waypoint.
+  const writers = new Map<boolean, (obj: XmlObject) => string>();
+  let placemarks = '';
+  for (let i = 0; i < doc.points.length; i++) {
+    const mark = waypoint(doc, i, undulation);
+    const shape = mark.actionGroup !== undefined;
+    let write = writers.get(shape);
+    if (!write) writers.set(shape, (write = compileObject('Placemark', mark, PLACEMARK_DEPTH)));
+    placemarks += write(mark);
+  }
   const folder: XmlObject = {
     name: 'Waypoints',
     templateType: 'waypoint',
@@ -158,7 +170,7 @@ export function routeKml(doc: RouteDocument, undulation: Undulation): string {
       surfaceRelativeHeight: height,
     },
     ...globalMembers(doc, height),
-    Placemark: placemarks,
+    Placemark: new RawXml(placemarks),
     payloadParam: {
       payloadPositionIndex: 0,
       dewarpingEnable: 1,

@@ -2,7 +2,7 @@
 // points kept where the ground changes by more than the tolerance.
 
 import { checkSpacing, checkWaypointCount } from './limits';
-import { bearing, destination, distance, type LonLat, type LonLatAlt } from './sphere';
+import { bearing, distance, stepsFrom, type LonLat, type LonLatAlt } from './sphere';
 
 // Ground heights (m) for a batch of points, in order.
 export type HeightSampler = (points: LonLat[]) => Promise<number[]>;
@@ -14,9 +14,8 @@ export const MAX_SURFACE_SAMPLES = 5_000_000;
 function stepsAlong(a: LonLat, b: LonLat, step: number): LonLat[] {
   const length = distance(a, b);
   const heading = bearing(a, b);
-  const points: LonLat[] = [a];
   // a piece end within a millimetre of the line end is the line end
-  for (let d = step; d < length - 1e-3; d += step) points.push(destination(a, d, heading));
+  const points: LonLat[] = [a, ...stepsFrom(a, heading, step, length - 1e-3)];
   if (length > 0) points.push(b);
   return points;
 }

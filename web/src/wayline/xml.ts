@@ -1,9 +1,14 @@
 // A small XML writer for route objects: members named by the route file's naming rule, two-space
 // indentation, self-closing empty elements.
 
-export type XmlValue = string | number | boolean | XmlObject | XmlObject[];
+export type XmlValue = string | number | boolean | XmlObject | XmlObject[] | RawXml;
 export interface XmlObject {
   [key: string]: XmlValue | Record<string, string | number> | undefined;
+}
+
+// Elements already written (by a compiled writer), placed as they are.
+export class RawXml {
+  constructor(readonly text: string) {}
 }
 
 // Document is the skeleton's own element, written by name like the root.
@@ -24,38 +29,115 @@ export function elementName(key: string, isObject: boolean): string {
   return PLAIN_VALUES.has(key) ? key : `wpml:${key}`;
 }
 
+const names = new Map<string, string>();
+function cachedName(key: string, isObject: boolean): string {
+  const k = isObject ? `o${key}` : `v${key}`;
+  let name = names.get(k);
+  if (name === undefined) {
+    name = elementName(key, isObject);
+    names.set(k, name);
+  }
+  return name;
+}
+
+const indents: string[] = [''];
+const indentOf = (depth: number) => (indents[depth] ??= '  '.repeat(depth));
+
 function attributes(attrs: Record<string, string | number> | undefined): string {
   if (!attrs) return '';
-  return Object.entries(attrs).map(([k, v]) => ` ${k}="${escapeText(String(v))}"`).join('');
+  let text = '';
+  for (const k in attrs) text += ` ${k}="${escapeText(String(attrs[k]))}"`;
+  return text;
 }
 
-function writeObject(name: string, obj: XmlObject, indent: string, out: string[]): void {
+// The document is built by appending to one text (long documents: no array of lines to join).
+class Out {
+  text = '';
+}
+
+function writeObject(name: string, obj: XmlObject, depth: number, out: Out): void {
+  const indent = indentOf(depth);
   const attrs = attributes(obj['@'] as Record<string, string | number> | undefined);
-  const members = Object.entries(obj).filter(([k, v]) => k !== '@' && v !== undefined);
-  if (members.length === 0) {
-    out.push(`${indent}<${name}${attrs}/>`);
-    return;
+  let open = false;
+  for (const key in obj) {
+    const value = obj[key];
+    if (key === '@' || value === undefined) continue;
+    if (!open) {
+      out.text += `${indent}<${name}${attrs}>\n`;
+      open = true;
+    }
+    writeMember(key, value as XmlValue, depth + 1, out);
   }
-  out.push(`${indent}<${name}${attrs}>`);
-  for (const [key, value] of members) writeMember(key, value as XmlValue, indent + '  ', out);
-  out.push(`${indent}</${name}>`);
+  out.text += open ? `${indent}</${name}>\n` : `${indent}<${name}${attrs}/>\n`;
 }
 
-function writeMember(key: string, value: XmlValue, indent: string, out: string[]): void {
-  if (Array.isArray(value)) {
-    for (const item of value) writeObject(elementName(key, true), item, indent, out);
+function writeMember(key: string, value: XmlValue, depth: number, out: Out): void {
+  if (value instanceof RawXml) {
+    out.text += value.text;
   } else if (typeof value === 'object') {
-    writeObject(elementName(key, true), value, indent, out);
+    const name = cachedName(key, true);
+    if (Array.isArray(value)) for (const item of value) writeObject(name, item, depth, out);
+    else writeObject(name, value, depth, out);
   } else {
-    const name = elementName(key, false);
-    const text = escapeText(String(value));
-    out.push(text === '' ? `${indent}<${name}/>` : `${indent}<${name}>${text}</${name}>`);
+    const name = cachedName(key, false);
+    const text = typeof value === 'number' ? String(value) : escapeText(String(value));
+    out.text += text === '' ? `${indentOf(depth)}<${name}/>\n` : `${indentOf(depth)}<${name}>${text}</${name}>\n`;
   }
 }
 
 // The whole document: declaration and the root element named `rootName`.
 export function writeXml(rootName: string, root: XmlObject): string {
-  const out = ['<?xml version="1.0" encoding="utf-8"?>'];
-  writeObject(rootName, root, '', out);
-  return out.join('\n') + '\n';
+  const out = new Out();
+  out.text = '<?xml version="1.0" encoding="utf-8"?>\n';
+  writeObject(rootName, root, 0, out);
+  return out.text;
+}
+
+interface Leaf {
+  path: string[];
+  open: string;
+  close: string;
+  empty: string;
+}
+
+// A writer for many objects of one shape (same members, same nesting, no lists or attributes): the
+// shape of `sample` is written once into tags, and each object only fills in its values. The
+// result is what writeObject gives for such an object.
+export function compileObject(name: string, sample: XmlObject, depth: number): (obj: XmlObject) => string {
+  const steps: (string | Leaf)[] = [];
+  const literal = (text: string) => {
+    if (typeof steps[steps.length - 1] === 'string') steps[steps.length - 1] += text;
+    else steps.push(text);
+  };
+  const walk = (tag: string, obj: XmlObject, level: number, path: string[]) => {
+    if (obj['@'] !== undefined) throw new Error('compiled shapes have no attributes');
+    const keys = Object.keys(obj).filter((k) => obj[k] !== undefined);
+    if (keys.length === 0) return literal(`${indentOf(level)}<${tag}/>\n`);
+    literal(`${indentOf(level)}<${tag}>\n`);
+    for (const key of keys) {
+      const value = obj[key];
+      if (Array.isArray(value) || value instanceof RawXml) throw new Error('compiled shapes have no lists');
+      if (typeof value === 'object') walk(cachedName(key, true), value as XmlObject, level + 1, [...path, key]);
+      else {
+        const n = cachedName(key, false), indent = indentOf(level + 1);
+        steps.push({ path: [...path, key], open: `${indent}<${n}>`, close: `</${n}>\n`, empty: `${indent}<${n}/>\n` });
+      }
+    }
+    literal(`${indentOf(level)}</${tag}>\n`);
+  };
+  walk(name, sample, depth, []);
+  return (obj) => {
+    let text = '';
+    for (const step of steps) {
+      if (typeof step === 'string') {
+        text += step;
+        continue;
+      }
+      let v: unknown = obj;
+      for (const k of step.path) v = (v as XmlObject)[k];
+      const t = typeof v === 'number' ? String(v) : escapeText(String(v));
+      text += t === '' ? step.empty : step.open + t + step.close;
+    }
+    return text;
+  };
 }

@@ -25,3 +25,14 @@ export function terrainHeights(C: AnyCesium, viewer: AnyCesium): TerrainHeights 
   };
   return { sample, aboveGround: !ellipsoid };
 }
+
+// Heights of a loaded 3-D tile set (AccurateSurface, Vertical): the most detailed level under each point.
+export function tilesetHeights(viewer: AnyCesium): TerrainHeights {
+  const sample: HeightSampler = async (points) => {
+    const C = (globalThis as { Cesium?: AnyCesium }).Cesium;
+    const positions = points.map(([lon, lat]) => C.Cartographic.fromDegrees(lon, lat));
+    const sampled = await viewer.scene.sampleHeightMostDetailed(positions);
+    return sampled.map((c: { height?: number }) => (Number.isFinite(c?.height) ? (c.height as number) : 0));
+  };
+  return { sample, aboveGround: true };
+}

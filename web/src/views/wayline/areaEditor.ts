@@ -1,0 +1,179 @@
+// Drawing a survey area on the globe: left click adds a corner, right click ends, dragging a corner
+// moves it, a double click on an edge inserts a corner. Also shows the confirmed area and the line.
+
+import { insertCorner, nearestEdge } from '../../wayline/area';
+import type { LonLat, LonLatAlt } from '../../wayline/sphere';
+
+/* eslint-disable @typescript-eslint/no-explicit-any */
+type AnyCesium = any;
+
+export interface AreaEditorEvents {
+  changed(corners: LonLat[]): void; // while drawing, after every edit (a drag: on release)
+  ended(): void; // right click
+}
+
+export interface AreaEditor {
+  draw(corners: LonLat[]): void; // enter drawing, from these corners
+  stopDrawing(): LonLat[];
+  showArea(corners: LonLat[] | null): void;
+  showLine(points: LonLatAlt[]): void;
+  destroy(): void;
+}
+
+// A click is a click only if no double click follows within this time.
+const CLICK_DELAY_MS = 300;
+
+export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEditorEvents): AreaEditor {
+  const scene = viewer.scene;
+  const handler = new C.ScreenSpaceEventHandler(scene.canvas);
+  const yellow = C.Color.YELLOW;
+  let corners: LonLat[] = [];
+  let drawing = false;
+  let dragged = -1;
+  let pendingClick: ReturnType<typeof setTimeout> | undefined;
+  let cornerEntities: AnyCesium[] = [];
+  let fill: AnyCesium = null;
+  let line: AnyCesium = null;
+
+  const toCartesian = ([lon, lat]: LonLat) => C.Cartesian3.fromDegrees(lon, lat, 0);
+  const outline = viewer.entities.add({
+    polyline: {
+      positions: new C.CallbackProperty(() => (corners.length > 1 ? [...corners, corners[0]].map(toCartesian) : []), false),
+      width: 3,
+      material: yellow,
+      depthFailMaterial: yellow,
+      arcType: C.ArcType.GEODESIC,
+    },
+  });
+
+  function pick(position: AnyCesium): LonLat | null {
+    const ray = viewer.camera.getPickRay(position);
+    const cartesian = (ray && scene.globe.pick(ray, scene)) || viewer.camera.pickEllipsoid(position, scene.globe.ellipsoid);
+    if (!cartesian) return null;
+    const c = C.Cartographic.fromCartesian(cartesian);
+    return [C.Math.toDegrees(c.longitude), C.Math.toDegrees(c.latitude)];
+  }
+
+  function cornerAt(position: AnyCesium): number {
+    const picked = scene.pick(position);
+    const index = picked?.id?.cornerIndex;
+    return typeof index === 'number' ? index : -1;
+  }
+
+  function redrawCorners() {
+    for (const e of cornerEntities) viewer.entities.remove(e);
+    cornerEntities = drawing
+      ? corners.map((c, i) => {
+          const e = viewer.entities.add({
+            position: new C.CallbackProperty(() => toCartesian(corners[i] ?? c), false),
+            point: { pixelSize: 10, color: C.Color.WHITE, outlineColor: yellow, outlineWidth: 2, disableDepthTestDistance: Number.POSITIVE_INFINITY },
+          });
+          e.cornerIndex = i;
+          return e;
+        })
+      : [];
+  }
+
+  function changed() {
+    redrawCorners();
+    events.changed([...corners]);
+  }
+
+  handler.setInputAction((click: AnyCesium) => {
+    if (!drawing) return;
+    clearTimeout(pendingClick);
+    const at = pick(click.position);
+    if (!at) return;
+    pendingClick = setTimeout(() => {
+      corners.push(at);
+      changed();
+    }, CLICK_DELAY_MS);
+  }, C.ScreenSpaceEventType.LEFT_CLICK);
+
+  handler.setInputAction((click: AnyCesium) => {
+    if (!drawing) return;
+    clearTimeout(pendingClick);
+    const at = pick(click.position);
+    if (!at || corners.length < 3) return;
+    // near enough an edge: a hundredth of the camera's height, at least 5 m
+    const near = Math.max(5, viewer.camera.positionCartographic.height / 100);
+    const { edge, distance } = nearestEdge(corners, at);
+    if (edge >= 0 && distance <= near) {
+      corners = insertCorner(corners, edge, at);
+      changed();
+    }
+  }, C.ScreenSpaceEventType.LEFT_DOUBLE_CLICK);
+
+  handler.setInputAction(() => {
+    if (!drawing) return;
+    clearTimeout(pendingClick);
+    events.ended();
+  }, C.ScreenSpaceEventType.RIGHT_CLICK);
+
+  handler.setInputAction((down: AnyCesium) => {
+    if (!drawing) return;
+    dragged = cornerAt(down.position);
+    if (dragged >= 0) scene.screenSpaceCameraController.enableInputs = false;
+  }, C.ScreenSpaceEventType.LEFT_DOWN);
+
+  handler.setInputAction((move: AnyCesium) => {
+    if (dragged < 0) return;
+    const at = pick(move.endPosition);
+    if (at) corners[dragged] = at; // the callbacks draw it on the next frame
+  }, C.ScreenSpaceEventType.MOUSE_MOVE);
+
+  handler.setInputAction(() => {
+    if (dragged < 0) return;
+    dragged = -1;
+    scene.screenSpaceCameraController.enableInputs = true;
+    clearTimeout(pendingClick); // the release of a drag is no new corner
+    events.changed([...corners]);
+  }, C.ScreenSpaceEventType.LEFT_UP);
+
+  return {
+    draw(from) {
+      corners = [...from];
+      drawing = true;
+      if (fill) fill.show = false;
+      redrawCorners();
+    },
+    stopDrawing() {
+      clearTimeout(pendingClick);
+      drawing = false;
+      dragged = -1;
+      scene.screenSpaceCameraController.enableInputs = true;
+      redrawCorners();
+      return [...corners];
+    },
+    showArea(area) {
+      if (fill) viewer.entities.remove(fill);
+      fill = null;
+      corners = area ? [...area] : [];
+      if (area && area.length >= 3) {
+        fill = viewer.entities.add({
+          polygon: { hierarchy: area.map(toCartesian), material: yellow.withAlpha(0.2) },
+        });
+      }
+    },
+    showLine(points) {
+      if (line) viewer.entities.remove(line);
+      line = null;
+      if (points.length > 1) {
+        line = viewer.entities.add({
+          polyline: {
+            positions: C.Cartesian3.fromDegreesArrayHeights(points.flat()),
+            width: 2,
+            material: C.Color.fromCssColorString('#0AEE8B'),
+            depthFailMaterial: C.Color.fromCssColorString('#0AEE8B'),
+          },
+        });
+      }
+    },
+    destroy() {
+      clearTimeout(pendingClick);
+      handler.destroy();
+      scene.screenSpaceCameraController.enableInputs = true;
+      for (const e of [...cornerEntities, outline, fill, line]) if (e) viewer.entities.remove(e);
+    },
+  };
+}
