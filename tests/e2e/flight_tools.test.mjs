@@ -103,12 +103,17 @@ describe('flight tools', () => {
     answersFile = join(work, 'answers.jsonl');
     writeFileSync(answersFile, '');
     mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
-    writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: true }));
+    writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: false }));
     norva = await start(norvaPath, ['--data-dir', data, '--web-root', webDist], {
       env: { ...trap.env(), NORVA_SERVICE_BASE: service.base, NORVA_TEST_DIALOG_ANSWERS: answersFile },
     });
+    // Skipping the login (a start always asks again).
+    const login = await norva.page('loginScreen');
+    await login.waitForSelector('[data-key="skipLogin"]');
+    await login.click('[data-key="skipLogin"]');
     main = await norva.page('main');
-    await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section', 30000);
+    await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section'
+      && main.evaluate(() => Boolean(document.querySelector('.main-layout'))), 30000);
     pluginsReady = await main.evaluate(() => norva.invoke('plugin:path|resolve_directory', { directory: 'AppData' }).then(() => true, () => false));
   });
 
