@@ -55,7 +55,7 @@ try {
   await emit('handleDrives', { name: 'GPS', drive: gps + '/', total: 1, free: 1 });
   await emit('cameraInfo');
   await until('the offered system version', () => main.$eval('[data-firmware="5"] [data-key="offered"]', (e) => e.textContent.trim() === '9.9.9').catch(() => false), 20000);
-  const heap = () => main.evaluate(() => performance.memory?.usedJSHeapSize ?? 0);
+  const heap = async () => (await main.metrics()).JSHeapUsedSize;
   const heapBefore = await heap();
   let t0 = performance.now();
   await main.$eval('[data-firmware="5"] [data-key="firmwareAction"]', (b) => b.click());

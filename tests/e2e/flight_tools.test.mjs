@@ -233,6 +233,17 @@ describe('flight tools', () => {
     await connect({ model: 'NORVAR836PRO', storageType: 1, disks: [['GPS', gps], ['Front', join(work, 'cam-apart-q')]], firmware: '2.0.0' });
     assert.deepEqual(await rowState(5), { shown: true, installed: '2.0.0', offered: '3.0.1', action: 'Update' });
     assert.equal((await rowState(1)).shown, false);
+
+    // A package whose only image climbs out of its folder: nothing unpacked outside, no image, no copy.
+    const zips = (await service.mode({})).zips;
+    await service.mode({ zips: { 5: [{ name: '../evil.bin', text: 'EVIL' }, { name: '3.0.1/' }, { name: '3.0.1/readme.txt', text: 'r' }] } });
+    await clearNotices();
+    await clickAction(5);
+    await waitNotice('Update Failed');
+    await idle();
+    assert.deepEqual(filesUnder(gps), []);
+    assert.equal(filesUnder(data).some((f) => f.endsWith('evil.bin')), false);
+    await service.mode({ zips });
     await clearNotices();
     await clickAction(5);
     await waitNotice('Download Successful');
@@ -247,9 +258,14 @@ describe('flight tools', () => {
     writeFileSync(mrk, Buffer.concat([markRecord(1, 10), markRecord(1, 9), markRecord(2, 9, [0, 0, 0], 50), markRecord(1, 2)]));
     const out = join(work, 'export');
     mkdirSync(out);
-    answer(mrk, out);
+    const short = join(work, 'short.mrk');
+    writeFileSync(short, markRecord(1, 1).subarray(0, 47));
+    answer(short, mrk, out);
     await emit('markParser');
     await main.waitForSelector('[data-dialog="markParser"] [data-key="selectMrk"]', { visible: true });
+    await clearNotices();
+    await press('[data-dialog="markParser"] [data-key="selectMrk"]');
+    await waitNotice('The mark file could not be parsed');
     await press('[data-dialog="markParser"] [data-key="selectMrk"]');
     await until('the mark rows', async () => (await main.$$('[data-key="markRows"] tbody tr.ant-table-row')).length === 3);
     const ids = await main.$$eval('[data-key="markRows"] tbody tr.ant-table-row', (trs) => trs.map((tr) => tr.querySelector('td').textContent.trim()));
