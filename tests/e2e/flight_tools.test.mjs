@@ -432,5 +432,12 @@ describe('flight tools', () => {
     await press('[data-key="generateFlight"]');
     await until('the lens files under the serial number', () => existsSync(join(target, 'site_F01', 'SN0001', 'x.opt')), 20000);
     assert.ok(existsSync(join(target, 'site_F01', 'site_F01.txt')), 'the POS list is copied as the flight name');
+
+    // Read Flight on that folder: lens files from the serial number's folder, the POS list of the label.
+    answer(join(target, 'site_F01'));
+    await press('[data-key="readFlight"]');
+    await until('the flight read back', async () => (await text('[data-key="lensFolder"]')) === join(target, 'site_F01', 'SN0001'), 20000);
+    await main.waitForSelector('[data-pos-file="0"] [data-column="5"]');
+    assert.match(await text('[data-pos-file="0"]'), /site_F01\.txt/);
   });
 });
