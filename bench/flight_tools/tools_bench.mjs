@@ -18,7 +18,7 @@ const work = tempDir('norva-tools-bench-');
 const data = join(work, 'data');
 const answers = join(work, 'answers.jsonl');
 mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
-writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: true }));
+writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: false }));
 writeFileSync(answers, '');
 
 // The firmware package: 200 MB image in nested version folders, stored, made by python's zipfile.
@@ -39,8 +39,12 @@ const norva = await start(norvaPath, ['--data-dir', data, '--web-root', webDist]
   env: { NORVA_SERVICE_BASE: service.base, NORVA_TEST_DIALOG_ANSWERS: answers },
 });
 try {
+  const login = await norva.page('loginScreen');
+  await login.waitForSelector('[data-key="skipLogin"]');
+  await login.click('[data-key="skipLogin"]');
   const main = await norva.page('main');
-  await until('the main window', async () => (await main.evaluate(() => location.hash)) === '#/section', 30000);
+  await until('the main window', async () => (await main.evaluate(() => location.hash)) === '#/section'
+    && main.evaluate(() => Boolean(document.querySelector('.main-layout'))), 30000);
   const emit = (name, payload) => main.evaluate((n, p) => norva.emit(n, p), name, payload);
 
   // 1. Firmware.
@@ -51,7 +55,7 @@ try {
   await emit('handleDrives', { name: 'GPS', drive: gps + '/', total: 1, free: 1 });
   await emit('cameraInfo');
   await until('the offered system version', () => main.$eval('[data-firmware="5"] [data-key="offered"]', (e) => e.textContent.trim() === '9.9.9').catch(() => false), 20000);
-  const heap = () => main.evaluate(() => performance.memory?.usedJSHeapSize ?? 0);
+  const heap = async () => (await main.metrics()).JSHeapUsedSize;
   const heapBefore = await heap();
   let t0 = performance.now();
   await main.$eval('[data-firmware="5"] [data-key="firmwareAction"]', (b) => b.click());

@@ -87,6 +87,8 @@ describe('flight tools', () => {
 
   const answer = (...values) => writeFileSync(answersFile, values.map((v) => JSON.stringify(v)).join('\n') + '\n');
   const emit = (name, payload) => main.evaluate((n, p) => norva.emit(n, p), name, payload);
+  // A DOM click: a modal still moving into place cannot swallow it.
+  const press = (selector) => main.$eval(selector, (e) => e.click());
   const text = (selector) => main.$eval(selector, (e) => e.textContent.trim());
   const notices = () => main.$$eval('.ant-notification-notice, .ant-message-notice', (els) => els.map((e) => e.textContent.trim()));
   const clearNotices = () => main.evaluate(() => document.querySelectorAll('.ant-notification-notice, .ant-message-notice').forEach((e) => e.remove()));
@@ -103,12 +105,17 @@ describe('flight tools', () => {
     answersFile = join(work, 'answers.jsonl');
     writeFileSync(answersFile, '');
     mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
-    writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: true }));
+    writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: false }));
     norva = await start(norvaPath, ['--data-dir', data, '--web-root', webDist], {
       env: { ...trap.env(), NORVA_SERVICE_BASE: service.base, NORVA_TEST_DIALOG_ANSWERS: answersFile },
     });
+    // Skipping the login (a start always asks again).
+    const login = await norva.page('loginScreen');
+    await login.waitForSelector('[data-key="skipLogin"]');
+    await login.click('[data-key="skipLogin"]');
     main = await norva.page('main');
-    await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section', 30000);
+    await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section'
+      && main.evaluate(() => Boolean(document.querySelector('.main-layout'))), 30000);
     pluginsReady = await main.evaluate(() => norva.invoke('plugin:path|resolve_directory', { directory: 'AppData' }).then(() => true, () => false));
   });
 
@@ -201,7 +208,7 @@ describe('flight tools', () => {
     const cam = join(work, 'cam-lens');
     await connect({ model: 'NORVAT587PRO', storageType: 0, disks: [['NORVA', cam]] });
     await clearNotices();
-    await main.click('[data-key="downloadLens"]');
+    await press('[data-key="downloadLens"]');
     await waitNotice('Lens information downloaded successfully');
     await idle();
     assert.deepEqual(filesUnder(cam), ['app/q.opt', 'app/x.opt']);
@@ -210,7 +217,7 @@ describe('flight tools', () => {
     const front = join(work, 'cam-apart-front');
     await connect({ model: 'NORVAR836PRO', storageType: 1, disks: [['Front', front]] });
     await clearNotices();
-    await main.click('[data-key="downloadLens"]');
+    await press('[data-key="downloadLens"]');
     await waitNotice('Lens information download failed');
     await idle();
     assert.deepEqual(filesUnder(front), []);
@@ -226,6 +233,17 @@ describe('flight tools', () => {
     await connect({ model: 'NORVAR836PRO', storageType: 1, disks: [['GPS', gps], ['Front', join(work, 'cam-apart-q')]], firmware: '2.0.0' });
     assert.deepEqual(await rowState(5), { shown: true, installed: '2.0.0', offered: '3.0.1', action: 'Update' });
     assert.equal((await rowState(1)).shown, false);
+
+    // A package whose only image climbs out of its folder: nothing unpacked outside, no image, no copy.
+    const zips = (await service.mode({})).zips;
+    await service.mode({ zips: { 5: [{ name: '../evil.bin', text: 'EVIL' }, { name: '3.0.1/' }, { name: '3.0.1/readme.txt', text: 'r' }] } });
+    await clearNotices();
+    await clickAction(5);
+    await waitNotice('Update Failed');
+    await idle();
+    assert.deepEqual(filesUnder(gps), []);
+    assert.equal(filesUnder(data).some((f) => f.endsWith('evil.bin')), false);
+    await service.mode({ zips });
     await clearNotices();
     await clickAction(5);
     await waitNotice('Download Successful');
@@ -240,16 +258,21 @@ describe('flight tools', () => {
     writeFileSync(mrk, Buffer.concat([markRecord(1, 10), markRecord(1, 9), markRecord(2, 9, [0, 0, 0], 50), markRecord(1, 2)]));
     const out = join(work, 'export');
     mkdirSync(out);
-    answer(mrk, out);
+    const short = join(work, 'short.mrk');
+    writeFileSync(short, markRecord(1, 1).subarray(0, 47));
+    answer(short, mrk, out);
     await emit('markParser');
     await main.waitForSelector('[data-dialog="markParser"] [data-key="selectMrk"]', { visible: true });
-    await main.click('[data-dialog="markParser"] [data-key="selectMrk"]');
+    await clearNotices();
+    await press('[data-dialog="markParser"] [data-key="selectMrk"]');
+    await waitNotice('The mark file could not be parsed');
+    await press('[data-dialog="markParser"] [data-key="selectMrk"]');
     await until('the mark rows', async () => (await main.$$('[data-key="markRows"] tbody tr.ant-table-row')).length === 3);
     const ids = await main.$$eval('[data-key="markRows"] tbody tr.ant-table-row', (trs) => trs.map((tr) => tr.querySelector('td').textContent.trim()));
     assert.deepEqual(ids, ['6', '41', '46']);
     await screenshot(main, 'mark-parser');
     await clearNotices();
-    await main.click('[data-dialog="markParser"] [data-key="exportTxt"]');
+    await press('[data-dialog="markParser"] [data-key="exportTxt"]');
     await waitNotice('Export file successful');
     const lines = readFileSync(join(out, 'ExportPOS.txt'), 'utf8').trim().split(/\r?\n/);
     assert.deepEqual(lines.slice(1).map((l) => l.split(',')[0]), ['6', '41', '42', '46']);
@@ -266,10 +289,10 @@ describe('flight tools', () => {
     answer([q, x], out);
     await emit('convertOpt');
     await main.waitForSelector('[data-dialog="convertOpt"] [data-key="selectOpt"]', { visible: true });
-    await main.click('[data-dialog="convertOpt"] [data-key="selectOpt"]');
+    await press('[data-dialog="convertOpt"] [data-key="selectOpt"]');
     await until('the chosen files', async () => (await main.$$('[data-key="optFiles"] li')).length === 2);
     await clearNotices();
-    await main.click('[data-dialog="convertOpt"] [data-key="startConvert"]');
+    await press('[data-dialog="convertOpt"] [data-key="startConvert"]');
     await waitNotice('OPT file conversion completed');
     assert.deepEqual(readdirSync(out).sort(), ['q for Inpho.txt', 'q for MapMatrix.txt', 'x for Inpho.txt', 'x for MapMatrix.txt']);
     const reference = JSON.parse(execFileSync('/usr/bin/python3', [join(here, '..', 'fixtures', 'opt_texts', 'opt_reference.py')], {
@@ -315,11 +338,10 @@ describe('flight tools', () => {
     await main.waitForSelector('[data-dialog="setupCCEngine"] [data-key="engineTile"]', { visible: true });
     assert.equal(await main.$eval('[data-key="engineTile"]', (b) => b.disabled), true);
     answer(engine);
-    await main.click('[data-key="selectEnginePath"]');
-    await until('the saved path', async () => (await text('[data-key="enginePath"]')) === engine);
-    const saved = await main.evaluate(() => norva.invoke('get_software_settings', {}));
-    assert.equal(saved.user_config.cc_engine_path, engine);
-    await main.click('[data-key="engineTile"]');
+    await press('[data-key="selectEnginePath"]');
+    await until('the shown path', async () => (await text('[data-key="enginePath"]')) === engine);
+    await until('the saved path', async () => (await main.evaluate(() => norva.invoke('get_software_settings', {}))).user_config.cc_engine_path === engine);
+    await press('[data-key="engineTile"]');
     await until('the engine stand-in', () => existsSync(join(engine, 'args.txt')), 10000);
     assert.equal(readFileSync(join(engine, 'args.txt'), 'utf8').trim(), '--type TileProduction');
     await closeDialogs();
@@ -333,13 +355,13 @@ describe('flight tools', () => {
     await main.type('[data-key="contact"]', '1,812345678');
     await main.type('[data-key="feedbackContent"]', 'the survey calculator is handy');
     await clearNotices();
-    await main.click('[data-key="submitFeedback"]');
+    await press('[data-key="submitFeedback"]');
     await waitNotice('The contact information is not valid');
     await sleep(500);
     assert.equal((await service.requests()).filter((r) => r.path === '/api/contact/feedback').length, 0);
     await main.click('[data-key="contact"]', { clickCount: 3 });
     await main.type('[data-key="contact"]', '13812345678');
-    await main.click('[data-key="submitFeedback"]');
+    await press('[data-key="submitFeedback"]');
     await waitNotice('Feedback submitted successfully!');
     const sent = (await service.requests()).filter((r) => r.path === '/api/contact/feedback');
     assert.equal(sent.length, 1);
@@ -353,7 +375,7 @@ describe('flight tools', () => {
     assert.deepEqual(await out(), {
       Ha: '136.364', gsdHigh: '1.39', gsdLow: '1.5', length: '122.88', width: '81.84', coverage: '10056.5', shift: '0.67',
       shiftHigh: '0.72', shiftLow: '0.67', photoInterval: '16.4', lineInterval: '36.8', OfHigh: '78.4', OsHigh: '67.6',
-      OfLow: '80', OsLow: '70', count: '1659', countExpanded: '2688', count5: '8299', count5Expanded: '13443',
+      OfLow: '80', OsLow: '70', count: '1659', countExpanded: '2688', count5: '8298', count5Expanded: '13443', // from H as shown, 136.364
     });
     await main.$eval('[data-dialog="surveyCalculator"] input[data-key="g"]', (e) => {
       e.value = '3';
@@ -379,13 +401,13 @@ describe('flight tools', () => {
     await main.evaluate(() => { location.hash = '#/arrange'; });
     await main.waitForSelector('[data-view="arrange"] [data-key="generateFlight"]');
     answer(lensDir);
-    await main.click('[data-key="arrangeLens"]');
-    await until('the lens folder', async () => (await text('[data-key="lensFolder"]')) === lensDir);
+    await press('[data-key="arrangeLens"]');
+    await until(`the lens folder (${await notices()})`, async () => (await text('[data-key="lensFolder"]')) === lensDir);
     answer(photosDir);
-    await main.click('[data-group="2"] [data-key="arrangePhotos"]');
+    await press('[data-group="2"] [data-key="arrangePhotos"]');
     await until('the photos', async () => (await main.$eval('[data-group="2"] [data-key="photoCount"]', (e) => e.textContent)) === '2');
     answer(pos);
-    await main.click('[data-view="arrange"] [data-key="arrangePos"]');
+    await press('[data-view="arrange"] [data-key="arrangePos"]');
     await main.waitForSelector('[data-column="5"]');
     const bound = await main.$$eval('[data-pos-file="0"] [data-column]', (els) => els.map((e) => e.dataset.bound));
     assert.deepEqual(bound, ['id', 'camera', 'lat', 'lon', 'abs_alt', 'unknown']);
@@ -395,20 +417,27 @@ describe('flight tools', () => {
     await main.type('[data-key="arrangeSn"]', 'SN0001');
     await main.type('[data-key="flightName"]', 'site01');
     await clearNotices();
-    await main.click('[data-key="generateFlight"]');
+    await press('[data-key="generateFlight"]');
     await waitNotice('The format of the flight name is incorrect');
 
     // The unbound column refuses; bound to a POS column, generation goes on into the target.
     await main.click('[data-key="flightName"]', { clickCount: 3 });
     await main.type('[data-key="flightName"]', 'site_F01');
     await clearNotices();
-    await main.click('[data-key="generateFlight"]');
+    await press('[data-key="generateFlight"]');
     await waitNotice('POS list fields not all matched, please reset');
     await main.select('[data-pos-file="0"] [data-column="5"]', 'q');
     answer(target);
     await clearNotices();
-    await main.click('[data-key="generateFlight"]');
+    await press('[data-key="generateFlight"]');
     await until('the lens files under the serial number', () => existsSync(join(target, 'site_F01', 'SN0001', 'x.opt')), 20000);
     assert.ok(existsSync(join(target, 'site_F01', 'site_F01.txt')), 'the POS list is copied as the flight name');
+
+    // Read Flight on that folder: lens files from the serial number's folder, the POS list of the label.
+    answer(join(target, 'site_F01'));
+    await press('[data-key="readFlight"]');
+    await until('the flight read back', async () => (await text('[data-key="lensFolder"]')) === join(target, 'site_F01', 'SN0001'), 20000);
+    await main.waitForSelector('[data-pos-file="0"] [data-column="5"]');
+    assert.match(await text('[data-pos-file="0"]'), /site_F01\.txt/);
   });
 });

@@ -113,3 +113,22 @@ export function arrangedFlight(input: {
     filterPhotos: input.photos,
   };
 }
+
+// The photos of a flight folder read back: per group the rows that matched a photo, and whether
+// some row matched none.
+export function photosOfFlight(rows: readonly Record<string, unknown>[]): { photos: Photo[][]; abnormal: boolean } {
+  const photos: Photo[][] = [[], [], [], [], []];
+  let abnormal = false;
+  for (const row of rows) {
+    const camera = Number(row.camera);
+    const path = typeof row.path === 'string' ? row.path : '';
+    if (row.includes !== true || path === '' || !(camera >= 1 && camera <= 5)) {
+      abnormal = true;
+      continue;
+    }
+    const group = photos[camera - 1];
+    const name = typeof row.file_name === 'string' && row.file_name ? row.file_name : path.split(/[\\/]/).pop() ?? '';
+    group.push({ id: group.length, camera, file_name: name, path });
+  }
+  return { photos, abnormal };
+}

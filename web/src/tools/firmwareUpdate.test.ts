@@ -141,3 +141,14 @@ describe('the image of an unpacked system package', async () => {
     expect(await findFirmwareBin(tree(paths), '/t/2.0', '2.0')).toEqual({ ok: false, error: BIN_NOT_FOUND });
   });
 });
+
+describe('content type of a download answer', async () => {
+  const { contentType } = await import('../service/download');
+  it.each([
+    [{ 'Content-Type': 'Application/Zip' }, 'application/zip'],
+    [[['content-type', 'text/html; charset=utf-8'], ['content-length', '5']], 'text/html; charset=utf-8'],
+    [{}, ''],
+    [null, ''],
+    [[['x', 'y']], ''],
+  ])('%j', (headers, type) => expect(contentType(headers)).toBe(type));
+});

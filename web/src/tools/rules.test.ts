@@ -246,3 +246,17 @@ describe('flight arrangement', async () => {
     expect(rowsOfGroups(1, [rows, rows]).map((g) => g.length)).toEqual([3, 3, 0, 0, 0]);
   });
 });
+
+describe('a flight folder read back', async () => {
+  const { photosOfFlight } = await import('./arrangeFlight');
+  it('rows with photos per group; a row without a photo marks the flight abnormal', () => {
+    const read = photosOfFlight([
+      { camera: 3, includes: true, path: '/f/X/a.JPG' },
+      { camera: 3, includes: true, path: '/f/X/b.JPG', file_name: 'b.JPG' },
+      { camera: 1, includes: true, path: '/f/Q/q.JPG' },
+    ]);
+    expect(read.abnormal).toBe(false);
+    expect(read.photos.map((g) => g.map((p) => `${p.id}:${p.file_name}`))).toEqual([['0:q.JPG'], [], ['0:a.JPG', '1:b.JPG'], [], []]);
+    expect(photosOfFlight([{ camera: 2, includes: false, path: '' }, { camera: 9, includes: true, path: '/x' }]).abnormal).toBe(true);
+  });
+});

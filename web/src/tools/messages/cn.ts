@@ -72,6 +72,7 @@ export default {
       generateFailed: '生成架次失败，错误信息', generated: '架次已生成',
       writing: '正在将POS信息写入Exif，请稍候', writeFailed: 'POS信息写入Exif失败',
       writeDone: 'POS信息已写入Exif', chooseTarget: '请选择目标文件夹',
+      readFlight: '读取架次', noSnLens: '该SN对应的畸变文件不存在', abnormal: '架次数据异常，请检查数据',
       badFile: '该文件名不可用',
     },
   },

@@ -72,6 +72,7 @@ export default {
       generateFailed: 'Failed to generate flight number, error message', generated: 'Flight generated',
       writing: 'Writing POS information to Exif, please wait', writeFailed: 'POS information writing to Exif failed',
       writeDone: 'POS information written to Exif', chooseTarget: 'Please choose the target folder',
+      readFlight: 'Read Flight', noSnLens: 'The distortion file corresponding to this SN does not exist', abnormal: 'Abnormal flight data, please check the data',
       badFile: 'This file name cannot be used',
     },
   },
