@@ -4,6 +4,9 @@ import { join } from 'node:path';
 import { cleanup, norvaPath, start, tempDir } from '../../tests/e2e/lib/harness.mjs';
 
 const RUNS = 15;
+// Rounds of each side, in turns (embedded first, then the web root first, ...), so that a change of
+// the machine's load falls on both.
+const ROUNDS = Number(process.env.ROUNDS ?? 2);
 
 async function loadTimes(args) {
   const data = tempDir('norva-bench-load-');
@@ -20,15 +23,24 @@ async function loadTimes(args) {
   }
   await norva.stop();
   cleanup(data);
-  times.sort((a, b) => a - b);
-  return times[Math.floor(times.length / 2)];
+  return times;
 }
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const webRoot = process.argv[2];
 if (!webRoot) {
   console.error('usage: page_load_bench.mjs WEB_ROOT (the folder the embedded table was built from)');
   process.exit(2);
 }
-const embedded = await loadTimes([]);
-const disk = await loadTimes(['--web-root', webRoot]);
-console.log(`main window load, median of ${RUNS}: embedded ${embedded.toFixed(1)} ms, web root ${disk.toFixed(1)} ms, ratio ${(embedded / disk).toFixed(3)}`);
+const embeddedTimes = [];
+const diskTimes = [];
+for (let round = 0; round < ROUNDS; ++round) {
+  const sides = [() => loadTimes([]).then((t) => embeddedTimes.push(...t)),
+    () => loadTimes(['--web-root', webRoot]).then((t) => diskTimes.push(...t))];
+  if (round % 2) sides.reverse();
+  for (const side of sides) await side();
+}
+const embedded = median(embeddedTimes);
+const disk = median(diskTimes);
+console.log(`main window load, median of ${RUNS * ROUNDS}: embedded ${embedded.toFixed(1)} ms, web root ${disk.toFixed(1)} ms, ratio ${(embedded / disk).toFixed(3)}`);

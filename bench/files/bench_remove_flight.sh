@@ -23,12 +23,12 @@ hyperfine --warmup 1 --runs 5 \
   --export-json "$work/result.json"
 /usr/bin/python3 - "$work/result.json" "$work/out.jsonl" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
 events = [json.loads(l) for l in open(sys.argv[2]) if '"event"' in l]
 running = [e["payload"]["timestamp"] for e in events if e["payload"]["progress_state"] == 0]
 rate = max((sum(1 for t in running if s <= t < s + 1000) for s in running), default=0)
 work = r["norva"] - r["start"]
-print(f"norva {r['norva']:.3f} s (of which {r['start']:.3f} s starting the core), rm -rf {r['rm']:.3f} s, "
+print(f"medians: norva {r['norva']:.3f} s (of which {r['start']:.3f} s starting the core), rm -rf {r['rm']:.3f} s, "
       f"ratio {r['norva'] / r['rm']:.2f} whole, {work / r['rm']:.2f} deletion alone; "
       f"{len(running)} running events, at most {rate} in any second")
 PY

@@ -16,6 +16,6 @@ hyperfine --warmup 1 --runs 5 \
   --export-json "$work/result.json"
 /usr/bin/python3 - "$work/result.json" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-print(f"norva {r['norva']:.3f} s, unzip {r['unzip']:.3f} s, ratio {r['norva'] / r['unzip']:.2f}")
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+print(f"medians: norva {r['norva']:.3f} s, unzip {r['unzip']:.3f} s, ratio {r['norva'] / r['unzip']:.2f}")
 PY

@@ -4,7 +4,7 @@
 //      (a page-side stand-in of the bridge answers the settings read); median of RUNS each;
 //   2. size of the main bundle without the globe library (decoded bytes).
 import { spawn } from 'node:child_process';
-import { mkdirSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from '../../tests/e2e/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
 import { cleanup, freePort, norvaPath, start, tempDir, until } from '../../tests/e2e/lib/harness.mjs';
@@ -78,9 +78,17 @@ async function chromiumRun() {
   }
 }
 
+// The main bundle is what index.html loads (its module scripts and preloads); chunks imported on
+// demand later (the geoid grid) are counted apart.
 function bundleBytes() {
   const assets = join(dist, 'assets');
-  return readdirSync(assets).filter((f) => f.endsWith('.js')).reduce((n, f) => n + statSync(join(assets, f)).size, 0);
+  const html = readFileSync(join(dist, 'index.html'), 'utf8');
+  const loaded = new Set([...html.matchAll(/(?:src|href)="\.\/assets\/([^"]+\.js)"/g)].map((m) => m[1]));
+  const sizes = { main: 0, lazy: 0 };
+  for (const f of readdirSync(assets).filter((name) => name.endsWith('.js'))) {
+    sizes[loaded.has(f) ? 'main' : 'lazy'] += statSync(join(assets, f)).size;
+  }
+  return sizes;
 }
 
 const norvaTimes = [];
@@ -94,4 +102,5 @@ const n = median(norvaTimes);
 const c = median(chromiumTimes);
 console.log(`start to first globe frame, median of ${RUNS}: norva ${n} ms, chromium ${c} ms, ratio ${(n / c).toFixed(2)}`);
 console.log(`  norva runs ${norvaTimes.join(' ')}; chromium runs ${chromiumTimes.join(' ')}`);
-console.log(`main bundle without the globe library: ${bundleBytes()} bytes decoded`);
+const bundle = bundleBytes();
+console.log(`main bundle without the globe library: ${bundle.main} bytes decoded (chunks loaded on demand: ${bundle.lazy})`);

@@ -15,7 +15,7 @@ py="import io,sys,msoffcrypto,openpyxl
 f=msoffcrypto.OfficeFile(open(sys.argv[1],'rb')); f.load_key(password='zolvik'); b=io.BytesIO(); f.decrypt(b)
 ws=openpyxl.load_workbook(b, read_only=True)['config']; print(sum(1 for _ in ws.iter_rows(min_row=2)))"
 
-hyperfine --warmup 2 --runs 20 --export-markdown "$work/hyperfine.md" \
+hyperfine --warmup 2 --runs 20 --export-markdown "$work/hyperfine.md" --export-json "$work/hyperfine.json" \
   -n "norva load_workbook" "$loader $file" \
   -n "python msoffcrypto + openpyxl" "/usr/bin/python3 -c \"$py\" $file" \
   -n "100,000 SHA-512 spins alone" "$loader --spins"
