@@ -217,7 +217,9 @@ describe('front end', () => {
       const saved = await page.evaluate(() => norva.invoke('get_software_settings', {}));
       assert.match(saved.user_config.user_info.token, /^[0-9a-f]{32}$/);
       await page.evaluate(() => norva.emit('login'));
-      await page.waitForSelector('.ant-modal [data-form="login"]');
+      await page.waitForSelector('.ant-modal [data-form="login"]', { visible: true });
+      // Clicks during the dialog's opening animation can miss their target.
+      await until('the login dialog opened', () => page.$eval('.ant-modal', (e) => !/zoom/.test(e.className)));
       scope = '.ant-modal ';
       await page.click(`${scope}.links a`);
     }
