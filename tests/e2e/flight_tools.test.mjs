@@ -194,11 +194,13 @@ describe('flight tools', () => {
       const before = filesUnder(cam);
       await clickAction(3);
       await waitNotice('Update Failed');
+      if (mode.missing) await waitNotice('file does not exist');
       await idle();
       assert.deepEqual(filesUnder(cam), before, `camera changed after ${JSON.stringify(mode)}`);
       assert.deepEqual(filesUnder(join(data, 'temp')), [], `temporary left after ${JSON.stringify(mode)}`);
     }
     await screenshot(main, 'camera-info-failed');
+
   });
 
   test('lens information into app (Unite); Apart without GPS fails with nothing written', async (t) => {

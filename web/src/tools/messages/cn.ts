@@ -13,7 +13,7 @@ export default {
       lensFailed: '镜头信息下载失败', firmwareOk: '固件已成功下载到相机',
       firmwareFailed: '固件下载失败',
       cameraInstall: '请将所有存储设备装入相机并给相机上电，相机将自动升级固件...',
-      noCamera: '未连接相机', busy: '另一个下载正在进行',
+      noCamera: '未连接相机',
     },
     survey: {
       title: '航测计算器', model: '相机型号', f: '焦距 (mm)', sensor: '传感器 (mm)', pixels: '像素',

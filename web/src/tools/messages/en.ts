@@ -13,7 +13,7 @@ export default {
       lensFailed: 'Lens information download failed', firmwareOk: 'Firmware downloaded to the camera successfully',
       firmwareFailed: 'Firmware download failed',
       cameraInstall: 'Please install all storage devices to the camera, power on the camera, and the camera will upgrade the firmware automatically...',
-      noCamera: 'No camera connected', busy: 'Another download is running',
+      noCamera: 'No camera connected',
     },
     survey: {
       title: 'Survey Calculator', model: 'Camera model', f: 'Focal length (mm)', sensor: 'Sensor (mm)', pixels: 'Pixels',
