@@ -1,5 +1,9 @@
 // mrk_parse --write FILE N: writes N mark records (five lenses, valid times and positions).
 // mrk_parse FILE: parses the file as the command does and prints the row count and a checksum.
+// mrk_parse --best-of N FILE: the same, then the best time of N parses in milliseconds (file read,
+// rows built and released), for comparing the parse without the process around it.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,8 +39,14 @@ int main(int argc, char** argv) {
     std::ofstream(argv[2], std::ios::binary) << bytes;
     return 0;
   }
+  int runs = 0;
+  if (argc == 4 && std::string(argv[1]) == "--best-of") {
+    runs = std::atoi(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: mrk_parse FILE | mrk_parse --write FILE N\n");
+    std::fprintf(stderr, "usage: mrk_parse [--best-of N] FILE | mrk_parse --write FILE N\n");
     return 2;
   }
   auto rows = parse_mrk_file(argv[1]);
@@ -47,5 +57,12 @@ int main(int argc, char** argv) {
   double sum = 0;
   for (const auto& row : *rows) sum += row.Lat + row.Lon + *row.AbsAlt;
   std::printf("%zu %.6f\n", rows->size(), sum);
+  double best = 1e300;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    { auto again = parse_mrk_file(argv[1]); }
+    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (runs > 0) std::printf("best of %d: %.2f ms\n", runs, best);
   return 0;
 }

@@ -71,6 +71,22 @@ TEST_F(ExifToolProgram, SettingThenBundledThenPath) {
   EXPECT_FALSE(resolve_exiftool_program(std::nullopt, dir_ / "nothing", nullptr).ok());
 }
 
+// The two settings: the build defaults, each overridden by its environment variable.
+TEST(ExifToolSettings, BuildDefaultsAndEnvironment) {
+  ::unsetenv("NORVA_EXIFTOOL_PATH");
+  ::unsetenv("NORVA_XMP_NAMESPACE");
+  EXPECT_EQ(exiftool_path_setting(), std::nullopt);
+  EXPECT_EQ(norva_namespace_setting(), "http://ns.norva.app/xmp/1.0/");
+  ::setenv("NORVA_EXIFTOOL_PATH", "/opt/exiftool/exiftool", 1);
+  ::setenv("NORVA_XMP_NAMESPACE", "http://example.test/ns/", 1);
+  EXPECT_EQ(exiftool_path_setting(), "/opt/exiftool/exiftool");
+  EXPECT_EQ(norva_namespace_setting(), "http://example.test/ns/");
+  ::setenv("NORVA_XMP_NAMESPACE", "", 1);
+  EXPECT_EQ(norva_namespace_setting(), "http://ns.norva.app/xmp/1.0/");
+  ::unsetenv("NORVA_EXIFTOOL_PATH");
+  ::unsetenv("NORVA_XMP_NAMESPACE");
+}
+
 using Ledger = ScratchFolder;
 
 TEST_F(Ledger, RenameNeverReplaces) {
@@ -83,6 +99,8 @@ TEST_F(Ledger, RenameNeverReplaces) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "a.part"));
   EXPECT_EQ(rename_without_replacing(dir_ / "none", dir_ / "c.JPG").value_or(""), "No such file or directory (os error 2)");
   EXPECT_EQ(temporary_name_for("/d/a.JPG"), "/d/a.JPG.norva-part");
+  EXPECT_EQ(temporary_name_for("/d%d/a%f~p.JPG"), "/d%d/a~pf~~p.JPG.norva-part");
+  EXPECT_NE(temporary_name_for("/d/a%.JPG"), temporary_name_for("/d/a~p.JPG"));
   EXPECT_EQ(exiftool_temporary_of("/d/a.JPG"), "/d/a.JPG_exiftool_tmp");
 }
 

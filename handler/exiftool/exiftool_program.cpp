@@ -2,7 +2,16 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <mutex>
 #include <string_view>
+
+#ifndef NORVA_EXIFTOOL_PATH
+#error "NORVA_EXIFTOOL_PATH is a build setting"
+#endif
+#ifndef NORVA_XMP_NAMESPACE
+#error "NORVA_XMP_NAMESPACE is a build setting"
+#endif
 
 namespace norva::handler::exiftool {
 namespace {
@@ -37,6 +46,27 @@ Result<std::filesystem::path> resolve_exiftool_program(const std::optional<std::
     search.remove_prefix(colon + 1);
   }
   return Error{"exiftool not found"};
+}
+
+std::optional<std::string> exiftool_path_setting() {
+  const char* from_environment = std::getenv("NORVA_EXIFTOOL_PATH");
+  std::string value = from_environment != nullptr ? from_environment : NORVA_EXIFTOOL_PATH;
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
+std::string norva_namespace_setting() {
+  const char* from_environment = std::getenv("NORVA_XMP_NAMESPACE");
+  if (from_environment != nullptr && *from_environment != '\0') return from_environment;
+  return NORVA_XMP_NAMESPACE;
+}
+
+Result<std::filesystem::path> exiftool_program_of_run(const std::optional<std::string>& setting,
+                                                      const std::filesystem::path& resources_dir) {
+  static std::once_flag once;
+  static std::optional<Result<std::filesystem::path>> resolved;
+  std::call_once(once, [&] { resolved.emplace(resolve_exiftool_program(setting, resources_dir, std::getenv("PATH"))); });
+  return *resolved;
 }
 
 }  // namespace norva::handler::exiftool

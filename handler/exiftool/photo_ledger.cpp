@@ -62,9 +62,19 @@ void PhotoLedger::settle(const HandedPhoto& photo, bool written, std::string rea
 }
 
 std::filesystem::path temporary_name_for(const std::filesystem::path& final_path) {
-  std::filesystem::path out = final_path;
-  out += ".norva-part";
-  return out;
+  // ExifTool expands "%" codes in the name it is given: "%" becomes "~p" and "~" "~~", so that
+  // two photos of one folder never share a temporary.
+  std::string name;
+  for (const char c : final_path.filename().string()) {
+    if (c == '%') {
+      name += "~p";
+    } else if (c == '~') {
+      name += "~~";
+    } else {
+      name += c;
+    }
+  }
+  return final_path.parent_path() / (name + ".norva-part");
 }
 
 std::optional<std::string> rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -45,7 +45,8 @@ class PhotoLedger {
 };
 
 // The temporary name of a photo written under a new name: in the same folder, not ending in the
-// photo's extension, so that nothing reads it as a finished photo.
+// photo's extension, so that nothing reads it as a finished photo, and without "%" (whose codes
+// ExifTool would expand); distinct names keep distinct temporaries.
 std::filesystem::path temporary_name_for(const std::filesystem::path& final_path);
 
 // Moves `from` to `to` unless `to` exists already. The system's text on failure.

@@ -1,11 +1,11 @@
 #include "handler/exiftool/pos_exif_job.h"
 
 #include <condition_variable>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
 #include "handler/camera_configs/camera_configs.h"
+#include "handler/camera_data/camera_disk_commands.h"
 #include "handler/camera_files/camera_options.h"
 #include "handler/exiftool/exiftool_program.h"
 #include "handler/exiftool/sessions.h"
@@ -22,19 +22,6 @@ using logger::log_message;
 constexpr std::size_t kChunkRows = 50;
 constexpr std::ptrdiff_t kSessionsAtOnce = 5;
 constexpr std::string_view kFailurePrefix = "处理pos写入exif失败,错误信息：";
-
-// Resolved once for the run (decision: an absolute program path, found before the first start).
-Result<std::filesystem::path> exiftool_program_once(const runtime::AppHandle& app, const PosExifServices& services) {
-  static std::once_flag once;
-  static std::optional<Result<std::filesystem::path>> resolved;
-  std::call_once(once, [&] {
-    const std::optional<std::string> setting =
-        services.exiftool_path_setting ? services.exiftool_path_setting() : std::nullopt;
-    const std::filesystem::path resources = app.paths ? app.paths->resources_dir : std::filesystem::path();
-    resolved.emplace(resolve_exiftool_program(setting, resources, std::getenv("PATH")));
-  });
-  return *resolved;
-}
 
 // Waits until `count` tasks have called done().
 class TaskCount {
@@ -62,14 +49,7 @@ class TaskCount {
 
 PosExifServices default_pos_exif_services(const runtime::AppHandle& app) {
   PosExifServices services;
-  services.read_opts_by_path = [](const std::string& folder) {
-    auto opts = camera_files::find_opt_files(folder);
-    if (!opts) {
-      log_message(Level::error, "读取opt文件失败,文件路径" + folder + ",报错信息：" + opts.error());
-      return std::vector<OpticalProperties>{};
-    }
-    return std::move(opts).value();
-  };
+  services.read_opts_by_path = [](const std::string& folder) { return camera_data::read_opts_by_path(folder); };
   services.read_camera_opts = [](const Norvainfo& info) { return camera_files::read_camera_opts(info); };
   const pos_calculator::CalculatorSetup calculator =
       app.paths ? pos_calculator::calculator_setup(app.paths->resources_dir, app.paths->data_dir)
@@ -77,8 +57,8 @@ PosExifServices default_pos_exif_services(const runtime::AppHandle& app) {
   services.pos_to_kv = [calculator](CameraModel model, const std::string& drone, std::vector<FilterPos> rows) {
     return pos_calculator::pos_to_kv(calculator, model, drone, std::move(rows));
   };
-  services.exiftool_path_setting = [] { return std::optional<std::string>(); };
-  services.namespace_uri_setting = [] { return std::string(kDefaultNorvaNamespace); };
+  services.exiftool_path_setting = [] { return exiftool_path_setting(); };
+  services.namespace_uri_setting = [] { return norva_namespace_setting(); };
   services.clock = system_clock();
   return services;
 }
@@ -101,7 +81,8 @@ PosExifJobOutcome start_pos_exif_job(const runtime::AppHandle& app, const std::s
   }
   info.camera_config = config;
 
-  auto program = exiftool_program_once(app, services);
+  auto program = exiftool_program_of_run(services.exiftool_path_setting ? services.exiftool_path_setting() : std::nullopt,
+                                         app.paths ? app.paths->resources_dir : std::filesystem::path());
   SessionSetup setup;
   setup.program = program ? *program : std::filesystem::path("exiftool");
   setup.scratch = app.paths ? app.paths->data_dir / "temp" : std::filesystem::temp_directory_path();

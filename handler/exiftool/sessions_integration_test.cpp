@@ -14,6 +14,7 @@
 
 #include "handler/camera_configs/camera_configs.h"
 #include "handler/exiftool/exiftool_test_support.h"
+#include "handler/exiftool/geotag_expectations.h"
 #include "handler/exiftool/pos_exif_job.h"
 #include "handler/exiftool/sessions.h"
 #include "handler/exiftool/tag_builders.h"
@@ -22,38 +23,22 @@ namespace norva::handler::exiftool {
 namespace {
 
 using nlohmann::json;
+using testing::ClockWindow;
 using testing::child_processes;
+using testing::expect_tags;
 using testing::file_bytes;
 using testing::make_photos;
 using testing::pixels_of;
 using testing::read_tags;
 using testing::RecordingSink;
+using testing::tag;
+using testing::text;
 
 constexpr CameraModel kModel = CameraModel::NORVAT587PRO;
 const Clock kClock = [] { return Instant{1715000000, 5}; };  // 2024-05-06 12:53:20 UTC
+constexpr ClockWindow kClockWindow{1715000000, 1715000000};
 
-// A tag by group and name, the name compared without regard to letter case (ExifTool writes the
-// names of the namespaces it knows in its own spelling).
-std::optional<json> tag(const json& tags, const std::string& group, const std::string& name) {
-  for (const auto& [key, value] : tags.items()) {
-    if (key.size() != group.size() + 1 + name.size() || key.compare(0, group.size() + 1, group + ":") != 0) continue;
-    if (std::equal(name.begin(), name.end(), key.begin() + static_cast<std::ptrdiff_t>(group.size()) + 1,
-                   [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
-      return value;
-    }
-  }
-  return std::nullopt;
-}
-
-double number(const std::optional<json>& value) {
-  if (!value) return NAN;
-  return value->is_number() ? value->get<double>() : std::stod(value->get<std::string>());
-}
-
-std::string text(const std::optional<json>& value) {
-  if (!value) return "<absent>";
-  return value->is_string() ? value->get<std::string>() : value->dump();
-}
+FilterPos row_of(std::size_t i, const std::filesystem::path& photo) { return testing::table_row(i, photo.string()); }
 
 OpticalProperties lens(const char* name, double focal) {
   OpticalProperties out;
@@ -101,125 +86,6 @@ runtime::AppHandle app_with(const std::shared_ptr<RecordingSink>& sink, const st
   return app;
 }
 
-// The rows of the photo table: every sixth row of a kind.
-FilterPos row_of(std::size_t i, const std::filesystem::path& photo) {
-  FilterPos row;
-  row.camera = static_cast<std::uint32_t>(1 + i % 5);
-  row.group_name = "group " + std::to_string(i / 5);
-  row.path = photo.string();
-  row.copy = true;
-  switch (i % 6) {
-    case 0:  // corrected values over raw ones
-      row.lat = 10;
-      row.p_lat = 22.123456789;
-      row.lon = 10;
-      row.p_lon = 113.987654321;
-      row.abs_alt = 10;
-      row.p_abs_alt = 130.25;
-      row.rlt_alt = 99.5;
-      row.pitch = -10;
-      row.p_pitch = -90;
-      row.roll = 1.5;
-      row.yaw = 45.25;
-      break;
-    case 1:  // south, west, below sea level
-      row.lat = -33.5;
-      row.lon = -70.25;
-      row.abs_alt = -3.5;
-      row.date = "2024:05:01";
-      row.time = "10:11:12";
-      break;
-    case 2:  // nothing given: 0, N, E
-      break;
-    case 3:  // a lens number without a letter of its own: x
-      row.camera = 7;
-      row.lat = 1.5;
-      break;
-    case 4:  // RTK and flight angles
-      row.lat = 30;
-      row.lon = 120;
-      row.abs_alt = 50;
-      row.q = 50;
-      row.std_lat = 0.02;
-      row.std_hgt = 0.05;
-      row.x_roll = 1;
-      row.x_yaw = -2;
-      row.x_pitch = 3;
-      row.date = "2024:05:02";
-      break;
-    case 5:  // a photo that already holds other GPS tags
-      row.lat = 45;
-      row.lon = 90;
-      row.abs_alt = 7;
-      break;
-  }
-  return row;
-}
-
-double chosen(const std::optional<double>& corrected, const std::optional<double>& raw) {
-  return corrected ? *corrected : raw.value_or(0);
-}
-
-void expect_tags(const json& tags, const FilterPos& row, const Norvainfo& info, const std::string& where) {
-  SCOPED_TRACE(where);
-  const double lat = chosen(row.p_lat, row.lat);
-  const double lon = chosen(row.p_lon, row.lon);
-  const double alt = chosen(row.p_abs_alt, row.abs_alt);
-  const OpticalProperties* lens = lens_description(row, info);
-  ASSERT_NE(lens, nullptr);
-  EXPECT_EQ(text(tag(tags, "IFD0", "Software")), "NORVA Data Manager");
-  EXPECT_EQ(text(tag(tags, "IFD0", "Make")), "Quillden");
-  std::string model_name = info.model;
-  model_name.erase(std::remove(model_name.begin(), model_name.end(), ' '), model_name.end());
-  const std::string model = model_name + "_A17" + std::string(1, static_cast<char>(std::toupper(lens->name[0])));
-  EXPECT_EQ(text(tag(tags, "IFD0", "Model")), model);
-  EXPECT_EQ(text(tag(tags, "ExifIFD", "DateTimeOriginal")),
-            row.date ? *row.date + " " + row.time.value_or("00:00:00") : "2024:05:06 12:53:20");
-  EXPECT_NEAR(number(tag(tags, "ExifIFD", "FocalLength")), lens->focal_length, 1e-9);
-  EXPECT_EQ(number(tag(tags, "ExifIFD", "FocalLengthIn35mmFormat")), std::floor(lens->focal_length * 4.5));
-  EXPECT_EQ(text(tag(tags, "GPS", "GPSLatitudeRef")), lat < 0 ? "S" : "N");
-  EXPECT_NEAR(number(tag(tags, "GPS", "GPSLatitude")), std::fabs(lat), 1e-7);
-  EXPECT_EQ(text(tag(tags, "GPS", "GPSLongitudeRef")), lon < 0 ? "W" : "E");
-  EXPECT_NEAR(number(tag(tags, "GPS", "GPSLongitude")), std::fabs(lon), 1e-7);
-  EXPECT_EQ(number(tag(tags, "GPS", "GPSAltitudeRef")), alt < 0 ? 1 : 0);
-  EXPECT_NEAR(number(tag(tags, "GPS", "GPSAltitude")), std::fabs(alt), 1e-6);
-  // The drone namespace.
-  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "GpsLatitude")), lat);
-  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "GpsLongitude")), lon);
-  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "AbsoluteAltitude")), alt);
-  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "RelativeAltitude")), chosen(row.p_rlt_alt, row.rlt_alt));
-  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "GimbalPitchDegree")), chosen(row.p_pitch, row.pitch));
-  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "GimbalRollDegree")), chosen(row.p_roll, row.roll));
-  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "GimbalYawDegree")), chosen(row.p_yaw, row.yaw));
-  const std::string date_part = row.date ? *row.date + " " + row.time.value_or("00:00:00") : "2024-05-06";
-  const double fx = lens->focal_length / (35.9 / 6000);
-  EXPECT_EQ(text(tag(tags, "XMP-drone-dji", "DewarpData")),
-            date_part + ";" + tag_number(fx) + "," + tag_number(fx) + ",10.5,-9.75,0.01,-0.02,0.0004,-0.0005,0.003");
-  EXPECT_EQ(number(tag(tags, "XMP-drone-dji", "DewarpFlag")), 0);
-  EXPECT_EQ(tag(tags, "XMP-drone-dji", "RtkFlag").has_value(), row.q.has_value());
-  EXPECT_EQ(tag(tags, "XMP-drone-dji", "RtkStdLat").has_value(), row.std_lat.has_value());
-  EXPECT_FALSE(tag(tags, "XMP-drone-dji", "RtkStdLon"));
-  EXPECT_EQ(tag(tags, "XMP-drone-dji", "FlightYawDegree").has_value(), row.x_yaw.has_value());
-  // The product namespace.
-  EXPECT_EQ(text(tag(tags, "XMP-norva", "SN")), "SN0A17");
-  EXPECT_EQ(text(tag(tags, "XMP-norva", "PosGroup")), row.group_name);
-  EXPECT_EQ(number(tag(tags, "XMP-norva", "Lat")), lat);
-  EXPECT_EQ(number(tag(tags, "XMP-norva", "AbsAlt")), alt);
-  EXPECT_EQ(number(tag(tags, "XMP-norva", "CameraInfo")), 35);
-  const std::string data = text(tag(tags, "XMP-norva", "NorvaData"));
-  EXPECT_EQ(std::count(data.begin(), data.end(), ','), 20) << data;
-  EXPECT_EQ(data.rfind("True," + std::to_string(lens->id) + "," + lens->name + ",6000,4000,", 0), 0u) << data;
-  EXPECT_TRUE(data.ends_with(",2024-05-06 12:53:20.000000005")) << data;
-  // ExifTool shows a tag named like a date with colons in the date part, whatever was written.
-  EXPECT_EQ(text(tag(tags, "XMP-norva", "DateTime")),
-            row.date ? *row.date + " " + row.time.value_or("00:00:00") : "2024:05:06 12:53:20.000000005");
-  EXPECT_EQ(tag(tags, "XMP-norva", "RTK").has_value(), row.q.has_value());
-  // The photogrammetry namespace.
-  EXPECT_EQ(text(tag(tags, "XMP-Camera", "PrincipalPoint")), "17.95,12");
-  EXPECT_EQ(number(tag(tags, "XMP-Camera", "GPSXYAccuracy")), row.std_lat.value_or(0) * 0.5);
-  EXPECT_EQ(number(tag(tags, "XMP-Camera", "GPSZAccuracy")), row.std_hgt.value_or(0));
-}
-
 class PosExifJobTest : public testing::ScratchTest {
  protected:
   void SetUp() override {
@@ -262,7 +128,8 @@ TEST_F(PosExifJobTest, SixtyRowsInPlaceInTwoSessions) {
   for (std::size_t i = 0; i < 60; ++i) {
     if (i == 7) continue;
     const json tags = all_tags.at(std::filesystem::path(names[i]).filename().string());
-    expect_tags(tags, rows[i], info, names[i]);
+    expect_tags(tags, rows[i], info, kClockWindow, names[i]);
+    EXPECT_TRUE(text(tag(tags, "XMP-norva", "NorvaData")).ends_with(" 12:53:20.000000005")) << names[i];
     // The camera's own GPS tags stay beside the rewritten position.
     EXPECT_EQ(tag(tags, "GPS", "GPSSpeed").has_value(), i % 6 == 5) << names[i];
     EXPECT_EQ(pixels_of(dir_ / names[i]), pixels[i]) << names[i];
@@ -287,19 +154,7 @@ TEST_F(PosExifJobTest, SixtyRowsInPlaceInTwoSessions) {
 
 // Texts that would break the argument stream or the packet, and paths ExifTool would misread.
 TEST_F(PosExifJobTest, HostileTextsAndPathsInNewNameMode) {
-  struct Case {
-    std::string folder, file, group;
-    bool written;
-  };
-  const std::vector<Case> cases = {
-      {"plain", "a.JPG", "g\n-Make=Evil", false},
-      {"plain", "b.JPG", "g\r-Make=Evil", false},
-      {"plain", "c.JPG", "quote ' \" & < >", true},
-      {"per%dcent%%d", "d.JPG", "percent", true},
-      {"plain", "it's.JPG", "apostrophe", true},
-      {"中文 目录", "照片 1.JPG", "中文", true},
-      {"with space", "-dash.JPG", "dash", true},
-  };
+  const std::vector<testing::HostileCase> cases = testing::hostile_cases();
   std::vector<std::string> sources;
   for (std::size_t i = 0; i < cases.size(); ++i) sources.push_back("src/s" + std::to_string(i) + ".JPG");
   make_photos(dir_, sources);
@@ -315,8 +170,8 @@ TEST_F(PosExifJobTest, HostileTextsAndPathsInNewNameMode) {
   auto sink = std::make_shared<RecordingSink>();
   const PosExifJobOutcome outcome = start_pos_exif_job(app_with(sink, dir_ / "data"), "M300", "SN0A17", lenses(), rows,
                                                        runtime::Channel{1, sink}, kModel, true, test_services());
-  EXPECT_EQ(outcome.failed, 2u);
-  EXPECT_EQ(outcome.written, cases.size() - 2);
+  EXPECT_EQ(outcome.failed, testing::refused_count(cases));
+  EXPECT_EQ(outcome.written, cases.size() - testing::refused_count(cases));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const std::filesystem::path target = dir_ / "out" / cases[i].folder / cases[i].file;
     ASSERT_EQ(std::filesystem::exists(target), cases[i].written) << target;
@@ -329,7 +184,7 @@ TEST_F(PosExifJobTest, HostileTextsAndPathsInNewNameMode) {
   // Nothing else anywhere: no temporary, no file named by an expanded "%d", no alias left.
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "out")) files += entry.is_regular_file();
-  EXPECT_EQ(files, cases.size() - 2);
+  EXPECT_EQ(files, cases.size() - testing::refused_count(cases));
   EXPECT_TRUE(!std::filesystem::exists(dir_ / "data" / "temp") || std::filesystem::is_empty(dir_ / "data" / "temp"));
   EXPECT_TRUE(child_processes().empty());
 }

@@ -25,18 +25,23 @@ bool shows_fields(std::time_t instant, const CivilDateTime& when) {
 constexpr std::int64_t kMinYear = -262144;
 constexpr std::int64_t kMaxYear = 262143;
 
-std::string two_digits(unsigned value) {
-  return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+// Writes `value` at `at` with at least `width` digits, zeros in front; returns the end.
+char* put_digits(char* at, std::uint64_t value, int width) {
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int pad = count; pad < width; ++pad) *at++ = '0';
+  while (count > 0) *at++ = digits[--count];
+  return at;
 }
 
-std::string year_text(std::int64_t year) {
-  if (year >= 0 && year <= 9999) {
-    std::string digits = std::to_string(year);
-    return std::string(4 - digits.size(), '0') + digits;
-  }
-  std::string digits = std::to_string(year < 0 ? -year : year);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  return (year < 0 ? "-" : "+") + digits;
+// "%Y": four digits from 0 to 9999, else a sign and at least four digits.
+char* put_year(char* at, std::int64_t year) {
+  if (year < 0 || year > 9999) *at++ = year < 0 ? '-' : '+';
+  return put_digits(at, static_cast<std::uint64_t>(year < 0 ? -year : year), 4);
 }
 
 }  // namespace
@@ -111,8 +116,17 @@ std::optional<DateTimeTexts> utc_texts_of_gps_seconds(std::int64_t gps_seconds) 
   if (gps_seconds > kLimit || gps_seconds < -kLimit) return std::nullopt;
   const CivilDateTime when = civil_from_unix(gps_seconds + kGpsEpochUnix);
   if (when.year < kMinYear || when.year > kMaxYear) return std::nullopt;
-  return DateTimeTexts{year_text(when.year) + "." + two_digits(when.month) + "." + two_digits(when.day),
-                       two_digits(when.hour) + "." + two_digits(when.minute) + "." + two_digits(when.second)};
+  char date[32];
+  char* end = put_year(date, when.year);
+  *end++ = '.';
+  end = put_digits(end, when.month, 2);
+  *end++ = '.';
+  end = put_digits(end, when.day, 2);
+  char time[8] = {static_cast<char>('0' + when.hour / 10),   static_cast<char>('0' + when.hour % 10),   '.',
+                  static_cast<char>('0' + when.minute / 10), static_cast<char>('0' + when.minute % 10), '.',
+                  static_cast<char>('0' + when.second / 10), static_cast<char>('0' + when.second % 10)};
+  DateTimeTexts texts{std::string(date, end), std::string(time, sizeof time)};
+  return texts;
 }
 
 }  // namespace norva::handler::mark_file

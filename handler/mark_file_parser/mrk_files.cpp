@@ -47,17 +47,22 @@ Result<void> write_whole_file(const std::filesystem::path& target, const std::st
 Result<std::string> read_whole_file(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return Error{system_text(errno)};
+  // Read straight into the text, sized by the file's length, then on in steps for a file that grew.
   std::string bytes;
   std::error_code size_error;
   const auto size = std::filesystem::file_size(path, size_error);
-  if (!size_error) bytes.reserve(static_cast<std::size_t>(size));
-  char buffer[1 << 16];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
+  std::size_t filled = 0;
+  bytes.resize(size_error ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1);
+  while (true) {
+    filled += std::fread(bytes.data() + filled, 1, bytes.size() - filled, file);
+    if (filled < bytes.size()) break;
+    bytes.resize(bytes.size() * 2);
+  }
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   std::fclose(file);
   if (failed) return Error{system_text(error)};
+  bytes.resize(filled);
   return bytes;
 }
 
@@ -106,13 +111,11 @@ Result<std::vector<ExportPOS>> parse_mrk_bytes(const std::string& path, std::str
       log_message(Level::error, "mrk文件帧头错误,错误帧头信息:" + std::to_string(record.head));
       continue;
     }
-    auto row = decode_mrk_record(record);
-    if (!row) {
-      const std::string message = "解析mrk文件为pos失败,报错信息" + row.error();
+    if (auto decoded = decode_mrk_record_into(record, rows.emplace_back()); !decoded) {
+      const std::string message = "解析mrk文件为pos失败,报错信息" + decoded.error();
       log_message(Level::error, message);
       return Error{message};
     }
-    rows.push_back(std::move(row).value());
   }
   return rows;
 }

@@ -164,31 +164,37 @@ void encode_mrk_records(const std::vector<PosRecord>& rows, std::string& out, st
   }
 }
 
-Result<ExportPOS> decode_mrk_record(const MrkRecord& record) {
+Result<void> decode_mrk_record_into(const MrkRecord& record, ExportPOS& row) {
   if (record.lens < 1 || record.lens > 5) {
     log_message(Level::error, "Mark方向格式错误");
     return Error{"Mark方向格式错误"};
   }
-  const auto texts = utc_texts_of_gps_seconds(saturating_i64(record.gps_seconds));
+  auto texts = utc_texts_of_gps_seconds(saturating_i64(record.gps_seconds));
   if (!texts) {
     const std::string message = "mrk文件时间错误,错误时间信息:1980-01-06 00:00:00";
     log_message(Level::error, message);
     return Error{message};
   }
   const Geodetic position = ecef_to_lat_lon_alt(Ecef{record.x, record.y, record.z});
-  ExportPOS row;
   row.Id = std::to_string(static_cast<std::uint16_t>(record.trigger * 5u + record.lens - 5u));
   row.Camera = record.lens;
   row.Group = std::to_string(record.trigger);
   row.Lat = position.lat;
   row.Lon = position.lon;
   row.AbsAlt = position.height;
+  row.RltAlt.reset();
   row.Pitch = record.pitch / 100.0;
   row.Roll = record.roll / 100.0;
   row.Yaw = record.yaw / 100.0;
   row.Q = quality_of_rtk_code(record.rtk);
-  row.Date = texts->date;
-  row.Time = texts->time;
+  row.Date = std::move(texts->date);
+  row.Time = std::move(texts->time);
+  return {};
+}
+
+Result<ExportPOS> decode_mrk_record(const MrkRecord& record) {
+  ExportPOS row;
+  if (auto decoded = decode_mrk_record_into(record, row); !decoded) return Error{decoded.error()};
   return row;
 }
 

@@ -54,5 +54,7 @@ void encode_mrk_records(const std::vector<PosRecord>& rows, std::string& out, st
 // "Mark方向格式错误" for a lens outside 1 to 5 and with
 // "mrk文件时间错误,错误时间信息:1980-01-06 00:00:00" when its GPS time names no representable date.
 Result<ExportPOS> decode_mrk_record(const MrkRecord& record);
+// The same into a row the caller holds (every field set); the row is left unspecified on failure.
+Result<void> decode_mrk_record_into(const MrkRecord& record, ExportPOS& row);
 
 }  // namespace norva::handler::mark_file

@@ -1,4 +1,5 @@
-// create_mrk_file, parse_mrk_file and write_pos_exif through norva-invoke.
+// create_mrk_file, parse_mrk_file and write_pos_exif through norva-invoke, with real ExifTool and
+// fixtures made by the scripts under tests/fixtures.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -7,10 +8,16 @@
 #include <sstream>
 #include <thread>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "config/camera_model/camera_model.h"
+#include "handler/exiftool/exiftool_test_support.h"
+#include "handler/exiftool/geotag_expectations.h"
 #include "tests/integration/invoke_process.h"
 
 namespace norva::testing {
@@ -227,6 +234,267 @@ TEST_F(GeotagInvokeTest, ExifToolDiesWithNorva) {
     }
     EXPECT_TRUE(gone) << "ExifTool " << pid << " outlived norva";
   }
+}
+
+
+// The processes that carry `mark` in their environment (ExifTool inherits norva's).
+std::vector<int> processes_marked(const std::string& mark) {
+  std::vector<int> out;
+  const std::string needle = "NORVA_GEOTAG_TEST_MARK=" + mark;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos || std::stoi(name) == ::getpid()) continue;
+    const std::string environment = read_text(entry.path() / "environ");
+    if (environment.find(needle + '\0') != std::string::npos || environment.ends_with(needle)) out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+// A row as the page sends it (the keys the command reads).
+json row_json(const FilterPos& row) {
+  json out = {{"camera", row.camera}, {"group_name", row.group_name}, {"copy", row.copy}};
+  const auto put = [&](const char* key, const auto& field) {
+    if (field) out[key] = *field;
+  };
+  put("path", row.path);
+  put("lat", row.lat), put("lon", row.lon), put("abs_alt", row.abs_alt), put("rlt_alt", row.rlt_alt);
+  put("pitch", row.pitch), put("roll", row.roll), put("yaw", row.yaw);
+  put("p_lat", row.p_lat), put("p_lon", row.p_lon), put("p_abs_alt", row.p_abs_alt), put("p_rlt_alt", row.p_rlt_alt);
+  put("p_pitch", row.p_pitch), put("p_roll", row.p_roll), put("p_yaw", row.p_yaw);
+  put("x_pitch", row.x_pitch), put("x_roll", row.x_roll), put("x_yaw", row.x_yaw);
+  put("std_lat", row.std_lat), put("std_lon", row.std_lon), put("std_hgt", row.std_hgt), put("q", row.q);
+  put("date", row.date), put("time", row.time);
+  return out;
+}
+
+std::string write_pos_exif_call(const std::filesystem::path& opts, const std::vector<FilterPos>& rows) {
+  json photos = json::array();
+  for (const FilterPos& row : rows) photos.push_back(row_json(row));
+  return call("write_pos_exif", {{"model", "NORVAT587PRO"}, {"drone", "M300"}, {"sn", "SN0A17"},
+                                 {"optPath", opts.string()}, {"photos", photos}, {"channel", "__CHANNEL__:5"}});
+}
+
+// The camera information the job builds from the fixture's .opt files and configuration row.
+Norvainfo fixture_info(const std::filesystem::path& folder, const std::string& sn) {
+  Norvainfo info;
+  info.model = camera_model_display_name(CameraModel::NORVAT587PRO);
+  info.sn = sn;
+  info.life_cycle = 0;
+  for (const json& lens : json::parse(read_text(folder / "lenses.json"))) {
+    OpticalProperties optical;
+    optical.id = lens["Id"];
+    optical.name = lens["Name"];
+    optical.image_dimensions = {lens["Width"], lens["Height"]};
+    optical.camera_model_type = "Perspective";
+    optical.camera_model_band = "Visible";
+    optical.sensor_size = lens["SensorSize"];
+    optical.focal_length = lens["FocalLength"];
+    optical.distortion = {lens["K1"], lens["K2"], lens["K3"], lens["P1"], lens["P2"], lens["Direct"]};
+    optical.principal_point = {lens["X"], lens["Y"]};
+    optical.aspect_ratio = 1;
+    optical.skew = 0;
+    info.opts.push_back(optical);
+  }
+  const json config = json::parse(read_text(folder / "configs.json")).at(0);
+  CameraConfig row;
+  row.model = CameraModel::NORVAT587PRO;
+  row.sensor_width = config["sensorWidth"];
+  row.sensor_height = config["sensorHeight"];
+  row.focal_length = config["focalLength"];
+  row.focal_length35mm = config["focalLength35mm"];
+  info.camera_config = row;
+  return info;
+}
+
+// Sixty rows of the photo table in place: two sessions, every tag read back as the tag rules say.
+TEST_F(GeotagInvokeTest, WritePosExifSixtyRowsEveryTagReadBack) {
+  ::setenv("TZ", "UTC", 1);
+  const std::string mark = dir().string();
+  ::setenv("NORVA_GEOTAG_TEST_MARK", mark.c_str(), 1);
+  const std::string make = "/usr/bin/python3 " NORVA_SOURCE_DIR "/tests/fixtures/exiftool/make_geotag_flight.py '" +
+                           dir().string() + "' 60 --with-gps-every 6";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  std::vector<FilterPos> rows;
+  std::vector<std::string> pixels;
+  for (std::size_t i = 0; i < 60; ++i) {
+    const std::filesystem::path photo = dir() / "flight" / ("p" + std::to_string(i) + ".JPG");
+    rows.push_back(handler::exiftool::testing::table_row(i, photo.string()));
+    pixels.push_back(handler::exiftool::testing::pixels_of(photo));
+  }
+  rows[7].copy = false;
+  const std::string untouched = read_text(dir() / "flight" / "p7.JPG");
+  std::vector<std::string> with_configs = flags();
+  with_configs.insert(with_configs.end(), {"--camera-configs", (dir() / "configs.json").string()});
+  const std::int64_t before = std::time(nullptr);
+  const InvokeOutput out = run_invoke(
+      with_configs, {write_pos_exif_call(dir() / "opts", rows)});
+  const std::int64_t after = std::time(nullptr);
+  EXPECT_TRUE(processes_marked(mark).empty()) << "an ExifTool outlived the command";
+  ::unsetenv("NORVA_GEOTAG_TEST_MARK");
+  ASSERT_EQ(out.exit_code, 0) << out.raw << out.errors;
+  std::uint64_t sum = 0;
+  int remainders = 0;
+  int success_events = 0;
+  bool replied = false;
+  for (const auto& line : out.lines) {
+    if (line.contains("channel")) {
+      EXPECT_FALSE(replied);
+      const std::uint64_t n = line["message"].get<std::uint64_t>();
+      sum += n;
+      remainders += n < 10;
+    }
+    if (line.contains("event") && line["event"] == "created_flight_success") {
+      EXPECT_FALSE(replied) << "the event comes before the reply";
+      EXPECT_EQ(line["payload"], false);
+      ++success_events;
+    }
+    if (line.contains("reply")) {
+      replied = true;
+      EXPECT_EQ(line["ok"], true) << line.dump();
+      EXPECT_EQ(line["value"], nullptr);
+    }
+  }
+  EXPECT_TRUE(replied) << out.raw;
+  EXPECT_EQ(sum, 59u);
+  EXPECT_EQ(remainders, 2) << "one remainder per session";
+  EXPECT_EQ(success_events, 1);
+
+  const Norvainfo info = fixture_info(dir(), "SN0A17");
+  const auto all_tags = handler::exiftool::testing::read_folder_tags(dir() / "flight");
+  ASSERT_EQ(all_tags.size(), 60u);
+  for (std::size_t i = 0; i < 60; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".JPG";
+    if (i == 7) continue;
+    const json& tags = all_tags.at(name);
+    handler::exiftool::testing::expect_tags(tags, rows[i], info, {before, after}, name);
+    EXPECT_EQ(tags.value("File:Comment", ""), "photo " + std::to_string(i)) << name;
+    // The camera's own GPS tags stay beside the rewritten position.
+    EXPECT_EQ(tags.contains("GPS:GPSSpeed"), i % 6 == 5) << name;
+    EXPECT_EQ(handler::exiftool::testing::pixels_of(dir() / "flight" / name), pixels[i]) << name;
+  }
+  EXPECT_EQ(read_text(dir() / "flight" / "p7.JPG"), untouched);
+  for (const auto& entry : std::filesystem::directory_iterator(dir() / "flight")) {
+    EXPECT_EQ(entry.path().extension(), ".JPG") << "left behind: " << entry.path();
+  }
+}
+
+// Texts and paths that would change what ExifTool does, written in place: refused photos stay as
+// they were, the others carry exactly their texts.
+TEST_F(GeotagInvokeTest, WritePosExifHostileTextsAndPaths) {
+  ::setenv("TZ", "UTC", 1);
+  using handler::exiftool::testing::HostileCase;
+  const std::vector<HostileCase> cases = handler::exiftool::testing::hostile_cases();
+  std::string make = "/usr/bin/python3 " NORVA_SOURCE_DIR "/tests/fixtures/exiftool/make_geotag_flight.py '" +
+                     dir().string() + "' 0 && /usr/bin/python3 " NORVA_SOURCE_DIR
+                     "/tests/fixtures/exiftool/make_photos.py '" + dir().string() + "'";
+  for (const HostileCase& c : cases) make += " " + handler::exiftool::testing::shell_quoted(c.folder + "/" + c.file);
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  std::vector<FilterPos> rows;
+  std::vector<std::string> before;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    // The photo starting with "-" is named relative to the working folder.
+    const std::filesystem::path photo = dir() / cases[i].folder / cases[i].file;
+    FilterPos row = handler::exiftool::testing::table_row(2, cases[i].file.front() == '-' ? cases[i].file : photo.string());
+    row.group_name = cases[i].group;
+    rows.push_back(row);
+    before.push_back(read_text(photo));
+  }
+  std::vector<std::string> with_configs = flags();
+  with_configs.insert(with_configs.end(), {"--camera-configs", (dir() / "configs.json").string()});
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir() / "with space");
+  const InvokeOutput out = run_invoke(
+      with_configs, {write_pos_exif_call(dir() / "opts", rows)});
+  std::filesystem::current_path(here);
+  ASSERT_EQ(out.exit_code, 0) << out.raw << out.errors;
+  bool replied = false;
+  for (const auto& line : out.lines) {
+    if (!line.contains("reply")) continue;
+    replied = true;
+    EXPECT_EQ(line["ok"], false);
+    EXPECT_EQ(line["value"], "处理pos写入exif失败,错误信息：3张照片未写入,首个原因:a tag value holds a line break or NUL");
+  }
+  EXPECT_TRUE(replied) << out.raw;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::filesystem::path photo = dir() / cases[i].folder / cases[i].file;
+    SCOPED_TRACE(photo.string());
+    if (!cases[i].written) {
+      EXPECT_EQ(read_text(photo), before[i]);
+      continue;
+    }
+    const json tags = handler::exiftool::testing::read_tags(photo);
+    EXPECT_EQ(handler::exiftool::testing::text(handler::exiftool::testing::tag(tags, "XMP-norva", "PosGroup")),
+              cases[i].group);
+    EXPECT_EQ(tags.value("IFD0:Make", ""), "Quillden");
+    EXPECT_EQ(tags.value("File:Comment", ""), "photo " + std::to_string(i));
+  }
+  // Nothing else anywhere: no backup, no ExifTool temporary, no name made from an expanded "%d".
+  std::set<std::filesystem::path> folders;
+  for (const HostileCase& c : cases) folders.insert(dir() / c.folder);
+  std::size_t files = 0;
+  for (const auto& folder : folders) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      ++files;
+      EXPECT_EQ(entry.path().extension(), ".JPG") << entry.path();
+    }
+  }
+  EXPECT_EQ(files, cases.size());
+}
+
+// The hand-made mark files of the fixture script, parsed through the command.
+TEST_F(GeotagInvokeTest, ParseMrkFileOnHandMadeFiles) {
+  const std::string make = "/usr/bin/python3 " NORVA_SOURCE_DIR "/tests/fixtures/mark_files/make_mrk_seeds.py '" +
+                           dir().string() + "' --mark-files";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  struct Case {
+    std::string file;
+    std::vector<std::string> ids;  // when it answers rows
+    std::string error;             // when it fails
+  };
+  const std::string prefix = "asset not found: 解析mrk文件为pos失败,报错信息";
+  const std::vector<Case> cases = {
+      {"empty.mrk", {}, ""},
+      {"one_record.mrk", {"1"}, ""},
+      {"bad_head_then_good.mrk", {"8"}, ""},
+      {"lens_zero.mrk", {}, prefix + "Mark方向格式错误"},
+      {"short_47.mrk", {}, "asset not found: Mark文件(" + (dir() / "short_47.mrk").string() + ")长度不是48的整数倍"},
+      {"id_wrap.mrk", {"65532", "65531"}, ""},
+      {"time_out_of_range.mrk", {}, prefix + "mrk文件时间错误,错误时间信息:1980-01-06 00:00:00"},
+      {"nan_time.mrk", {"1"}, ""},
+      {"rtk_codes.mrk", {"1", "1", "1", "1", "1", "1"}, ""},
+  };
+  std::vector<std::string> input;
+  for (const Case& c : cases) input.push_back(call("parse_mrk_file", {{"path", (dir() / c.file).string()}}));
+  const InvokeOutput out = run_invoke(flags(), input);
+  ASSERT_EQ(out.exit_code, 0) << out.raw;
+  std::map<int, json> replies;
+  for (const auto& line : out.lines) {
+    if (line.contains("reply")) replies[line["reply"].get<int>()] = line;
+  }
+  ASSERT_EQ(replies.size(), cases.size()) << out.raw;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const json& reply = replies.at(static_cast<int>(i + 1));
+    SCOPED_TRACE(cases[i].file);
+    if (!cases[i].error.empty()) {
+      EXPECT_EQ(reply["ok"], false);
+      EXPECT_EQ(reply["value"], cases[i].error);
+      continue;
+    }
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    std::vector<std::string> ids;
+    for (const json& row : reply["value"]) ids.push_back(row["Id"]);
+    EXPECT_EQ(ids, cases[i].ids);
+  }
+  // What the rows carry: the reference record, and the RTK codes read back.
+  EXPECT_EQ(replies.at(2)["value"][0],
+            json::parse(R"({"Id":"1","Camera":1,"Group":"1","Lat":0.0,"Lon":0.0,"AbsAlt":0.0,"Pitch":-90.0,)"
+                        R"("Roll":1.5,"Yaw":179.99,"Q":50,"Date":"2024.05.01","Time":"02.00.00"})"));
+  EXPECT_EQ(replies.at(8)["value"][0]["Date"], "1980.01.06");
+  std::vector<int> qualities;
+  for (const json& row : replies.at(9)["value"]) qualities.push_back(row["Q"]);
+  EXPECT_EQ(qualities, (std::vector<int>{0, 16, 16, 34, 50, 0}));
+  const std::string log = read_text(dir() / "data" / "logs" / "norva.log");
+  EXPECT_NE(log.find("mrk文件帧头错误,错误帧头信息:65"), std::string::npos) << log;
 }
 
 }  // namespace
