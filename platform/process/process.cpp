@@ -42,13 +42,14 @@ struct Pipe {
 
 // In the child, between fork and exec: only async-signal-safe calls. Reports errno on `report`.
 [[noreturn]] void run_child(const char* program, char* const* argv, const char* working_dir, int stdin_fd,
-                            int stdout_fd, int stderr_fd, pid_t parent, int report) {
+                            int stdout_fd, int stderr_fd, bool own_group, pid_t parent, int report) {
   auto fail = [report](int error) {
     (void)!::write(report, &error, sizeof error);
     ::_exit(127);
   };
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) ::_exit(127);  // the parent ended before the request took effect
+  if (::getppid() != parent) ::_exit(127);
+  if (own_group && ::setpgid(0, 0) != 0) fail(errno);  // the parent ended before the request took effect
   ::signal(SIGPIPE, SIG_DFL);
   sigset_t none;
   ::sigemptyset(&none);
@@ -131,8 +132,10 @@ Result<ChildProcess> ChildProcess::start(const ProcessOptions& options) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     run_child(program.c_str(), argv.data(), options.working_dir ? working_dir.c_str() : nullptr, *child_in,
-              *child_out, *child_err, parent, report.write);
+              *child_out, *child_err, options.own_process_group, parent, report.write);
   }
+  // Set on both sides, so that the group exists before either side goes on.
+  if (pid > 0 && options.own_process_group) ::setpgid(pid, pid);
   const int fork_error = errno;
   if (null_fd >= 0) ::close(null_fd);
   close_fd(report.write);
@@ -140,6 +143,7 @@ Result<ChildProcess> ChildProcess::start(const ProcessOptions& options) {
 
   ChildProcess child;
   child.pid_ = pid;
+  child.own_group_ = options.own_process_group;
   // The exec report: closed without a word when exec succeeded, else the child's errno.
   int child_error = 0;
   const ssize_t n = read_retrying(report.read, reinterpret_cast<char*>(&child_error), sizeof child_error);
@@ -158,7 +162,8 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       stdin_fd_(std::exchange(other.stdin_fd_, -1)),
       stdout_fd_(std::exchange(other.stdout_fd_, -1)),
       stderr_fd_(std::exchange(other.stderr_fd_, -1)),
-      status_(std::exchange(other.status_, std::nullopt)) {}
+      status_(std::exchange(other.status_, std::nullopt)),
+      own_group_(other.own_group_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   if (this != &other) {
@@ -168,6 +173,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     stdout_fd_ = std::exchange(other.stdout_fd_, -1);
     stderr_fd_ = std::exchange(other.stderr_fd_, -1);
     status_ = std::exchange(other.status_, std::nullopt);
+    own_group_ = other.own_group_;
   }
   return *this;
 }
@@ -260,8 +266,23 @@ ExitStatus ChildProcess::wait() {
   return status;
 }
 
+Result<void> ChildProcess::await_end() {
+  if (pid_ <= 0 || status_) return {};
+  siginfo_t info{};
+  int waited = 0;
+  do {
+    waited = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+  } while (waited != 0 && errno == EINTR);
+  if (waited != 0) return make_error(errno_text(errno));
+  return {};
+}
+
 void ChildProcess::kill() {
   if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
+}
+
+void ChildProcess::kill_group() {
+  if (pid_ > 0 && !status_) ::kill(own_group_ ? -pid_ : pid_, SIGKILL);
 }
 
 }  // namespace norva::platform

@@ -30,6 +30,9 @@ struct ProcessOptions {
   StreamMode stdin_mode = StreamMode::kNull;
   StreamMode stdout_mode = StreamMode::kPipe;
   StreamMode stderr_mode = StreamMode::kInherit;
+  // The child leads a process group of its own (its process id), so that kill_group() also ends
+  // the helpers it starts.
+  bool own_process_group = false;
 };
 
 // How a child ended.
@@ -76,8 +79,13 @@ class ChildProcess {
 
   // Waits for the child's end and reaps it; later calls give the same status.
   ExitStatus wait();
+  // Waits for the child's end without reaping it (its process id stays reserved, so a kill from
+  // another thread meanwhile cannot reach another process). Fails with errno's text.
+  Result<void> await_end();
   // Sends SIGKILL to a child not yet reaped.
   void kill();
+  // Sends SIGKILL to the child's process group (own_process_group), or to the child alone.
+  void kill_group();
 
  private:
   ChildProcess() = default;
@@ -88,6 +96,7 @@ class ChildProcess {
   int stdout_fd_ = -1;
   int stderr_fd_ = -1;
   std::optional<ExitStatus> status_;
+  bool own_group_ = false;
 };
 
 }  // namespace norva::platform

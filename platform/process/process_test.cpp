@@ -174,5 +174,28 @@ TEST(ChildProcess, AChildIsKilledAndReapedWhenDroppedOrWhenItsThreadEnds) {
   EXPECT_EQ(status.signal, SIGKILL);
 }
 
+TEST(ChildProcess, KillingTheGroupEndsTheHelpersThatHoldItsPipes) {
+  // The child starts a helper that keeps standard error open; awaiting the end does not reap, and
+  // the group's kill reaches the helper too, so the pipe ends.
+  ProcessOptions options = sh("sleep 30 & echo started; wait");
+  options.stderr_mode = StreamMode::kPipe;
+  options.own_process_group = true;
+  auto child = ChildProcess::start(options);
+  ASSERT_TRUE(child.ok());
+  std::string out;
+  ASSERT_TRUE(child->read_stdout_some(out).ok());
+  EXPECT_EQ(out, "started\n");
+  EXPECT_EQ(::getpgid(child->pid()), child->pid());
+  child->kill_group();
+  EXPECT_TRUE(child->await_end().ok());
+  siginfo_t info{};  // ended, and still there to be reaped
+  EXPECT_EQ(waitid(P_PID, static_cast<id_t>(child->pid()), &info, WEXITED | WNOHANG | WNOWAIT), 0);
+  EXPECT_EQ(info.si_pid, child->pid());
+  const auto rest = child->read_to_end();
+  EXPECT_EQ(rest.err, "");
+  EXPECT_FALSE(rest.failure);
+  EXPECT_EQ(child->wait().signal, SIGKILL);
+}
+
 }  // namespace
 }  // namespace norva::platform
