@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -33,6 +34,11 @@ def start(invoke, root, knobs):
                             env={**os.environ, "NORVA_MAPPER_KNOBS": knobs}, text=True)
 
 
+def drain(program):
+    """Reads the program's output from here on, so that its events never fill the pipe."""
+    threading.Thread(target=lambda: program.stdout.read(), daemon=True).start()
+
+
 def cpu_seconds(pid):
     fields = Path(f"/proc/{pid}/stat").read_text().rsplit(") ", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
@@ -40,7 +46,7 @@ def cpu_seconds(pid):
 
 def main():
     global STANDIN
-    invoke, STANDIN, make_flights = sys.argv[1:4]
+    invoke, STANDIN, make_flights = (os.path.abspath(arg) for arg in sys.argv[1:4])
     photos = int(sys.argv[4]) if len(sys.argv) > 4 else 2000
     idle = float(sys.argv[5]) if len(sys.argv) > 5 else 60
     root = Path(tempfile.mkdtemp(prefix="norva-mosaic-bench-", dir="/tmp"))
@@ -51,15 +57,16 @@ def main():
         subprocess.run(["/usr/bin/python3", make_flights, str(root / "fx")], check=True)
         lens = root / "B" / "20240501_F1" / "X"
         lens.mkdir(parents=True)
-        sample = (root / "fx" / "F" / "20240501_F1" / "X" / "X0001.JPG").read_bytes()
+        sample = root / "fx" / "F" / "20240501_F1" / "X" / "X0001.JPG"
         for i in range(photos):
-            (lens / f"X{i:05d}.JPG").write_bytes(sample)
+            os.link(sample, lens / f"X{i:05d}.JPG")  # names of their own, one copy on disk
 
         program = start(invoke, root, "")
         calls = [{"cmd": "save_flight", "args": {"flights": [flight("b", lens.parent)]}}]
         program.stdin.write(json.dumps(calls[0]) + "\n")
         program.stdin.flush()
         program.stdout.readline()
+        drain(program)
         program.stdin.write(json.dumps({"cmd": "generate_puzzles", "args": {"id": "b"}}) + "\n")
         program.stdin.close()
         program.wait()
@@ -78,6 +85,7 @@ def main():
         program.stdin.write(json.dumps(calls[0]) + "\n")
         program.stdin.flush()
         program.stdout.readline()
+        drain(program)
         program.stdin.write(json.dumps({"cmd": "generate_puzzles", "args": {"id": "b"}}) + "\n")
         program.stdin.flush()
         time.sleep(5)  # the feed fills the pipe and waits
