@@ -46,6 +46,8 @@ Result<std::string> probe_image_frame(const std::filesystem::path& metaprobe, co
   options.stdin_mode = platform::StreamMode::kPipe;
   options.stdout_mode = platform::StreamMode::kPipe;
   options.stderr_mode = platform::StreamMode::kInherit;
+  // One child a photo: spawned without copying our memory map; it ends once its input is closed.
+  options.die_with_starter = false;
   auto child = platform::ChildProcess::start(options);
   if (!child) return Error{child.error()};
   // metaprobe reads no more than the head: a write that finds its input closed early is not an

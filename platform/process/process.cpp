@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -68,6 +69,34 @@ struct Pipe {
   ::_exit(127);
 }
 
+// posix_spawn with the streams put in place, every other descriptor closed, SIGPIPE at its default
+// and nothing blocked. Exec failures come back as its result.
+Result<pid_t> spawn(const std::string& program, char* const* argv, int stdin_fd, int stdout_fd, int stderr_fd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawnattr_init(&attributes);
+  const int targets[3] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  const int sources[3] = {stdin_fd, stdout_fd, stderr_fd};
+  for (int i = 0; i < 3; ++i) {
+    if (sources[i] >= 0) ::posix_spawn_file_actions_adddup2(&actions, sources[i], targets[i]);
+  }
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  sigset_t defaults, none;
+  ::sigemptyset(&defaults);
+  ::sigaddset(&defaults, SIGPIPE);
+  ::sigemptyset(&none);
+  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return make_error(errno_text(failed));
+  return pid;
+}
+
 ssize_t read_retrying(int fd, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, size);
@@ -128,6 +157,22 @@ Result<ChildProcess> ChildProcess::start(const ProcessOptions& options) {
   argv.push_back(nullptr);
   const std::string working_dir = options.working_dir ? options.working_dir->string() : std::string();
 
+  // Our ends of the pipes go to the child's handle; the rest close with the Pipe objects.
+  auto take_pipes = [&](ChildProcess& child) {
+    if (options.stdin_mode == StreamMode::kPipe) std::swap(child.stdin_fd_, in.write);
+    if (options.stdout_mode == StreamMode::kPipe) std::swap(child.stdout_fd_, out.read);
+    if (options.stderr_mode == StreamMode::kPipe) std::swap(child.stderr_fd_, err.read);
+  };
+  if (!options.die_with_starter && !options.working_dir && !options.own_process_group) {
+    auto spawned = spawn(program, argv.data(), *child_in, *child_out, *child_err);
+    if (null_fd >= 0) ::close(null_fd);
+    if (!spawned) return make_error("failed to start " + program + ": " + spawned.error());
+    ChildProcess child;
+    child.pid_ = *spawned;
+    take_pipes(child);
+    return child;
+  }
+
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -151,9 +196,7 @@ Result<ChildProcess> ChildProcess::start(const ProcessOptions& options) {
     child.wait();
     return make_error("failed to start " + program + ": " + errno_text(child_error));
   }
-  if (options.stdin_mode == StreamMode::kPipe) std::swap(child.stdin_fd_, in.write);
-  if (options.stdout_mode == StreamMode::kPipe) std::swap(child.stdout_fd_, out.read);
-  if (options.stderr_mode == StreamMode::kPipe) std::swap(child.stderr_fd_, err.read);
+  take_pipes(child);
   return child;
 }
 

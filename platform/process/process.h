@@ -1,6 +1,7 @@
 // Child processes started from an absolute program path with an argument vector (never a shell),
-// with up to three pipes. The child gets SIGPIPE back at its default and an empty signal mask, and
-// is killed when the thread that started it ends (PR_SET_PDEATHSIG). Every child is reaped: by
+// with up to three pipes. The child gets SIGPIPE back at its default and an empty signal mask, none
+// of our other descriptors, and is killed when the thread that started it ends (PR_SET_PDEATHSIG;
+// see die_with_starter). Every child is reaped: by
 // wait(), or by the destructor, which kills a child still running.
 #pragma once
 
@@ -33,6 +34,11 @@ struct ProcessOptions {
   // The child leads a process group of its own (its process id), so that kill_group() also ends
   // the helpers it starts.
   bool own_process_group = false;
+  // The child is killed when the thread that started it ends. A short-lived child that ends by
+  // itself once its input closes can do without: it is then started by posix_spawn, which does not
+  // copy this process's memory map (many children of a large program), unless a working folder or
+  // a process group of its own is asked for.
+  bool die_with_starter = true;
 };
 
 // How a child ended.

@@ -64,9 +64,11 @@ TEST(ChildProcess, StartFailuresAreErrors) {
       {script, "failed to start " + script.string() + ": Exec format error"},
   };
   for (const auto& c : cases) {
-    auto child = ChildProcess::start({.program = c.program});
-    ASSERT_FALSE(child.ok()) << c.program;
-    EXPECT_EQ(child.error(), c.text);
+    for (const bool spawned : {false, true}) {
+      auto child = ChildProcess::start({.program = c.program, .die_with_starter = !spawned});
+      ASSERT_FALSE(child.ok()) << c.program;
+      EXPECT_EQ(child.error(), c.text);
+    }
   }
   ProcessOptions bad_folder = sh("true");
   bad_folder.working_dir = "/nonexistent/folder";
@@ -126,19 +128,26 @@ TEST(ChildProcess, TheChildStartsWithDefaultSignalsWhateverTheParentIgnoresOrBlo
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &blocked, &old);
-  const Finished r = run({.program = "/bin/cat", .args = {"/proc/self/status"}});
+  // Forked or spawned alike; and the child holds no descriptor of ours beyond its three streams.
+  for (const bool spawned : {false, true}) {
+    const Finished r = run({.program = "/bin/cat", .args = {"/proc/self/status"}, .die_with_starter = !spawned});
+    std::istringstream lines(r.output.out);
+    std::map<std::string, unsigned long long> masks;
+    for (std::string line; std::getline(lines, line);) {
+      for (const char* key : {"SigIgn:", "SigBlk:"}) {
+        if (line.rfind(key, 0) == 0) masks[key] = std::stoull(line.substr(std::strlen(key)), nullptr, 16);
+      }
+    }
+    ASSERT_EQ(masks.size(), 2u) << r.output.out;
+    EXPECT_EQ(masks["SigIgn:"] & (1ull << (SIGPIPE - 1)), 0u) << spawned;
+    EXPECT_EQ(masks["SigBlk:"], 0u) << spawned;
+    ProcessOptions fds = sh("ls /proc/$$/fd");
+    fds.stdin_mode = StreamMode::kPipe;
+    fds.die_with_starter = !spawned;
+    EXPECT_EQ(run(fds).output.out, "0\n1\n2\n") << spawned;
+  }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   std::signal(SIGPIPE, previous);
-  std::istringstream lines(r.output.out);
-  std::map<std::string, unsigned long long> masks;
-  for (std::string line; std::getline(lines, line);) {
-    for (const char* key : {"SigIgn:", "SigBlk:"}) {
-      if (line.rfind(key, 0) == 0) masks[key] = std::stoull(line.substr(std::strlen(key)), nullptr, 16);
-    }
-  }
-  ASSERT_EQ(masks.size(), 2u) << r.output.out;
-  EXPECT_EQ(masks["SigIgn:"] & (1ull << (SIGPIPE - 1)), 0u);
-  EXPECT_EQ(masks["SigBlk:"], 0u);
 }
 
 TEST(ChildProcess, WritingToAChildThatEndedIsAnErrorNotASignal) {
