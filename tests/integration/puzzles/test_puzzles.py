@@ -186,6 +186,16 @@ class JobRunTest(PuzzleCase):
         self.assertIn("拼图stderr输出转换字符串失败,报错信息:", log)
         self.assertIn("记录任务：f1，拼图消耗时间:", log)
 
+    def test_a_lens_folder_without_photos(self):
+        session = self.session()
+        self.save(session, ("f6", self.flights / "20240506_F6"))
+        self.assertEqual(session.call("generate_puzzles", {"id": "f6"}), (True, None))
+        self.assertEqual(session.messages("f6"), ["started", "frames 0 ended", FINISHED])
+        self.assertEqual(session.finish(), 0)
+        argv = self.runs("20240506_F6")[0]["argv"]
+        self.assertEqual(base64.b64decode(argv[2]).decode(), task_text(str(self.preview("20240506_F6")), 1))
+        self.assertEqual((self.preview("20240506_F6") / "mapper_stdin").read_bytes(), b'{"frame":""}\n')
+
     def test_runtime_that_misbehaves(self):
         # a runtime closing its input, failing, or leaving a helper that holds its streams: the job
         # still ends with the finishing message and nothing is left running
