@@ -1,6 +1,7 @@
 #include "handler/puzzles/puzzle_queue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,9 @@
 
 namespace norva::handler::puzzles {
 namespace {
+
+// The job states by flight id.
+enum class JobState : std::uint8_t { waiting = 0, running = 1, interrupted = 2, finished = 3 };
 
 struct Queue {
   std::mutex mutex;
@@ -137,14 +141,6 @@ void stop_puzzle_queue() {
     job = q.current;
   }
   if (job) job->interrupt();
-}
-
-std::optional<JobState> puzzle_job_state(const std::string& id) {
-  Queue& q = queue();
-  const std::lock_guard lock(q.mutex);
-  const auto found = q.states.find(id);
-  if (found == q.states.end()) return std::nullopt;
-  return found->second;
 }
 
 }  // namespace norva::handler::puzzles

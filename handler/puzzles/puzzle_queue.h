@@ -2,16 +2,12 @@
 // the table of job states (0 waiting, 1 running, 2 interrupted, 3 finished) by flight id.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "handler/runtime/app_handle.h"
 #include "handler/runtime/responder.h"
 
 namespace norva::handler::puzzles {
-
-enum class JobState : std::uint8_t { waiting = 0, running = 1, interrupted = 2, finished = 3 };
 
 // Queues the flight's job unless it is already waiting or running (then nothing changes). Answers
 // null at once when a job is running; otherwise the call is answered null when the queue has run
@@ -26,8 +22,5 @@ void interrupt_puzzle_process(const std::string& id);
 
 // The program is ending: nothing waiting starts any more and the running job is interrupted.
 void stop_puzzle_queue();
-
-// The job's state, nothing for an id never seen.
-std::optional<JobState> puzzle_job_state(const std::string& id);
 
 }  // namespace norva::handler::puzzles
