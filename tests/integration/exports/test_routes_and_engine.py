@@ -117,12 +117,11 @@ class EngineStartTest(InvokeCase):
             # the engine ends at once; nothing of it stays behind unreaped
             deadline = time.monotonic() + 10
             while time.monotonic() < deadline:
-                ps = subprocess.run(["ps", "--ppid", str(session.proc.pid), "-o", "stat="], capture_output=True,
-                                    text=True).stdout.split()
-                if not ps:
+                left = live_invoke.children(session.proc.pid)
+                if not left:
                     break
                 time.sleep(0.05)
-            self.assertEqual(ps, [])
+            self.assertEqual(left, [])
         finally:
             self.assertEqual(session.finish(), 0)
 

@@ -16,7 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "photo_reading"))
 import invoke  # noqa: E402
-from invoke import Invoke  # noqa: E402
+from invoke import Invoke, children  # noqa: E402
 
 STANDIN = MAKE_FLIGHTS = None
 FINISHED = '{"progress":{"total":1.00},"state":12}'
@@ -40,12 +40,6 @@ def metaprobe_frame(photo):
     arg = base64.b64encode(str(photo).encode()).decode()
     metaprobe = Path(invoke.INVOKE).parent / "metaprobe"
     return subprocess.run([str(metaprobe), arg], input=head, capture_output=True, check=True).stdout
-
-
-def children(pid):
-    """(pid, state, command) of each child process of pid."""
-    done = subprocess.run(["ps", "--ppid", str(pid), "-o", "pid=,stat=,comm="], capture_output=True, text=True)
-    return [tuple(line.split(None, 2)) for line in done.stdout.splitlines()]
 
 
 def plain_tempdir(prefix):
@@ -282,8 +276,8 @@ class QueueTest(PuzzleCase):
         session.until(lambda: FINISHED in session.messages("f4"), timeout=10)
         self.assertLess(time.monotonic() - interrupted, 1.0)
         # no probe, runtime or helper of f4 is left, and nothing unreaped
-        left = [c for c in children(session.proc.pid)]
-        self.assertTrue(all(c[2] != "metaprobe" and c[1][0] != "Z" for c in left), left)
+        left = children(session.proc.pid)
+        self.assertTrue(all(name != "metaprobe" and state != "Z" for _, state, name in left), left)
         helper = (self.preview("20240504_F4") / "mapper_helper").read_text()
         stat = Path(f"/proc/{helper}/stat")
         self.assertTrue(not stat.exists() or stat.read_text().split(") ")[1][0] in "ZX")
