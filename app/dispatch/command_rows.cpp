@@ -42,6 +42,7 @@
 #include "handler/json/json_commands.h"
 #include "handler/mark_file_parser/mrk_files.h"
 #include "handler/pos_calculator/photos_by_correct.h"
+#include "handler/puzzles/puzzle_queue.h"
 #include "handler/read_photos/native_photos.h"
 #include "handler/session/settings_commands.h"
 #include "handler/tools/add_log.h"
@@ -214,8 +215,8 @@ std::vector<std::string> add_commands(CommandTable& table) {
       arg<Text>("path"), arg<Text>("drone"), app);
 
   // Processing job and POS file commands.
-  stub("generate_puzzles", A, arg<Text>("id"), app);
-  stub("interrupt_puzzle_process", A, arg<Text>("id"));
+  table.add("generate_puzzles", A, handler::puzzles::generate_puzzles, arg<Text>("id"), app);
+  table.add("interrupt_puzzle_process", A, handler::puzzles::interrupt_puzzle_process, arg<Text>("id"));
   table.add(
       "read_kmz_file", A,
       [](const Text& path, const runtime::AppHandle& handle, runtime::Responder responder) {

@@ -1,5 +1,6 @@
 #include "app/dispatch/core.h"
 
+#include <csignal>
 #include <mutex>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "handler/camera_state/camera_state.h"
 #include "handler/logger/logger.h"
 #include "handler/plugins/core_operations.h"
+#include "handler/puzzles/puzzle_queue.h"
 #include "handler/runtime/app_handle.h"
 #include "handler/runtime/front_events.h"
 #include "handler/runtime/task_runtime.h"
@@ -75,6 +77,7 @@ class RunningCore final : public Core {
       usb_listener_.reset();
     }
     table_.stop();
+    handler::puzzles::stop_puzzle_queue();
     app_.runtime->stop();
   }
 
@@ -107,6 +110,9 @@ Result<void> start_logging(const CoreOptions& options, const LogOptions& log_opt
 
 Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<EventSink> events,
                                         std::shared_ptr<runtime::Windows> windows) {
+  // A child that closes a pipe we write to (a runtime, a probe, ExifTool) is an error of that write,
+  // never the end of the program; children get the default back before they start.
+  std::signal(SIGPIPE, SIG_IGN);
   auto usb_listener_start = std::make_shared<runtime::OnceStart>();
   const auto window = handler::session::apply_startup_settings(
       settings_store::SETTINGS(), settings_store::language_state(), options.data_dir, options.resources_dir);

@@ -85,12 +85,13 @@ class Core {
   virtual void shutdown() = 0;
 };
 
-// Loads the settings (language, a remembered skip_login consumed and saved) and opens the window
-// they name through `windows` — "main" after a remembered login (which starts the removable-disk
-// listener), else "loginScreen" —, then runs the start-up task (temp folder, norva.db with pos_info
-// and index_pos, the pool, the configuration and offset tables) and returns the running core. Fails
-// only where the program must stop: the temp folder cannot be created ("创建temp文件夹失败" and the
-// error). `windows` is also what command bodies reach the windows through.
+// Ignores SIGPIPE for the whole program, loads the settings (language, a remembered skip_login
+// consumed and saved) and opens the window they name through `windows` — "main" after a remembered
+// login (which starts the removable-disk listener), else "loginScreen" —, then runs the start-up
+// task (temp folder, norva.db with pos_info and index_pos, the pool, the configuration and offset
+// tables) and returns the running core. Fails only where the program must stop: the temp folder
+// cannot be created ("创建temp文件夹失败" and the error). `windows` is also what command bodies
+// reach the windows through.
 Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<EventSink> events,
                                         std::shared_ptr<runtime::Windows> windows);
 

@@ -13,6 +13,7 @@
 #include "config/csv/csv_record.h"
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
+#include "handler/puzzles/preview_path.h"
 #include "handler/read_photos/camera_photo_listing.h"
 #include "handler/read_photos/pos_file_readers.h"
 
@@ -150,7 +151,7 @@ FlightInfo load_local_flight_photos(FlightInfo flight) {
   flight.photos = std::move(files->photos);
   flight.rawPhotos = std::move(files->raw_photos);
   PuzzleTask puzzle;
-  puzzle.previewPath = puzzle_preview_path(flight.path);
+  puzzle.previewPath = puzzles::puzzle_preview_path(flight.path);
   puzzle.progress = 0;
   puzzle.show = false;
   puzzle.state = PuzzleState::None;
@@ -158,27 +159,6 @@ FlightInfo load_local_flight_photos(FlightInfo flight) {
   puzzle.mappingTask = ::stat(puzzle.previewPath.c_str(), &info) == 0;
   flight.puzzle = std::move(puzzle);
   return flight;
-}
-
-std::string puzzle_preview_path(const std::string& flight_folder) {
-  // Word characters: ASCII letters, digits, "_", and every non-ASCII character.
-  auto word = [](char c) { return static_cast<unsigned char>(c) >= 0x80 || is_letter(c) || is_digit(c) || c == '_'; };
-  std::size_t i = 0;
-  while (i < flight_folder.size()) {
-    if (!word(flight_folder[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < flight_folder.size() && word(flight_folder[end])) ++end;
-    const std::string_view run(flight_folder.data() + i, end - i);
-    const std::size_t underscore = run.find('_', 1);
-    if (underscore != std::string_view::npos && underscore + 1 < run.size()) {
-      return flight_folder.substr(0, i) + "preview/" + flight_folder.substr(i);
-    }
-    i = end;
-  }
-  return flight_folder;
 }
 
 }  // namespace norva::handler::read_photos

@@ -32,8 +32,4 @@ std::vector<LocalPosRecord> complete_local_pos_records(std::vector<LocalPosRecor
 // when the folder cannot be listed.
 FlightInfo load_local_flight_photos(FlightInfo flight);
 
-// The mosaic preview folder of a flight folder: "preview/" put before the first run of word
-// characters that holds an underscore between two of them; the path unchanged without one.
-std::string puzzle_preview_path(const std::string& flight_folder);
-
 }  // namespace norva::handler::read_photos

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "handler/puzzles/preview_path.h"
 #include "handler/read_photos/log_capture_test.h"
 
 namespace norva::handler::read_photos {
@@ -131,22 +132,10 @@ TEST_F(LocalFlight, LoadingAFlight) {
   EXPECT_EQ(loaded.posRecord, std::vector<LocalPosRecord>{});
   EXPECT_EQ(loaded.photos, std::vector<std::string>{at("2024_05/F_1/Q/Q_1.JPG")});
   ASSERT_TRUE(loaded.puzzle);
-  EXPECT_EQ(loaded.puzzle->previewPath, puzzle_preview_path(flight.path));
+  EXPECT_EQ(loaded.puzzle->previewPath, puzzles::puzzle_preview_path(flight.path));
   EXPECT_FALSE(loaded.puzzle->mappingTask);
   fs::create_directories(loaded.puzzle->previewPath);
   EXPECT_TRUE(load_local_flight_photos(flight).puzzle->mappingTask);
-}
-
-TEST(PuzzlePreviewPath, BeforeTheFirstRunWithAnInnerUnderscore) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"/home/u/data/flight_001", "/home/u/data/preview/flight_001"},
-      {"/data/_a/b_/x_y/z_w", "/data/_a/b_/preview/x_y/z_w"},
-      {"/data/航线_一", "/data/preview/航线_一"},
-      {"/data/a-b_c", "/data/a-preview/b_c"},
-      {"/data/plain", "/data/plain"},
-      {"", ""},
-  };
-  for (const auto& [path, expected] : cases) EXPECT_EQ(puzzle_preview_path(path), expected) << path;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -42,13 +43,14 @@ struct Pipe {
 
 // In the child, between fork and exec: only async-signal-safe calls. Reports errno on `report`.
 [[noreturn]] void run_child(const char* program, char* const* argv, const char* working_dir, int stdin_fd,
-                            int stdout_fd, int stderr_fd, pid_t parent, int report) {
+                            int stdout_fd, int stderr_fd, bool own_group, pid_t parent, int report) {
   auto fail = [report](int error) {
     (void)!::write(report, &error, sizeof error);
     ::_exit(127);
   };
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) ::_exit(127);  // the parent ended before the request took effect
+  if (::getppid() != parent) ::_exit(127);
+  if (own_group && ::setpgid(0, 0) != 0) fail(errno);  // the parent ended before the request took effect
   ::signal(SIGPIPE, SIG_DFL);
   sigset_t none;
   ::sigemptyset(&none);
@@ -65,6 +67,34 @@ struct Pipe {
   ::execv(program, argv);
   fail(errno);
   ::_exit(127);
+}
+
+// posix_spawn with the streams put in place, every other descriptor closed, SIGPIPE at its default
+// and nothing blocked. Exec failures come back as its result.
+Result<pid_t> spawn(const std::string& program, char* const* argv, int stdin_fd, int stdout_fd, int stderr_fd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawnattr_init(&attributes);
+  const int targets[3] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  const int sources[3] = {stdin_fd, stdout_fd, stderr_fd};
+  for (int i = 0; i < 3; ++i) {
+    if (sources[i] >= 0) ::posix_spawn_file_actions_adddup2(&actions, sources[i], targets[i]);
+  }
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  sigset_t defaults, none;
+  ::sigemptyset(&defaults);
+  ::sigaddset(&defaults, SIGPIPE);
+  ::sigemptyset(&none);
+  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return make_error(errno_text(failed));
+  return pid;
 }
 
 ssize_t read_retrying(int fd, char* buffer, std::size_t size) {
@@ -127,12 +157,30 @@ Result<ChildProcess> ChildProcess::start(const ProcessOptions& options) {
   argv.push_back(nullptr);
   const std::string working_dir = options.working_dir ? options.working_dir->string() : std::string();
 
+  // Our ends of the pipes go to the child's handle; the rest close with the Pipe objects.
+  auto take_pipes = [&](ChildProcess& child) {
+    if (options.stdin_mode == StreamMode::kPipe) std::swap(child.stdin_fd_, in.write);
+    if (options.stdout_mode == StreamMode::kPipe) std::swap(child.stdout_fd_, out.read);
+    if (options.stderr_mode == StreamMode::kPipe) std::swap(child.stderr_fd_, err.read);
+  };
+  if (!options.die_with_starter && !options.working_dir && !options.own_process_group) {
+    auto spawned = spawn(program, argv.data(), *child_in, *child_out, *child_err);
+    if (null_fd >= 0) ::close(null_fd);
+    if (!spawned) return make_error("failed to start " + program + ": " + spawned.error());
+    ChildProcess child;
+    child.pid_ = *spawned;
+    take_pipes(child);
+    return child;
+  }
+
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
     run_child(program.c_str(), argv.data(), options.working_dir ? working_dir.c_str() : nullptr, *child_in,
-              *child_out, *child_err, parent, report.write);
+              *child_out, *child_err, options.own_process_group, parent, report.write);
   }
+  // Set on both sides, so that the group exists before either side goes on.
+  if (pid > 0 && options.own_process_group) ::setpgid(pid, pid);
   const int fork_error = errno;
   if (null_fd >= 0) ::close(null_fd);
   close_fd(report.write);
@@ -140,6 +188,7 @@ Result<ChildProcess> ChildProcess::start(const ProcessOptions& options) {
 
   ChildProcess child;
   child.pid_ = pid;
+  child.own_group_ = options.own_process_group;
   // The exec report: closed without a word when exec succeeded, else the child's errno.
   int child_error = 0;
   const ssize_t n = read_retrying(report.read, reinterpret_cast<char*>(&child_error), sizeof child_error);
@@ -147,9 +196,7 @@ Result<ChildProcess> ChildProcess::start(const ProcessOptions& options) {
     child.wait();
     return make_error("failed to start " + program + ": " + errno_text(child_error));
   }
-  if (options.stdin_mode == StreamMode::kPipe) std::swap(child.stdin_fd_, in.write);
-  if (options.stdout_mode == StreamMode::kPipe) std::swap(child.stdout_fd_, out.read);
-  if (options.stderr_mode == StreamMode::kPipe) std::swap(child.stderr_fd_, err.read);
+  take_pipes(child);
   return child;
 }
 
@@ -158,7 +205,8 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       stdin_fd_(std::exchange(other.stdin_fd_, -1)),
       stdout_fd_(std::exchange(other.stdout_fd_, -1)),
       stderr_fd_(std::exchange(other.stderr_fd_, -1)),
-      status_(std::exchange(other.status_, std::nullopt)) {}
+      status_(std::exchange(other.status_, std::nullopt)),
+      own_group_(other.own_group_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   if (this != &other) {
@@ -168,6 +216,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     stdout_fd_ = std::exchange(other.stdout_fd_, -1);
     stderr_fd_ = std::exchange(other.stderr_fd_, -1);
     status_ = std::exchange(other.status_, std::nullopt);
+    own_group_ = other.own_group_;
   }
   return *this;
 }
@@ -260,8 +309,23 @@ ExitStatus ChildProcess::wait() {
   return status;
 }
 
+Result<void> ChildProcess::await_end() {
+  if (pid_ <= 0 || status_) return {};
+  siginfo_t info{};
+  int waited = 0;
+  do {
+    waited = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+  } while (waited != 0 && errno == EINTR);
+  if (waited != 0) return make_error(errno_text(errno));
+  return {};
+}
+
 void ChildProcess::kill() {
   if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
+}
+
+void ChildProcess::kill_group() {
+  if (pid_ > 0 && !status_) ::kill(own_group_ ? -pid_ : pid_, SIGKILL);
 }
 
 }  // namespace norva::platform

@@ -1,6 +1,7 @@
 // Child processes started from an absolute program path with an argument vector (never a shell),
-// with up to three pipes. The child gets SIGPIPE back at its default and an empty signal mask, and
-// is killed when the thread that started it ends (PR_SET_PDEATHSIG). Every child is reaped: by
+// with up to three pipes. The child gets SIGPIPE back at its default and an empty signal mask, none
+// of our other descriptors, and is killed when the thread that started it ends (PR_SET_PDEATHSIG;
+// see die_with_starter). Every child is reaped: by
 // wait(), or by the destructor, which kills a child still running.
 #pragma once
 
@@ -30,6 +31,14 @@ struct ProcessOptions {
   StreamMode stdin_mode = StreamMode::kNull;
   StreamMode stdout_mode = StreamMode::kPipe;
   StreamMode stderr_mode = StreamMode::kInherit;
+  // The child leads a process group of its own (its process id), so that kill_group() also ends
+  // the helpers it starts.
+  bool own_process_group = false;
+  // The child is killed when the thread that started it ends. A short-lived child that ends by
+  // itself once its input closes can do without: it is then started by posix_spawn, which does not
+  // copy this process's memory map (many children of a large program), unless a working folder or
+  // a process group of its own is asked for.
+  bool die_with_starter = true;
 };
 
 // How a child ended.
@@ -76,8 +85,13 @@ class ChildProcess {
 
   // Waits for the child's end and reaps it; later calls give the same status.
   ExitStatus wait();
+  // Waits for the child's end without reaping it (its process id stays reserved, so a kill from
+  // another thread meanwhile cannot reach another process). Fails with errno's text.
+  Result<void> await_end();
   // Sends SIGKILL to a child not yet reaped.
   void kill();
+  // Sends SIGKILL to the child's process group (own_process_group), or to the child alone.
+  void kill_group();
 
  private:
   ChildProcess() = default;
@@ -88,6 +102,7 @@ class ChildProcess {
   int stdout_fd_ = -1;
   int stderr_fd_ = -1;
   std::optional<ExitStatus> status_;
+  bool own_group_ = false;
 };
 
 }  // namespace norva::platform

@@ -64,9 +64,11 @@ TEST(ChildProcess, StartFailuresAreErrors) {
       {script, "failed to start " + script.string() + ": Exec format error"},
   };
   for (const auto& c : cases) {
-    auto child = ChildProcess::start({.program = c.program});
-    ASSERT_FALSE(child.ok()) << c.program;
-    EXPECT_EQ(child.error(), c.text);
+    for (const bool spawned : {false, true}) {
+      auto child = ChildProcess::start({.program = c.program, .die_with_starter = !spawned});
+      ASSERT_FALSE(child.ok()) << c.program;
+      EXPECT_EQ(child.error(), c.text);
+    }
   }
   ProcessOptions bad_folder = sh("true");
   bad_folder.working_dir = "/nonexistent/folder";
@@ -126,19 +128,26 @@ TEST(ChildProcess, TheChildStartsWithDefaultSignalsWhateverTheParentIgnoresOrBlo
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &blocked, &old);
-  const Finished r = run({.program = "/bin/cat", .args = {"/proc/self/status"}});
+  // Forked or spawned alike; and the child holds no descriptor of ours beyond its three streams.
+  for (const bool spawned : {false, true}) {
+    const Finished r = run({.program = "/bin/cat", .args = {"/proc/self/status"}, .die_with_starter = !spawned});
+    std::istringstream lines(r.output.out);
+    std::map<std::string, unsigned long long> masks;
+    for (std::string line; std::getline(lines, line);) {
+      for (const char* key : {"SigIgn:", "SigBlk:"}) {
+        if (line.rfind(key, 0) == 0) masks[key] = std::stoull(line.substr(std::strlen(key)), nullptr, 16);
+      }
+    }
+    ASSERT_EQ(masks.size(), 2u) << r.output.out;
+    EXPECT_EQ(masks["SigIgn:"] & (1ull << (SIGPIPE - 1)), 0u) << spawned;
+    EXPECT_EQ(masks["SigBlk:"], 0u) << spawned;
+    ProcessOptions fds = sh("ls /proc/$$/fd");
+    fds.stdin_mode = StreamMode::kPipe;
+    fds.die_with_starter = !spawned;
+    EXPECT_EQ(run(fds).output.out, "0\n1\n2\n") << spawned;
+  }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   std::signal(SIGPIPE, previous);
-  std::istringstream lines(r.output.out);
-  std::map<std::string, unsigned long long> masks;
-  for (std::string line; std::getline(lines, line);) {
-    for (const char* key : {"SigIgn:", "SigBlk:"}) {
-      if (line.rfind(key, 0) == 0) masks[key] = std::stoull(line.substr(std::strlen(key)), nullptr, 16);
-    }
-  }
-  ASSERT_EQ(masks.size(), 2u) << r.output.out;
-  EXPECT_EQ(masks["SigIgn:"] & (1ull << (SIGPIPE - 1)), 0u);
-  EXPECT_EQ(masks["SigBlk:"], 0u);
 }
 
 TEST(ChildProcess, WritingToAChildThatEndedIsAnErrorNotASignal) {
@@ -172,6 +181,29 @@ TEST(ChildProcess, AChildIsKilledAndReapedWhenDroppedOrWhenItsThreadEnds) {
   ASSERT_TRUE(orphan);
   const ExitStatus status = orphan->wait();
   EXPECT_EQ(status.signal, SIGKILL);
+}
+
+TEST(ChildProcess, KillingTheGroupEndsTheHelpersThatHoldItsPipes) {
+  // The child starts a helper that keeps standard error open; awaiting the end does not reap, and
+  // the group's kill reaches the helper too, so the pipe ends.
+  ProcessOptions options = sh("sleep 30 & echo started; wait");
+  options.stderr_mode = StreamMode::kPipe;
+  options.own_process_group = true;
+  auto child = ChildProcess::start(options);
+  ASSERT_TRUE(child.ok());
+  std::string out;
+  ASSERT_TRUE(child->read_stdout_some(out).ok());
+  EXPECT_EQ(out, "started\n");
+  EXPECT_EQ(::getpgid(child->pid()), child->pid());
+  child->kill_group();
+  EXPECT_TRUE(child->await_end().ok());
+  siginfo_t info{};  // ended, and still there to be reaped
+  EXPECT_EQ(waitid(P_PID, static_cast<id_t>(child->pid()), &info, WEXITED | WNOHANG | WNOWAIT), 0);
+  EXPECT_EQ(info.si_pid, child->pid());
+  const auto rest = child->read_to_end();
+  EXPECT_EQ(rest.err, "");
+  EXPECT_FALSE(rest.failure);
+  EXPECT_EQ(child->wait().signal, SIGKILL);
 }
 
 }  // namespace

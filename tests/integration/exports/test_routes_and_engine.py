@@ -3,8 +3,11 @@
 
 Argument: norva-invoke.
 """
+import importlib.util
 import os
+import subprocess
 import sys
+import time
 import unittest
 import zipfile
 from pathlib import Path
@@ -12,6 +15,12 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "files"))
 import invoke  # noqa: E402
 from invoke import InvokeCase  # noqa: E402
+
+# the line-by-line driver of the photo reading tests (a module of the same name as the one above)
+_spec = importlib.util.spec_from_file_location(
+    "live_invoke", Path(__file__).resolve().parent.parent / "photo_reading" / "invoke.py")
+live_invoke = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(live_invoke)
 
 
 def user_config(engine):
@@ -37,6 +46,16 @@ class RouteFileTest(InvokeCase):
                 self.assertEqual(info.create_system, 3)
                 self.assertEqual(info.external_attr >> 16, mode)
             self.assertEqual(package.read("wpmz/template.kml"), b"<kml/>")
+        # the same as zipinfo reads it from the central directory
+        listing = subprocess.run(["zipinfo", "-v", str(out / "A.kmz")], capture_output=True, text=True,
+                                 check=True).stdout
+        entries = listing.split("Central directory entry #")[1:]
+        self.assertEqual(len(entries), 2)
+        for entry, mode in zip(entries, ("040755", "100755")):
+            self.assertRegex(entry, r"operating system of origin:\s+Unix")
+            self.assertRegex(entry, r"compression method:\s+none \(stored\)")
+            self.assertRegex(entry, r"last modified on \(DOS date/time\):\s+1980 Jan 1 00:00:00")
+            self.assertIn(f"Unix file attributes ({mode} octal)", entry)
         self.assertEqual(replies[2], (True, str(self.data / "temp" / "wpmz" / "template.kml")))
         self.assertEqual(Path(replies[2][1]).read_bytes(), b"<kml/>")
         self.assertEqual(os.listdir(out), ["A.kmz"])
@@ -82,7 +101,31 @@ class EngineStartTest(InvokeCase):
         self.assertIn("无法启动cc引擎命令行命令：", self.log())
         self.assertEqual(record.read_text(), "--type\nTileProduction\n")
 
+    def test_the_engine_is_reaped(self):
+        engine = self.scratch / "engine"
+        engine.mkdir()
+        program = engine / "CCEngine.exe"
+        program.write_text("#!/bin/sh\nexit 0\n")
+        program.chmod(0o755)
+        # the engine folder is read from the settings loaded at start-up
+        self.assertEqual(self.call("save_settings", {"userConfig": user_config(str(engine))}), (True, None))
+        session = live_invoke.Invoke(["--data-dir", str(self.data)])
+        try:
+            session.send("start_cc_engine", {"mode": 0})
+            self.assertTrue(session.wait_until(lambda lines: 1 in session.replies()))
+            self.assertTrue(session.replies()[1]["ok"], session.replies())
+            # the engine ends at once; nothing of it stays behind unreaped
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                left = live_invoke.children(session.proc.pid)
+                if not left:
+                    break
+                time.sleep(0.05)
+            self.assertEqual(left, [])
+        finally:
+            self.assertEqual(session.finish(), 0)
+
 
 if __name__ == "__main__":
-    invoke.INVOKE = sys.argv.pop(1)
+    invoke.INVOKE = live_invoke.INVOKE = sys.argv.pop(1)
     unittest.main()

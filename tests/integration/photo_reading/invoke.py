@@ -59,3 +59,21 @@ class Invoke:
 
     def replies(self):
         return {line["reply"]: line for line in self.lines if "reply" in line}
+
+
+def children(pid):
+    """(pid, state letter, command name) of every child process of pid, read from /proc."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                text = stat.read()
+        except OSError:
+            continue  # ended meanwhile
+        name = text[text.index("(") + 1:text.rindex(")")]
+        fields = text[text.rindex(")") + 2:].split()
+        if int(fields[1]) == pid:
+            found.append((int(entry), fields[0], name))
+    return found

@@ -1,0 +1,170 @@
+#include "handler/puzzles/puzzle_job.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "config/csv/utf8_check.h"
+#include "handler/logger/debug_text.h"
+#include "handler/logger/logger.h"
+#include "handler/puzzles/frame_probe.h"
+#include "handler/puzzles/mapper_protocol.h"
+#include "handler/puzzles/preview_path.h"
+#include "handler/puzzles/stderr_lines.h"
+
+namespace norva::handler::puzzles {
+namespace {
+
+using logger::Level;
+using logger::log_message;
+
+// The probes may run this many photos ahead of the frame being written.
+constexpr std::size_t kWindowPerThread = 2;
+
+}  // namespace
+
+void PuzzleJob::send(std::string_view msg) const { events_->emit("run_puzzles", puzzle_event_payload(msg, id_)); }
+
+void PuzzleJob::fail(const std::string& text) const {
+  log_message(Level::error, text);
+  send(failed_message(text));
+}
+
+void PuzzleJob::stop_locked() {
+  if (probes_ != nullptr) probes_->stop();
+  if (child_ && !reaped_) child_->kill_group();
+}
+
+void PuzzleJob::interrupt() {
+  interrupted_ = true;
+  const std::lock_guard lock(child_mutex_);
+  stop_locked();
+}
+
+void PuzzleJob::run(const JobPrograms& programs, const std::string& flight_folder, const LensListing& lens) {
+  const std::string preview = puzzle_preview_path(flight_folder);
+  std::error_code error;
+  std::filesystem::create_directories(preview, error);
+  if (error) {
+    fail("创建拼图目录失败,报错信息:" + error.message());
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+
+  platform::ProcessOptions options;
+  options.program = programs.runtime;
+  options.args = {"--task", mapper_task_argument(preview, lens.entries)};
+  options.stdin_mode = platform::StreamMode::kPipe;
+  options.stdout_mode = platform::StreamMode::kPipe;
+  options.stderr_mode = platform::StreamMode::kPipe;
+  options.own_process_group = true;
+  {
+    const std::lock_guard lock(child_mutex_);
+    if (!interrupted_) {
+      auto child = platform::ChildProcess::start(options);
+      if (!child) {
+        fail("启动拼图进程失败,报错信息:" + child.error());
+        return;
+      }
+      child_ = std::make_unique<platform::ChildProcess>(std::move(child).value());
+    }
+  }
+  if (child_) {
+    std::jthread feeder([&] { feed_frames(programs, lens); });
+    std::jthread errors([&] { forward_stderr(); });
+    std::jthread output([&] { drain_stdout(); });
+    watch();
+  }
+  // The streams are closed and every thread has ended: the runtime's messages are all out.
+  send(kFinishedMessage);
+  log_message(Level::info,
+              "记录任务：" + id_ + "，拼图消耗时间:" + elapsed_text(std::chrono::steady_clock::now() - start));
+}
+
+void PuzzleJob::watch() {
+  // No polling: the wait returns when the runtime ends, which an interruption brings about at once.
+  if (auto ended = child_->await_end(); !ended) {
+    send(failed_message("等待拼图进程结束失败,报错信息:" + ended.error()));
+    log_message(Level::error, "等待拼图进程结束失败,报错信息:" + ended.error());
+  }
+  const std::lock_guard lock(child_mutex_);
+  runtime_ended_ = true;
+  // Helpers left in the runtime's group would hold its pipes open and the job with them.
+  child_->kill_group();
+  child_->wait();
+  reaped_ = true;
+  if (probes_ != nullptr) probes_->stop();
+}
+
+void PuzzleJob::feed_frames(const JobPrograms& programs, const LensListing& lens) {
+  const std::size_t threads = std::max<std::size_t>(1, programs.probe_threads);
+  OrderedProbes probes(
+      lens.photos, [&](const std::string& photo) { return probe_image_frame(programs.metaprobe, photo); }, threads,
+      threads * kWindowPerThread);
+  {
+    const std::lock_guard lock(child_mutex_);
+    probes_ = &probes;
+    if (interrupted_ || runtime_ended_) probes.stop();
+  }
+  bool writing = true;
+  while (writing) {
+    auto item = probes.next();
+    if (!item) break;
+    if (!item->frame) {
+      log_message(Level::error, "读取exif失败,报错信息:" + item->frame.error());
+      continue;
+    }
+    if (item->frame->empty()) {
+      log_message(Level::error, "拼图读取exif失败,照片路径:" + logger::debug_quoted(item->photo));
+      continue;
+    }
+    if (interrupted_) break;
+    if (auto written = child_->write_stdin(*item->frame); !written) {
+      // The runtime no longer reads: a closed pipe stays closed, so the job stops feeding.
+      if (!interrupted_) log_message(Level::error, "拼图写入exif失败,报错信息:" + written.error());
+      writing = false;
+    }
+  }
+  {
+    const std::lock_guard lock(child_mutex_);
+    probes_ = nullptr;
+  }
+  if (writing && !interrupted_ && !runtime_ended_) {
+    if (auto ended = child_->write_stdin(kEndFrame); !ended) {
+      log_message(Level::error, "拼图进程退出失败,报错信息:" + ended.error());
+    }
+  }
+  child_->close_stdin();
+}
+
+void PuzzleJob::forward_stderr() {
+  StderrLines lines([this](std::string_view line) {
+    if (const auto bad = csv::first_invalid_utf8(line)) {
+      log_message(Level::error, "拼图stderr输出转换字符串失败,报错信息:invalid utf-8 sequence from index " +
+                                    std::to_string(*bad));
+      return;
+    }
+    send(line);
+  });
+  std::string piece;
+  for (;;) {
+    piece.clear();
+    auto more = child_->read_stderr_some(piece);
+    lines.feed(piece);
+    if (!more || !*more) break;
+  }
+  lines.finish();
+}
+
+void PuzzleJob::drain_stdout() {
+  // Never read by anyone, only emptied, so that a runtime writing to it never stalls.
+  std::string piece;
+  for (;;) {
+    piece.clear();
+    auto more = child_->read_stdout_some(piece);
+    if (!more || !*more) return;
+  }
+}
+
+}  // namespace norva::handler::puzzles
