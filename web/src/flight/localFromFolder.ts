@@ -6,6 +6,7 @@ import { parseFlightDate } from './flightDate';
 import { groupByCamera, hasFullPosition, lonLat } from './posRows';
 import { previewPath } from './previewPath';
 import { joinPath } from '../ipc/paths';
+import { storedRecord } from './storedRecord';
 
 export interface FolderBackEnd {
   getNativePhotos(path: string): Promise<[PosRow[], string[], string[]]>;
@@ -65,6 +66,6 @@ export async function flightFromFolder(folder: string, api: FolderBackEnd, now =
 
 // What is stored of a new local flight: no photo lists, the copy finished.
 export function storedCopy(flight: FlightRecord): FlightRecord {
-  const { photos: _photos, posRecord: _rows, ...rest } = flight;
+  const { photos: _photos, posRecord: _rows, ...rest } = storedRecord(flight);
   return { ...rest, copyState: CopyState.Finish };
 }

@@ -4,8 +4,9 @@ import { createI18n } from 'vue-i18n';
 import cn from './cn';
 import en from './en';
 import type { LanguageCode } from '../ipc/types';
+import { flightMessages } from '../flight/messages';
 
-export const messages = { CN: cn, EN: en };
+export const messages = { CN: { ...cn, ...flightMessages.CN }, EN: { ...en, ...flightMessages.EN } };
 
 export const i18n = createI18n({
   legacy: false,
