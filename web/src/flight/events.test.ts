@@ -71,6 +71,15 @@ describe('progress bars', () => {
     expect(fx.dynaProgress).toHaveBeenCalledWith(true, 1);
   });
 
+  it('closing notices without figures keep the last figures', () => {
+    const b = bars(ProgressBar.none, ProgressBar.isDeleting);
+    b.local.totalSize = 8;
+    const fx = effects();
+    applyProgress(b, event(1, 0, 4 * MIB, null, 1), 'r', fx);
+    applyProgress(b, parseProgress({ progress_type: 1, copied_bytes: null, total_bytes: null, timestamp: null, progress_state: 2, tab: 1 }), 'r', fx);
+    expect(b.local).toMatchObject({ progressBar: ProgressBar.deleteDone, defaultPercent: 50, defaultSpeed: 2 });
+  });
+
   it('an interruption is logged and shows the camera tab', () => {
     const b = bars(ProgressBar.isCopying, ProgressBar.none);
     const fx = effects();

@@ -41,16 +41,22 @@ describe('progress payloads of the wrong shape are refused', () => {
     ['null', null],
     ['text', 'progress'],
     ['a list', [good]],
-    ['copied_bytes null', { ...good, copied_bytes: null }],
     ['copied_bytes text', { ...good, copied_bytes: '12' }],
     ['copied_bytes negative', { ...good, copied_bytes: -1 }],
-    ['timestamp missing', { ...good, timestamp: undefined }],
+    ['timestamp text', { ...good, timestamp: '3' }],
+    ['total_bytes negative', { ...good, total_bytes: -2 }],
     ['total_bytes text', { ...good, total_bytes: 'all' }],
     ['unknown state', { ...good, progress_state: 7 }],
     ['unknown type', { ...good, progress_type: 2 }],
     ['type as text', { ...good, progress_type: '0' }],
   ])('%s', (_name, payload) => {
     expect(() => parseProgress(payload)).toThrow(/progress/);
+  });
+
+  it('a closing notice without figures is taken and gives none', () => {
+    const e = parseProgress({ progress_type: 1, copied_bytes: null, total_bytes: null, timestamp: null, progress_state: 2, tab: 1 });
+    expect(e).toMatchObject({ copiedBytes: null, timestampMs: null, state: 2 });
+    expect(progressFigures(e, 10)).toBeNull();
   });
 
   it('a deletion without a total, and without a tab, is taken', () => {

@@ -8,9 +8,9 @@ export class ProgressPayloadError extends Error {}
 export interface ProgressEvent {
   progressType: number;
   state: number;
-  copiedBytes: number;
+  copiedBytes: number | null;
   totalBytes: number | null;
-  timestampMs: number;
+  timestampMs: number | null;
   tab: number | null;
 }
 
@@ -29,17 +29,17 @@ export function parseProgress(payload: unknown): ProgressEvent {
   if (state !== ProgressRunState.Running && state !== ProgressRunState.Interrupted && state !== ProgressRunState.Finished) {
     throw new ProgressPayloadError(`progress: unknown progress_state ${JSON.stringify(state)}`);
   }
-  if (!finite(p.copied_bytes) || p.copied_bytes < 0) throw new ProgressPayloadError('progress: copied_bytes is not a number');
-  if (!finite(p.timestamp)) throw new ProgressPayloadError('progress: timestamp is not a number');
-  if (p.total_bytes !== null && p.total_bytes !== undefined && !finite(p.total_bytes)) {
-    throw new ProgressPayloadError('progress: total_bytes is neither a number nor null');
+  // The closing notices carry no figures (null); a figure that is there must be a number.
+  for (const key of ['copied_bytes', 'total_bytes', 'timestamp'] as const) {
+    const v = p[key];
+    if (v !== null && v !== undefined && (!finite(v) || v < 0)) throw new ProgressPayloadError(`progress: ${key} is neither a number nor null`);
   }
   return {
     progressType: type,
     state,
-    copiedBytes: p.copied_bytes,
+    copiedBytes: finite(p.copied_bytes) ? p.copied_bytes : null,
     totalBytes: finite(p.total_bytes) ? p.total_bytes : null,
-    timestampMs: p.timestamp,
+    timestampMs: finite(p.timestamp) ? p.timestamp : null,
     tab: finite(p.tab) ? p.tab : null,
   };
 }
@@ -56,7 +56,8 @@ export interface ProgressFigures {
 export const MIB = 1024 * 1024;
 
 // `heldTotalMb`: the total the panel was given when the run started (deletions send none).
-export function progressFigures(event: ProgressEvent, heldTotalMb: number): ProgressFigures {
+export function progressFigures(event: ProgressEvent, heldTotalMb: number): ProgressFigures | null {
+  if (event.copiedBytes === null || event.timestampMs === null) return null;
   const copiedMb = event.progressType === ProgressKind.Copy ? event.copiedBytes : event.copiedBytes / MIB;
   const totalMb = event.totalBytes !== null && event.progressType === ProgressKind.Copy ? event.totalBytes / MIB : heldTotalMb;
   const percent = totalMb > 0 ? Math.min(100, Math.max(0, Math.floor((copiedMb / totalMb) * 100))) : 0;

@@ -29,6 +29,7 @@ export const DONE_HOLD_MS = 5000;
 
 function figuresInto(bar: BarStatus, event: ProgressEvent): void {
   const f = progressFigures(event, bar.totalSize);
+  if (!f) return;
   bar.totalSize = f.totalMb;
   bar.defaultPercent = f.percent;
   bar.defaultSpeed = f.speed;
