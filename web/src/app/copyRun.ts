@@ -25,7 +25,8 @@ export async function startCopy(choices: CopyChoices): Promise<void> {
     groundFilter: copy.copyChecked,
     kmlRows: copy.screenKML ? choices.kmlRows : null,
     createMrk: copy.createMrk,
-    timeOffset: copy.timeOffset,
+    // Whole seconds, never below 0 (an emptied field reads as 0).
+    timeOffset: Math.max(0, Math.floor(Number(copy.timeOffset) || 0)),
     drone: copy.drone,
     camera: { sn: camera.sn, model: camera.model },
     lang: interfaceLanguage(store.settings),

@@ -26,6 +26,7 @@ function copyComplete(target: string): void {
     duration: 20,
     btn: () => h('button', {
       type: 'button',
+      class: 'ant-btn ant-btn-primary ant-btn-sm',
       'data-key': 'checkLocalDataset',
       onClick: () => void commands.openFolder(target).catch(() => undefined),
     }, t('flight.checkLocal')),
