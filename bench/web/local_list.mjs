@@ -1,6 +1,7 @@
 // Flight screen timings, run by hand (xvfb-run -a node bench/web/local_list.mjs from the top folder,
 // default preset built): in norva's main window, 500 local flights of 5 × 20 rows arrive as one
-// `addLocalFlightByJson` event; measured: time until the Local tab lists all 500, the longest task
+// `addLocalFlightByJson` event; measured: time until the Local tab lists all 500 (from the emit, and
+// from the event's arrival back in the page), the longest task
 // while the list is scrolled, and the longest task while copy progress events arrive every 100 ms.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -27,6 +28,8 @@ try {
       createTime: 1714962030000 + f, dateTime: '10:20', size: 1e9, photoNumber: 100, copyState: 2,
       posRecord: Array.from({ length: 100 }, (_, k) => row(f, (k % 5) + 1, Math.floor(k / 5))),
     }));
+    let arrived = 0;
+    window.norva.listen('addLocalFlightByJson', () => { arrived = arrived || performance.now(); });
     const t0 = performance.now();
     await window.norva.emit('addLocalFlightByJson', flights);
     await new Promise((resolve) => {
@@ -34,6 +37,7 @@ try {
       check();
     });
     const listedMs = performance.now() - t0;
+    const fromArrivalMs = performance.now() - arrived;
     const listLongest = longest.value;
     longest.value = 0;
     const side = document.querySelector('.sidebar');
@@ -47,7 +51,7 @@ try {
       await window.norva.emit('progress', { progress_type: 0, copied_bytes: i * 10, total_bytes: 500 * 1024 * 1024, timestamp: i * 100, progress_state: 0, tab: 0 });
       await new Promise((r) => setTimeout(r, 100));
     }
-    return { listedMs, listLongest, scrollLongest, progressLongest: longest.value };
+    return { listedMs, fromArrivalMs, listLongest, scrollLongest, progressLongest: longest.value };
   });
   console.log(JSON.stringify(result));
 } finally {
