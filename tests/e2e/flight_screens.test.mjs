@@ -197,6 +197,16 @@ describe('flight screens', () => {
     await until('the target', async () => (await texts(main, '[data-key="copyTarget"]'))[0] === target());
     await until('its free space', async () => Number.parseFloat((await texts(main, '[data-key="freeSpace"]'))[0]) > 0);
     await main.click('[data-key="groundFilter"]');
+    // KML filtering: one entry for the flight, its rows split into removed and remaining.
+    await main.click('[data-key="kmlFilter"]');
+    const entry = `[data-kml-entry="${expected.labels.NORVA_0012}"]`;
+    await main.waitForSelector(`${entry} [data-key="allPhotos"]`);
+    const [all, removed, remaining] = await Promise.all(['allPhotos', 'filterRemoved', 'filterRemaining']
+      .map(async (key) => Number((await texts(main, `${entry} [data-key="${key}"]`))[0])));
+    assert.equal(all, expected.rows.NORVA_0012);
+    assert.equal(removed + remaining, all);
+    assert.ok(remaining > 0);
+    await screenshot(main, 'copy-kml');
     await sleep(250);
     await main.click('[data-key="startCopying"]');
     await messageShown(main, 'The target folder has the following flights with the same name, do you want to continue?');
@@ -269,13 +279,14 @@ describe('flight screens', () => {
     await messageShown(main, 'The flight already exists locally');
     await screenshot(main, 'import-conflict');
     await main.click('.ant-modal [data-key="confirmOk"]').catch(() => main.keyboard.press('Escape'));
+    await main.waitForFunction(() => [...document.querySelectorAll('.ant-modal-wrap')].every((e) => getComputedStyle(e).display === 'none'));
     await main.click('[data-key="closeImport"]').catch(() => undefined);
   });
 
   test('Clear 2D/3D removes the mosaic output folder', async () => {
     const preview = join(local(), 'preview', '0506_F021');
     await main.waitForSelector(`${flightItem('local', '0506_F021')} [data-key="clearPuzzle"]`);
-    await main.click(`${flightItem('local', '0506_F021')} [data-key="clearPuzzle"]`);
+    await main.$eval(`${flightItem('local', '0506_F021')} [data-key="clearPuzzle"]`, (button) => button.click());
     await until('the output removed', () => !existsSync(preview));
     await main.waitForSelector(`${flightItem('local', '0506_F021')} [data-key="generatePuzzle"]`);
     mkdirSync(join(preview, 'dom'), { recursive: true });
