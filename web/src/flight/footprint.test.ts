@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { PosRow } from '../ipc/types';
 import { attitude, footprintFlags } from './footprint';
-import { kmlPolygon, kmlRadius, mergeAreas, outerRings, widenedArea, KmlError } from './kmlArea';
+import { kmlPolygon, kmlRadius, mergeAreas, outerRings, outlineOf, widenedArea, KmlError } from './kmlArea';
 import type { LonLat } from './geometry';
 
 // Metres east and north of 116° E, 40° N as degrees (good to centimetres over 100 m).
@@ -78,6 +78,14 @@ describe('areas', () => {
     const c = { labels: ['0506_F003'], area: widenedArea(square(25, 1000, 0), 10)! };
     const merged = mergeAreas([a, c, b]);
     expect(merged.map((m) => m.labels.sort())).toEqual([['0506_F003'], ['0506_F001', '0506_F002']]);
+  });
+
+  it('rows along one line: the line is widened, middle rows kept', () => {
+    const rows = [row(0, 0), row(0, 100), row(0, 200), row(0, 300)];
+    const rings = outerRings(widenedArea(outlineOf(rows), 20)!);
+    expect(footprintFlags(rows, rings)).toEqual([false, false, false, false]);
+    expect(footprintFlags([rows[0], row(40, 150)], rings)[1]).toBe(true);
+    expect(widenedArea([at(0, 0)], 0)).toBeNull();
   });
 
   it('radius 0 keeps the outline', () => {

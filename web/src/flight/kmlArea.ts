@@ -1,6 +1,6 @@
 // The copy screen's KML areas: per picked flight its outline (or a polygon of a KML file) widened by
 // a radius; areas that overlap are merged into one entry naming every flight.
-import { booleanIntersects, buffer, featureCollection, polygon, union } from '@turf/turf';
+import { booleanIntersects, buffer, featureCollection, lineString, point, polygon, union } from '@turf/turf';
 import type { Feature, MultiPolygon, Polygon } from 'geojson';
 import type { PosRow } from '../ipc/types';
 import type { LonLat } from './geometry';
@@ -44,23 +44,16 @@ function closed(ring: LonLat[]): LonLat[] {
   return a[0] === b[0] && a[1] === b[1] ? ring : [...ring, a];
 }
 
-// The outline widened by `radius` metres (0 or less: the outline itself).
+// The outline widened by `radius` metres (0 or less: the outline itself). An outline of one or two
+// points (rows along a single line) is widened as that point or line.
 export function widenedArea(outline: LonLat[], radius: number): Feature<Polygon | MultiPolygon> | null {
-  const hull = outline.length >= 3 ? outline : [];
-  if (hull.length < 3) {
-    if (outline.length === 0 || radius <= 0) return null;
+  if (outline.length >= 3) {
+    const base = polygon([closed(outline)]);
+    return radius > 0 ? (buffer(base, radius, { units: 'meters' }) as Feature<Polygon | MultiPolygon>) ?? null : base;
   }
-  const base = hull.length >= 3 ? polygon([closed(hull)]) : null;
-  if (base && radius <= 0) return base;
-  const source = base ?? featureCollection(outline.map((p) => ({ type: 'Feature' as const, properties: {}, geometry: { type: 'Point' as const, coordinates: p } })));
-  const widened = buffer(source as never, radius, { units: 'meters' }) as unknown;
-  if (!widened) return null;
-  if ((widened as { type: string }).type === 'FeatureCollection') {
-    const parts = (widened as { features: Feature<Polygon | MultiPolygon>[] }).features;
-    if (parts.length === 1) return parts[0];
-    return union(featureCollection(parts)) as Feature<Polygon | MultiPolygon> | null;
-  }
-  return widened as Feature<Polygon | MultiPolygon>;
+  if (outline.length === 0 || radius <= 0) return null;
+  const shape = outline.length === 1 ? point(outline[0]) : lineString(outline);
+  return (buffer(shape, radius, { units: 'meters' }) as Feature<Polygon | MultiPolygon>) ?? null;
 }
 
 export function outlineOf(rows: PosRow[]): LonLat[] {
