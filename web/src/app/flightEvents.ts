@@ -26,7 +26,7 @@ function copyComplete(target: string): void {
     duration: 20,
     btn: () => h('button', {
       type: 'button',
-      class: 'ant-btn ant-btn-primary ant-btn-sm',
+      style: 'background:#1677ff;color:#fff;border:none;border-radius:4px;padding:2px 10px;cursor:pointer',
       'data-key': 'checkLocalDataset',
       onClick: () => void commands.openFolder(target).catch(() => undefined),
     }, t('flight.checkLocal')),
