@@ -8,7 +8,9 @@
 #include "app/dispatch/command_rows.h"
 #include "app/dispatch/command_table.h"
 #include "context/acl/service_base.h"
+#include "config/codec/codec.h"
 #include "handler/boot/set_up_application.h"
+#include "handler/camera_configs/camera_configs.h"
 #include "handler/camera_intake/usb_listener.h"
 #include "handler/camera_state/camera_state.h"
 #include "handler/logger/logger.h"
@@ -119,6 +121,11 @@ Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<Ev
   handler::session::open_start_window(window, *windows, *usb_listener_start);
   if (auto ready = handler::boot::set_up_application(options.data_dir, options.resources_dir); !ready) {
     return make_error(ready.error());
+  }
+  if (options.camera_configs) {
+    auto rows = codec::read_file<std::vector<CameraConfig>>(*options.camera_configs);
+    if (!rows) return make_error(options.camera_configs->string() + ": " + rows.error());
+    handler::camera_configs::camera_configs().replace(std::move(rows).value());
   }
   return std::unique_ptr<Core>(std::make_unique<RunningCore>(options, std::move(events), std::move(windows),
                                                                std::move(usb_listener_start)));

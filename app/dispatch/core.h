@@ -41,6 +41,9 @@ struct CoreOptions {
   // Without volumes_root: watch the real mount table, and take every mount below this folder
   // (tmpfs too) as a volume instead of the removable block devices. Empty: removable devices.
   std::optional<std::filesystem::path> mounts_under;
+  // Tests: a JSON list of camera configuration rows used instead of the configuration workbook's,
+  // in place before the removable-disk listener can start.
+  std::optional<std::filesystem::path> camera_configs;
 };
 
 struct LogOptions {

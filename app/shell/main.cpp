@@ -42,6 +42,9 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
   parser.addOption({QStringLiteral("resources"), QStringLiteral("Resource folder."), QStringLiteral("dir")});
   parser.addOption({QStringLiteral("volumes"), QStringLiteral("Every folder under this one is a removable volume."),
                     QStringLiteral("dir")});
+  parser.addOption({QStringLiteral("camera-configs"),
+                    QStringLiteral("Tests: a JSON list of camera configuration rows instead of the workbook's."),
+                    QStringLiteral("file")});
   parser.addOption({QStringLiteral("web-root"), QStringLiteral("Folder of the front end's files."), QStringLiteral("dir")});
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.parse(arguments);
@@ -55,6 +58,7 @@ norva::Result<ProgramOptions> parse_options(const QStringList& arguments) {
   options.core.data_dir = *data_dir;
   options.core.resources_dir = *resources;
   if (auto volumes = flag(parser, QStringLiteral("volumes"))) options.core.volumes_root = std::filesystem::absolute(*volumes);
+  if (auto configs = flag(parser, QStringLiteral("camera-configs"))) options.core.camera_configs = std::filesystem::absolute(*configs);
   if (auto web_root = flag(parser, QStringLiteral("web-root"))) {
     options.web_root = QString::fromStdString(*web_root);
   } else if (const char* env = std::getenv("NORVA_WEB_ROOT"); env && *env) {

@@ -1,5 +1,6 @@
 #include "handler/camera_data/camera_disk_commands.h"
 
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -34,6 +35,12 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 DriveInfo get_drive_info(const std::string& path, platform::VolumeSource& volumes) {
+  std::error_code error;
+  if (!path.empty() && std::filesystem::is_directory(path, error)) {
+    const auto space = platform::volume_space(path);
+    return DriveInfo{static_cast<std::uint32_t>(space.total_bytes >> 30),
+                     static_cast<std::uint32_t>(space.available_bytes >> 30)};
+  }
   for (const auto& volume : volumes.list()) {
     if (volume.mount_point.find(path) == std::string::npos) continue;
     return DriveInfo{static_cast<std::uint32_t>(volume.total_bytes >> 30),

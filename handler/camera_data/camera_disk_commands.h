@@ -17,7 +17,9 @@ struct DriveInfo {
   std::uint32_t free_size = 0;   // whole GiB available to the user, as the volume layer reports it
 };
 
-// The sizes of the first listed volume whose mount point text contains `path`; 0 and 0 when none.
+// The sizes of the file system holding `path` when it names an existing folder (a target folder of
+// a copy: its mount point is not known to the page); otherwise of the first listed volume whose
+// mount point text contains `path`; 0 and 0 when none.
 DriveInfo get_drive_info(const std::string& path, platform::VolumeSource& volumes);
 
 // Ejects each disk of the attached camera (failures logged, the others still ejected), then

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "handler/camera_state/camera_state.h"
@@ -34,6 +38,33 @@ TEST(DriveInfoTest, FirstMountPointHoldingTheTextInWholeGiB) {
     EXPECT_EQ(info.total_size, c.total) << c.path;
     EXPECT_EQ(info.free_size, c.free) << c.path;
   }
+}
+
+TEST(DriveInfoTest, AnExistingFolderGetsItsFileSystemsSpace) {
+  const auto folder = std::filesystem::temp_directory_path();
+  const auto space = platform::volume_space(folder.string());
+  const auto file = folder / ("norva-drive-info-" + std::to_string(::getpid()));
+  std::ofstream(file) << "x";
+  // The listed volume would answer 7 and 7 to every path its mount point text contains.
+  platform::FixedVolumes volumes({volume(folder.string() + "/", std::uint64_t{7} << 30, std::uint64_t{7} << 30)});
+  struct Case {
+    std::string path;
+    std::uint64_t total;
+    std::uint64_t free;
+  } cases[] = {
+      {folder.string(), space.total_bytes >> 30, space.available_bytes >> 30},
+      {folder.string() + "/", space.total_bytes >> 30, space.available_bytes >> 30},
+      // A file or a missing folder: the mount-point text rule.
+      {file.string(), 0, 0},
+      {(folder / "norva-no-such-folder").string(), 0, 0},
+      {"", 7, 7},
+  };
+  for (const auto& c : cases) {
+    const DriveInfo info = get_drive_info(c.path, volumes);
+    EXPECT_EQ(info.total_size, c.total) << c.path;
+    EXPECT_EQ(info.free_size, c.free) << c.path;
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(RemoveUsbDeviceTest, EjectsEveryCameraDiskThenForgetsTheCamera) {

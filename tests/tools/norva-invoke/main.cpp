@@ -315,6 +315,7 @@ int main(int argc, char** argv) {
   norva::dispatch::CoreOptions options{*data_dir, *resources, std::nullopt, {}};
   if (flags->volumes) options.volumes_root = std::filesystem::absolute(*flags->volumes);
   if (flags->mounts_under) options.mounts_under = std::filesystem::absolute(*flags->mounts_under);
+  if (flags->camera_configs) options.camera_configs = std::filesystem::path(*flags->camera_configs);
 
   (void)norva::dispatch::start_logging(options, {.to_stdout = false, .to_stderr = false});
   // Standard output carries replies and events only.
@@ -336,14 +337,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (flags->test_commands) add_test_commands(table);
-  if (flags->camera_configs) {
-    auto rows = norva::codec::read_file<std::vector<norva::CameraConfig>>(*flags->camera_configs);
-    if (!rows) {
-      std::cerr << *flags->camera_configs << ": " << rows.error() << '\n';
-      return 1;
-    }
-    norva::handler::camera_configs::camera_configs().replace(std::move(rows).value());
-  }
   if (flags->volumes || flags->mounts_under) (*core)->start_usb_listener();
 
   Pending pending;

@@ -5,6 +5,7 @@ import { TabKind, ProgressBar } from '../ipc/types';
 import { buildCameraFlight, sortCameraFlights } from '../flight/cameraFlight';
 import { ColourCycle, normalizeLocalFlight } from '../flight/normalize';
 import { sortDisks } from '../flight/diskOrder';
+import { parseProgress, type ProgressEvent } from '../flight/progress';
 
 export interface ListenerState {
   activeTabKey: number;
@@ -30,7 +31,7 @@ export interface ListenerDeps {
   forgetCamera(): void;
   copyRunning(): boolean;
   drawFlight(flight: FlightRecord): void;
-  onProgress(payload: JsonObject): void;
+  onProgress(event: ProgressEvent, raw: string): void;
   onPuzzle(payload: { msg: string; output_type: string; id: string }): void;
   onValueUpdated(payload: [string | number, number, number, number]): void;
   onCreatedFlight(ok: boolean): void;
@@ -93,7 +94,7 @@ export const handlers: Record<string, Handler> = {
     }
     let flight: FlightRecord;
     try {
-      flight = buildCameraFlight(payload, deps.defaultCameraMode());
+      flight = buildCameraFlight(payload, deps.defaultCameraMode(), Date.now(), state.usbFileList.map((d) => String(d.drive ?? '')));
     } catch (e) {
       throw new PayloadError(`读取相机架次文件失败,报错信息${(e as Error).message}`);
     }
@@ -102,10 +103,13 @@ export const handlers: Record<string, Handler> = {
   },
 
   progress(_state, payload, deps) {
-    if (!isObject(payload) || typeof payload.progress_type !== 'number' || typeof payload.copied_bytes !== 'number') {
-      throw new PayloadError('progress: the payload is not a progress record');
+    let event: ProgressEvent;
+    try {
+      event = parseProgress(payload);
+    } catch (e) {
+      throw new PayloadError((e as Error).message);
     }
-    deps.onProgress(payload);
+    deps.onProgress(event, JSON.stringify(payload));
   },
 
   getInterrupt(state, payload) {

@@ -17,6 +17,7 @@ import { BACK_END_EVENTS, dispatchEvent, type ListenerDeps } from './listeners';
 import { ServiceClient } from '../service/client';
 import { Downloader } from '../service/download';
 import { bus } from './bus';
+import { onProgress, onPuzzle } from './flightEvents';
 
 export const colours = new ColourCycle();
 
@@ -147,8 +148,8 @@ export function listenerDeps(router: Router): ListenerDeps {
     forgetCamera: () => undefined,
     copyRunning: () => store.flightStatus.camera.progressBar === 2,
     drawFlight: (flight) => bus.emit('flightDrawn', flight),
-    onProgress: () => undefined,
-    onPuzzle: () => undefined,
+    onProgress: (event, raw) => onProgress(event, raw, log),
+    onPuzzle: (payload) => onPuzzle(payload, log),
     onValueUpdated: () => undefined,
     onCreatedFlight: () => undefined,
     t,

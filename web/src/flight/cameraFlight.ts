@@ -5,12 +5,15 @@ import { boundingRing, convexHull, ringAreaM2 } from './geometry';
 import { parseFlightDate } from './flightDate';
 import { groupByCamera, hasFullPosition, lonLat } from './posRows';
 import { cameraModeOf } from './cameraMode';
+import { mountHolding } from './mounts';
 
 export class FlightPayloadError extends Error {}
 
-// Month, day, "_F" and the first run of digits of the folder, padded to three digits.
-export function flightLabel(month: string, day: string, folder: string): string {
-  const digits = /\d+/.exec(folder);
+// Month, day, "_F" and the first run of digits of the folder below the mount point of the camera
+// disk holding it (the longest of `mounts` that prefixes it), padded to three digits.
+export function flightLabel(month: string, day: string, folder: string, mounts: string[] = []): string {
+  const below = folder.slice((mountHolding(folder, mounts) ?? '').length);
+  const digits = /\d+/.exec(below);
   if (!digits) throw new FlightPayloadError(`no flight number in the folder path ${folder}`);
   return `${month}${day}_F${digits[0].padStart(3, '0')}`;
 }
@@ -26,7 +29,7 @@ function asList<T>(value: unknown, what: string): T[] {
   return value.filter((v) => typeof v === 'object' && v !== null) as T[];
 }
 
-export function buildCameraFlight(payload: unknown, defaultCameraMode: number, now = Date.now()): FlightRecord {
+export function buildCameraFlight(payload: unknown, defaultCameraMode: number, now = Date.now(), mounts: string[] = []): FlightRecord {
   if (!Array.isArray(payload) || payload.length < 3) {
     throw new FlightPayloadError('the flight files are not [disks, POS rows, raw photos]');
   }
@@ -39,7 +42,7 @@ export function buildCameraFlight(payload: unknown, defaultCameraMode: number, n
 
   const reference = rows.find((r) => r.id === '00001' || Number(r.camera) === 3);
   const date = parseFlightDate(reference?.date, reference?.time);
-  const label = flightLabel(date.month, date.day, folder);
+  const label = flightLabel(date.month, date.day, folder, mounts);
 
   const usable = rows.filter(hasFullPosition).map(lonLat);
   const poly = usable.length > 0 ? convexHull(usable) : [];

@@ -136,7 +136,7 @@ describe('local flight from a folder', () => {
 
   it('with POS rows: dates from the first row, area in km² to three decimals, preview folder', async () => {
     const f = await flightFromFolder('/data/0506_F007', api(square), 5);
-    expect(f).toMatchObject({ id: '1-0506_F007-5', label: '0506_F007', dateTime: '10:20', size: 999, photoNumber: 2, tabModuleType: 1 });
+    expect(f).toMatchObject({ id: '1-0506_F007-5', label: '0506_F007', dateTime: '10:20', size: 999, photoNumber: 2, tabModuleType: 1, cameraMode: 3 });
     expect(f.area).toBe(Math.round(SQUARE_KM2 * 1000) / 1000);
     expect(f.puzzle).toEqual({ previewPath: '/data/preview/0506_F007', show: false, state: 0, mappingTask: true, progress: 0 });
     expect(storedCopy(f)).not.toHaveProperty('photos');

@@ -5,7 +5,9 @@ import { boundingRing, convexHull, ringAreaM2 } from './geometry';
 import { parseFlightDate } from './flightDate';
 import { groupByCamera, hasFullPosition, lonLat } from './posRows';
 import { previewPath } from './previewPath';
+import { cameraModeOf } from './cameraMode';
 import { joinPath } from '../ipc/paths';
+import { storedRecord } from './storedRecord';
 
 export interface FolderBackEnd {
   getNativePhotos(path: string): Promise<[PosRow[], string[], string[]]>;
@@ -50,6 +52,8 @@ export async function flightFromFolder(folder: string, api: FolderBackEnd, now =
     photos,
     rawPhotos,
     posRecord: groupByCamera(rows ?? []),
+    // The store needs the mode; as for camera flights, by the number of lens groups.
+    cameraMode: cameraModeOf(groupByCamera(rows ?? []).length),
     area: poly.length > 2 ? Math.round((ringAreaM2(poly) / 1e6) * 1000) / 1000 : 0,
     poly,
     rectangle: boundingRing(usable),
@@ -65,6 +69,6 @@ export async function flightFromFolder(folder: string, api: FolderBackEnd, now =
 
 // What is stored of a new local flight: no photo lists, the copy finished.
 export function storedCopy(flight: FlightRecord): FlightRecord {
-  const { photos: _photos, posRecord: _rows, ...rest } = flight;
+  const { photos: _photos, posRecord: _rows, ...rest } = storedRecord(flight);
   return { ...rest, copyState: CopyState.Finish };
 }

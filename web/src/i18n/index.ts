@@ -5,8 +5,12 @@ import cn from './cn';
 import en from './en';
 import type { LanguageCode } from '../ipc/types';
 import { toolMessages } from '../tools/messages';
+import { flightMessages } from '../flight/messages';
 
-export const messages = { CN: { ...cn, ...toolMessages.CN }, EN: { ...en, ...toolMessages.EN } };
+export const messages = {
+  CN: { ...cn, ...toolMessages.CN, ...flightMessages.CN },
+  EN: { ...en, ...toolMessages.EN, ...flightMessages.EN },
+};
 
 export const i18n = createI18n({
   legacy: false,

@@ -14,7 +14,7 @@ const progressStatus = () => ({
   showFooterTools: false,
   totalSize: 0,
   elapsedTime: 0,
-  timeRemaining: 0,
+  timeRemaining: null as number | null,
   defaultPercent: 0,
   defaultSpeed: 0,
 });

@@ -1,0 +1,60 @@
+// Flight screen timings, run by hand (xvfb-run -a node bench/web/local_list.mjs from the top folder,
+// default preset built): in norva's main window, 500 local flights of 5 × 20 rows arrive as one
+// `addLocalFlightByJson` event; measured: time until the Local tab lists all 500 (from the emit, and
+// from the event's arrival back in the page), the longest task
+// while the list is scrolled, and the longest task while copy progress events arrive every 100 ms.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { cleanup, norvaPath, start, tempDir, until } from '../../tests/e2e/lib/harness.mjs';
+
+const dist = join(process.cwd(), 'web', 'dist');
+const data = tempDir('norva-bench-list-');
+mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
+writeFileSync(join(data, 'userData', 'settings', 'settings.json'),
+  JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: false, user_info: { id: 1, token: 'bench', role: 0 } }));
+const norva = await start(norvaPath, ['--data-dir', data, '--web-root', dist]);
+try {
+  const main = await norva.page('main');
+  await main.waitForSelector('[data-pane="local"]', { timeout: 60000 });
+  const result = await main.evaluate(async () => {
+    const longest = { value: 0 };
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) longest.value = Math.max(longest.value, e.duration);
+    }).observe({ type: 'longtask', buffered: false });
+    const row = (f, camera, i) => ({ camera, group: String(i).padStart(5, '0'), lat: 40 + f * 1e-3 + i * 1e-5, lon: 116 + camera * 1e-5,
+      abs_alt: 150, rlt_alt: 100, q: 50, date: '2024.05.06', time: '10.20.30', includes: true, filter: false, file_name: `X_${i}.JPG` });
+    const flights = Array.from({ length: 500 }, (_, f) => ({
+      id: `1-F${f}-1`, label: `0506_F${String(f).padStart(3, '0')}`, path: `/data/0506_F${f}`, tabModuleType: 1, cameraMode: 3,
+      createTime: 1714962030000 + f, dateTime: '10:20', size: 1e9, photoNumber: 100, copyState: 2,
+      posRecord: Array.from({ length: 100 }, (_, k) => row(f, (k % 5) + 1, Math.floor(k / 5))),
+    }));
+    let arrived = 0;
+    window.norva.listen('addLocalFlightByJson', () => { arrived = arrived || performance.now(); });
+    const t0 = performance.now();
+    await window.norva.emit('addLocalFlightByJson', flights);
+    await new Promise((resolve) => {
+      const check = () => (document.querySelectorAll('[data-pane="local"] [data-flight]').length >= 500 ? resolve() : requestAnimationFrame(check));
+      check();
+    });
+    const listedMs = performance.now() - t0;
+    const fromArrivalMs = performance.now() - arrived;
+    const listLongest = longest.value;
+    longest.value = 0;
+    const side = document.querySelector('.sidebar');
+    for (let y = 0; y < side.scrollHeight; y += 400) {
+      side.scrollTop = y;
+      await new Promise((r) => requestAnimationFrame(r));
+    }
+    const scrollLongest = longest.value;
+    longest.value = 0;
+    for (let i = 1; i <= 50; i++) {
+      await window.norva.emit('progress', { progress_type: 0, copied_bytes: i * 10, total_bytes: 500 * 1024 * 1024, timestamp: i * 100, progress_state: 0, tab: 0 });
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return { listedMs, fromArrivalMs, listLongest, scrollLongest, progressLongest: longest.value };
+  });
+  console.log(JSON.stringify(result));
+} finally {
+  await norva.stop();
+  cleanup(data);
+}

@@ -1,0 +1,45 @@
+// The copy start, run from the application root once the copy settings screen has stored its choices.
+import { commands } from '../ipc/commands';
+import { errorText } from '../ipc/bridge';
+import type { FlightRecord, PosRow } from '../ipc/types';
+import { useMainStore } from '../store/main';
+import { interfaceLanguage } from '../store/settings';
+import { buildCopy, runCopy, type CopyPlan } from '../flight/copyStart';
+import { connectedCamera } from '../flight/connectedCamera';
+import { log } from './session';
+
+export interface CopyChoices {
+  flights: FlightRecord[];
+  names: Map<string, string>;
+  kmlRows: Map<string, PosRow[]> | null;
+}
+
+export async function startCopy(choices: CopyChoices): Promise<void> {
+  const store = useMainStore();
+  const copy = store.flightStatus.copy;
+  const camera = connectedCamera(store.norvaInfo, store.cameraConfig);
+  const plan: CopyPlan = {
+    flights: choices.flights,
+    names: choices.names,
+    target: copy.copyFilePath,
+    groundFilter: copy.copyChecked,
+    kmlRows: copy.screenKML ? choices.kmlRows : null,
+    createMrk: copy.createMrk,
+    // Whole seconds, never below 0 (an emptied field reads as 0).
+    timeOffset: Math.max(0, Math.floor(Number(copy.timeOffset) || 0)),
+    drone: copy.drone,
+    camera: { sn: camera.sn, model: camera.model },
+    lang: interfaceLanguage(store.settings),
+    now: Date.now(),
+  };
+  try {
+    const built = buildCopy(plan);
+    for (const line of built.logs) log('info', line);
+    await runCopy(built, plan, commands);
+  } catch (e) {
+    log('error', '处理拷贝出错，报错信息' + errorText(e));
+  } finally {
+    store.checkedFlightList = [];
+    store.flightStatus.copy = { copyFilePath: '', screenKML: false, drone: '', copyChecked: false, createMrk: false, timeOffset: 0, kmlList: [] };
+  }
+}

@@ -1,0 +1,134 @@
+import { describe, expect, it, vi } from 'vitest';
+import { PuzzleRunState, ProgressBar } from '../ipc/types';
+import type { PuzzleState } from '../ipc/types';
+import { nextPuzzle, readPuzzleMessage } from './puzzle';
+import { applyProgress, type Bars, DONE_HOLD_MS } from './progressState';
+import { parseProgress, MIB } from './progress';
+import { spaceRefused, GIB } from './space';
+import { once } from './throttle';
+import { chosenPaths } from './dialogAnswer';
+import { alreadyLocal } from './localImport';
+
+const puzzle = (state: number): PuzzleState => ({ previewPath: '/p', show: false, state, mappingTask: false, progress: 0 });
+
+describe('mosaic job messages', () => {
+  it.each([
+    ['progress', '{"state":4,"progress":{"total":0.4567}}', PuzzleRunState.Running, 'progress', { progress: 45.7 }],
+    ['end after a run', '{"state":12}', PuzzleRunState.Running, 'done', { state: PuzzleRunState.Finish, mappingTask: true, progress: 0 }],
+    ['end after Stop', '{"state":12}', PuzzleRunState.Stop, 'stopped', { state: PuzzleRunState.Finish, mappingTask: false }],
+    ['failure', '{"state":13}', PuzzleRunState.Running, 'failed', { state: PuzzleRunState.Error }],
+    ['standard error line', 'Traceback (most recent call last):', PuzzleRunState.Running, 'ignored', { state: PuzzleRunState.Running }],
+    ['unknown state', '{"state":99}', PuzzleRunState.Running, 'unknown', { state: PuzzleRunState.Running }],
+    ['progress without a total', '{"state":4,"progress":{"total":"x"}}', PuzzleRunState.Running, 'unknown', { progress: 0 }],
+    ['JSON that is no object', '"12"', PuzzleRunState.Running, 'unknown', { state: PuzzleRunState.Running }],
+    ['null', 'null', PuzzleRunState.Running, 'unknown', { state: PuzzleRunState.Running }],
+  ])('%s', (_name, msg, state, kind, after) => {
+    const outcome = readPuzzleMessage(msg, puzzle(state));
+    expect(outcome.kind).toBe(kind);
+    expect(nextPuzzle(puzzle(state), outcome)).toMatchObject(after);
+  });
+});
+
+describe('progress bars', () => {
+  const bar = (progressBar: number) => ({ progressBar, showFooterTools: false, totalSize: 0, elapsedTime: 0, timeRemaining: null, defaultPercent: 0, defaultSpeed: 0 });
+  const bars = (camera: number, local: number): Bars => ({ camera: { ...bar(camera), target: '/out' }, local: bar(local) });
+  const effects = () => {
+    const later: (() => void)[] = [];
+    return {
+      log: vi.fn(), dynaProgress: vi.fn(), copyComplete: vi.fn(),
+      later: vi.fn((ms: number, run: () => void) => { expect(ms).toBe(DONE_HOLD_MS); later.push(run); }),
+      runLater: () => later.forEach((r) => r()),
+    };
+  };
+  const event = (type: number, state: number, copied: number, total: number | null, tab = 0) =>
+    parseProgress({ progress_type: type, progress_state: state, copied_bytes: copied, total_bytes: total, timestamp: 2000, tab });
+
+  it('a copy: ready, then copying with the figures, then done and gone 5 s later', () => {
+    const b = bars(ProgressBar.ready, ProgressBar.none);
+    const fx = effects();
+    applyProgress(b, event(0, 0, 100, 400 * MIB), 'raw', fx);
+    expect(b.camera).toMatchObject({ progressBar: ProgressBar.isCopying, defaultPercent: 25, defaultSpeed: 50, timeRemaining: 6, elapsedTime: 2, totalSize: 400 });
+    applyProgress(b, event(0, 2, 400, 400 * MIB), 'raw-end', fx);
+    expect(b.camera.progressBar).toBe(ProgressBar.copyDone);
+    expect(fx.copyComplete).toHaveBeenCalledWith('/out');
+    expect(fx.log).toHaveBeenCalledWith('info', '进度条完成,记录状态raw-end');
+    fx.runLater();
+    expect(b.camera.progressBar).toBe(ProgressBar.none);
+    expect(fx.dynaProgress).toHaveBeenCalledWith(true, 0);
+  });
+
+  it('a local deletion: removed bytes against the held total', () => {
+    const b = bars(ProgressBar.none, ProgressBar.isDeleting);
+    b.local.totalSize = 8;
+    const fx = effects();
+    applyProgress(b, event(1, 0, 2 * MIB, null, 1), 'r', fx);
+    expect(b.local).toMatchObject({ defaultPercent: 25, defaultSpeed: 1, timeRemaining: 6 });
+    applyProgress(b, event(1, 2, 8 * MIB, null, 1), 'r', fx);
+    expect(b.local.progressBar).toBe(ProgressBar.deleteDone);
+    expect(b.camera.progressBar).toBe(ProgressBar.none);
+    fx.runLater();
+    expect(b.local.progressBar).toBe(ProgressBar.none);
+    expect(fx.dynaProgress).toHaveBeenCalledWith(true, 1);
+  });
+
+  it('closing notices without figures keep the last figures', () => {
+    const b = bars(ProgressBar.none, ProgressBar.isDeleting);
+    b.local.totalSize = 8;
+    const fx = effects();
+    applyProgress(b, event(1, 0, 4 * MIB, null, 1), 'r', fx);
+    applyProgress(b, parseProgress({ progress_type: 1, copied_bytes: null, total_bytes: null, timestamp: null, progress_state: 2, tab: 1 }), 'r', fx);
+    expect(b.local).toMatchObject({ progressBar: ProgressBar.deleteDone, defaultPercent: 50, defaultSpeed: 2 });
+  });
+
+  it('an interruption is logged and shows the camera tab', () => {
+    const b = bars(ProgressBar.isCopying, ProgressBar.none);
+    const fx = effects();
+    applyProgress(b, event(0, 1, 10, 100), '{"x":1}', fx);
+    expect(fx.log).toHaveBeenCalledWith('error', '进度条中断,记录状态{"x":1}');
+    expect(fx.dynaProgress).toHaveBeenCalledWith(true, 0);
+    expect(b.camera.progressBar).toBe(ProgressBar.isCopying);
+  });
+
+  it('events while no bar waits for them change nothing', () => {
+    const b = bars(ProgressBar.none, ProgressBar.none);
+    const before = JSON.stringify(b);
+    const fx = effects();
+    applyProgress(b, event(0, 0, 10, 100), 'r', fx);
+    applyProgress(b, event(1, 0, 10, null), 'r', fx);
+    applyProgress(b, event(1, 2, 10, null), 'r', fx);
+    expect(JSON.stringify(b)).toBe(before);
+  });
+});
+
+describe('free space', () => {
+  it.each([
+    [2 * GIB, 3, false],
+    [3 * GIB, 3, true],
+    [3 * GIB + 1, 3, true],
+    [1, 0, true],
+    [0, 0, true],
+  ])('%s bytes against %s GB free: refused %s', (needed, free, refused) => {
+    expect(spaceRefused(needed, free)).toBe(refused);
+  });
+});
+
+describe('small helpers', () => {
+  it('once within 200 ms', () => {
+    let at = 0;
+    const run = vi.fn();
+    const f = once(200, run, () => at);
+    f(); at = 199; f(); at = 200; f();
+    expect(run).toHaveBeenCalledTimes(2);
+  });
+
+  it.each([
+    ['/a', ['/a']], [['/a', 3, '', '/b'], ['/a', '/b']], [null, []], ['', []], [{ path: '/a' }, []],
+  ])('dialog answer %j', (answer, paths) => {
+    expect(chosenPaths(answer)).toEqual(paths);
+  });
+
+  it('folders already local, whatever their trailing separator', () => {
+    const local = [{ path: '/d/0506_F007' }, { path: '/d/x/' }] as never;
+    expect(alreadyLocal(['/d/0506_F007/', '/d/x', '/d/y'], local)).toEqual(['/d/0506_F007/', '/d/x']);
+  });
+});

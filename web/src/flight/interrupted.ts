@@ -1,0 +1,29 @@
+// Copies that were interrupted: local flights in copy state Interrupt that belong to a flight of the
+// connected camera.
+import type { FlightRecord } from '../ipc/types';
+import { CopyState } from '../ipc/types';
+import { storedRecord } from './storedRecord';
+
+export interface InterruptedMatch {
+  local: FlightRecord;
+  camera: FlightRecord;
+}
+
+// Local flights of the camera with serial `sn` whose label contains a camera flight's label and
+// whose createTime equals it.
+export function matchInterrupted(abnormal: FlightRecord[], cameraFlights: FlightRecord[], sn: string | undefined): InterruptedMatch[] {
+  if (!sn) return [];
+  const out: InterruptedMatch[] = [];
+  for (const local of abnormal) {
+    if (String(local.sn ?? '') !== sn) continue;
+    const camera = cameraFlights.find((c) => c.label !== '' && String(local.label).includes(c.label) && Number(local.createTime) === Number(c.createTime));
+    if (camera) out.push({ local, camera });
+  }
+  return out;
+}
+
+// The record a resumed copy sends: the camera flight's disks, no rows, copy state Running.
+export function resumedRecord(match: InterruptedMatch): FlightRecord {
+  const { posRecord: _r, filterPhotos: _f, ...rest } = storedRecord(match.local);
+  return { ...rest, usbDisk: match.camera.usbDisk, copyState: CopyState.Running };
+}

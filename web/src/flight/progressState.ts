@@ -1,0 +1,89 @@
+// The progress bars of the camera and local tabs, driven by `progress` events.
+import { ProgressBar, ProgressKind, ProgressRunState, TabKind } from '../ipc/types';
+import type { ProgressEvent } from './progress';
+import { progressFigures } from './progress';
+
+export interface BarStatus {
+  progressBar: number;
+  showFooterTools: boolean;
+  totalSize: number; // MiB
+  elapsedTime: number;
+  timeRemaining: number | null;
+  defaultPercent: number;
+  defaultSpeed: number;
+}
+
+export interface Bars {
+  camera: BarStatus & { target: string };
+  local: BarStatus;
+}
+
+export interface ProgressEffects {
+  log(level: 'error' | 'info', text: string): void;
+  dynaProgress(show: boolean, tab: number): void;
+  copyComplete(target: string): void;
+  later(ms: number, run: () => void): void;
+}
+
+export const DONE_HOLD_MS = 5000;
+
+function figuresInto(bar: BarStatus, event: ProgressEvent): void {
+  const f = progressFigures(event, bar.totalSize);
+  if (!f) return;
+  bar.totalSize = f.totalMb;
+  bar.defaultPercent = f.percent;
+  bar.defaultSpeed = f.speed;
+  bar.timeRemaining = f.remaining;
+  bar.elapsedTime = f.elapsed;
+}
+
+// The bar a deletion event belongs to: the tab it names when that one is deleting, else the one
+// that is.
+function deletingTab(bars: Bars, event: ProgressEvent): number | null {
+  const deleting = (tab: number) => (tab === TabKind.Camera ? bars.camera : bars.local).progressBar === ProgressBar.isDeleting;
+  if (event.tab === TabKind.Camera || event.tab === TabKind.Local) {
+    if (deleting(event.tab)) return event.tab;
+  }
+  if (deleting(TabKind.Local)) return TabKind.Local;
+  if (deleting(TabKind.Camera)) return TabKind.Camera;
+  return null;
+}
+
+export function applyProgress(bars: Bars, event: ProgressEvent, raw: string, effects: ProgressEffects): void {
+  const isCopy = event.progressType === ProgressKind.Copy;
+  if (event.state === ProgressRunState.Running) {
+    if (isCopy) {
+      if (bars.camera.progressBar === ProgressBar.ready) bars.camera.progressBar = ProgressBar.isCopying;
+      if (bars.camera.progressBar === ProgressBar.isCopying) figuresInto(bars.camera, event);
+      return;
+    }
+    const tab = deletingTab(bars, event);
+    if (tab !== null) figuresInto(tab === TabKind.Camera ? bars.camera : bars.local, event);
+    return;
+  }
+  if (event.state === ProgressRunState.Interrupted) {
+    effects.log('error', '进度条中断,记录状态' + raw);
+    effects.dynaProgress(true, TabKind.Camera);
+    return;
+  }
+  effects.log('info', '进度条完成,记录状态' + raw);
+  let tab: number;
+  if (isCopy) {
+    figuresInto(bars.camera, event);
+    bars.camera.progressBar = ProgressBar.copyDone;
+    effects.copyComplete(bars.camera.target);
+    tab = TabKind.Camera;
+  } else {
+    const deleting = deletingTab(bars, event);
+    if (deleting === null) return;
+    tab = deleting;
+    const bar = tab === TabKind.Camera ? bars.camera : bars.local;
+    figuresInto(bar, event);
+    bar.progressBar = ProgressBar.deleteDone;
+  }
+  effects.later(DONE_HOLD_MS, () => {
+    effects.dynaProgress(true, tab);
+    const bar = tab === TabKind.Camera ? bars.camera : bars.local;
+    if (bar.progressBar === ProgressBar.copyDone || bar.progressBar === ProgressBar.deleteDone) bar.progressBar = ProgressBar.none;
+  });
+}

@@ -1,0 +1,24 @@
+// What the items of both lists do on the map and with their folder.
+import { commands } from '../../ipc/commands';
+import { errorText } from '../../ipc/bridge';
+import type { FlightRecord } from '../../ipc/types';
+import { bus } from '../../app/bus';
+import { log } from '../../app/session';
+
+export function selectOnMap(list: FlightRecord[], flight: FlightRecord): void {
+  for (const f of list) f.isActive = f.id === flight.id;
+  bus.emit('redraw');
+}
+
+export function toggleShown(flight: FlightRecord): void {
+  flight.show = flight.show === false;
+  bus.emit('redraw');
+}
+
+export async function openFlightFolder(flight: FlightRecord): Promise<void> {
+  try {
+    await commands.openFolder(flight.path);
+  } catch (e) {
+    log('error', '打开文件夹失败：' + errorText(e));
+  }
+}
