@@ -219,7 +219,8 @@ describe('route planning', () => {
     // a double click on the south edge inserts a corner
     const [xs, ys] = await onScreen(110, 30 - d);
     await main.mouse.click(xs, ys, { clickCount: 2 });
-    await until('the inserted corner', async () => (await cornerCount()) === 5);
+    await until('the inserted corner', async () => (await cornerCount()) === 5)
+      .catch(async (e) => { throw new Error(`${e.message}: ${await cornerCount()} corners`); });
     await clickAt([110, 30], 'right');
     await idle('edit');
     await main.click('[data-key="saveSettings"]');
