@@ -84,7 +84,7 @@ describe('route planning', () => {
     const before = button === 'left' ? await cornerCount() : 0;
     await main.mouse.click(x, y, { button });
     if (button === 'left') await until('the corner', async () => (await cornerCount()) === before + 1);
-    await sleep(1100); // no double click with the next one
+    await sleep(150);
   }
 
   before(async () => {
