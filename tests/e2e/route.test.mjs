@@ -28,7 +28,7 @@ describe('route planning', () => {
   const idle = (state) => until(`the editor ${state} and idle`, async () => {
     const [s, busy] = await editorState();
     return s === state && busy === 'false';
-  }, 60000);
+  }, 60000).catch(async (e) => { throw new Error(`${e.message}: it is ${(await editorState()).join(', busy ')}; ${(await messages()).join(' | ')}`); });
   const messages = () => main.$$eval('.ant-message-notice-content', (els) => els.map((e) => e.textContent.trim()));
   const messageShown = (text) => until(`the message "${text}"`, async () => (await messages()).some((m) => m.includes(text)), 20000);
   const clearMessages = () => main.evaluate(() => document.querySelectorAll('.ant-message-notice').forEach((e) => e.remove()));
@@ -45,6 +45,7 @@ describe('route planning', () => {
   }, value);
 
   async function toList() {
+    await clearMessages(); // long messages lie over the side bar's buttons
     await main.evaluate(() => { location.hash = '#/section'; });
     await main.waitForSelector('[data-tab="3"]');
     await main.click('[data-tab="3"]');
@@ -98,6 +99,8 @@ describe('route planning', () => {
       env: { ...trap.env(), NORVA_TEST_DIALOG_ANSWERS: answers, NORVA_WEB_ROOT: '', NORVA_ROUTE_AUTHOR: 'e2e "author" & co' },
     });
     main = await norva.page('main');
+    main.on('pageerror', (e) => console.error('page error:', e.message));
+    main.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') console.error('page console:', m.text().slice(0, 400)); });
     await until('the main window at /section', () => main.evaluate(() => location.hash.startsWith('#/section')), 30000);
     await until('the globe', () => main.evaluate(() => !!window.norvaMap?.viewer), 60000);
     // The terrain: a height map of the linear function, without tile availability like the offline providers.
@@ -232,9 +235,12 @@ describe('route planning', () => {
   });
 
   test('refusals: a self-intersecting area and an area of 10 km² or more', async () => {
-    await clearMessages();
-    await main.click('[data-key="newArea"]');
+    await toList();
+    await main.click('[data-key="newTask"]');
+    await main.waitForSelector('[data-key="newTaskOk"]');
+    await main.click('[data-key="newTaskOk"]');
     await idle('ready');
+    await clearMessages();
     await lookAt(110, 30, 1500);
     await main.click('[data-key="drawArea"]');
     const d = 0.0015;
@@ -242,6 +248,7 @@ describe('route planning', () => {
     await clickAt([110, 30 + d / 2], 'right');
     await messageShown('Region self intersecting, please redraw');
     await idle('drawing');
+    await clearMessages();
     await main.click('[data-key="newArea"]');
     await lookAt(110, 30, 30000);
     await main.click('[data-key="drawArea"]');
@@ -251,17 +258,20 @@ describe('route planning', () => {
     await messageShown('Measurement area cannot exceed 10km²');
     await idle('drawing');
     await shot('refused');
+    await clearMessages(); // long messages lie over the editor's buttons
     await main.click('[data-key="newArea"]');
     await idle('ready');
   });
 
   test('imports: a KML and a KMZ give their areas; bad files give a message and change nothing', async () => {
     const measured = () => main.$eval('[data-figure="measureArea"]', (e) => e.textContent.trim());
+    await clearMessages();
     answer(join(fx, 'area.kml'));
     await main.click('[data-key="importArea"]');
     await idle('edit');
     assert.equal(await measured(), '0.0400 km²');
     answer(join(fx, 'area.kmz'));
+    await clearMessages();
     await main.click('[data-key="importArea"]');
     await until('the KMZ area', async () => (await measured()) === '0.0576 km²');
     await idle('edit');
