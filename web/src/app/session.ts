@@ -193,6 +193,11 @@ export async function loadFlightsAndRoutes(): Promise<void> {
       .sort((a, b) => Number(b.createTime) - Number(a.createTime));
     bus.emit('redraw');
     log('info', '获取本地架次列表完成');
+  } catch (e) {
+    log('error', 'cesium地图挂载出错，报错信息' + errorText(e));
+  }
+  // Routes load even when the flight listing failed (a new installation has no flights folder).
+  try {
     const routes = await commands.readJson(2);
     store.waylinesList = routes
       .map((r) => r?.C)
@@ -200,7 +205,7 @@ export async function loadFlightsAndRoutes(): Promise<void> {
       .map((r) => ({ ...r, ...(r.facade || r.type === 'facade' ? { showVertical: true } : {}), splitPoint: 300 }));
     log('info', '获取航线任务列表完成');
   } catch (e) {
-    log('error', 'cesium地图挂载出错，报错信息' + errorText(e));
+    log('error', '获取航线任务列表失败：' + errorText(e));
   } finally {
     store.layout.loading = false;
   }

@@ -91,5 +91,7 @@ export function serviceBase(): string {
 // Local files reach the page through the program's stream scheme.
 export function streamUrl(path: string): string {
   const normalised = path.replace(/\\/g, '/');
-  return 'stream://localhost/' + normalised.split('/').map(encodeURIComponent).join('/');
+  // The leading "/" of an absolute path is written encoded: addresses relative to the file (the
+  // contents of a tile set) then keep it, where an empty first segment would be dropped.
+  return 'stream://localhost/' + normalised.split('/').map(encodeURIComponent).join('/').replace(/^\//, '%2F');
 }

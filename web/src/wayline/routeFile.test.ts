@@ -80,7 +80,9 @@ describe('route document', () => {
     const write = compileObject('Placemark', sample, 1);
     for (const obj of [sample, other]) {
       const whole = writeXml('Folder', { Placemark: [obj] }).split('\n').slice(2, -2).join('\n') + '\n';
-      expect(write(obj)).toBe(whole);
+      const parts: string[] = [];
+      write(obj, parts);
+      expect(parts.join('')).toBe(whole);
     }
   });
 

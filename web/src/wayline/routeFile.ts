@@ -147,14 +147,14 @@ export function routeKml(doc: RouteDocument, undulation: Undulation): string {
   const height = doc.missionType === MissionType.Vertical ? doc.verticalMinHeight ?? 0 : doc.height ?? 50;
   // Waypoints come in at most two shapes (with and without an action group): each shape is
   // compiled once and filled in per waypoint.
-  const writers = new Map<boolean, (obj: XmlObject) => string>();
-  let placemarks = '';
+  const writers = new Map<boolean, (obj: XmlObject, parts: string[]) => void>();
+  const placemarks: string[] = [];
   for (let i = 0; i < doc.points.length; i++) {
     const mark = waypoint(doc, i, undulation);
     const shape = mark.actionGroup !== undefined;
     let write = writers.get(shape);
     if (!write) writers.set(shape, (write = compileObject('Placemark', mark, PLACEMARK_DEPTH)));
-    placemarks += write(mark);
+    write(mark, placemarks);
   }
   const folder: XmlObject = {
     name: 'Waypoints',
@@ -170,7 +170,7 @@ export function routeKml(doc: RouteDocument, undulation: Undulation): string {
       surfaceRelativeHeight: height,
     },
     ...globalMembers(doc, height),
-    Placemark: new RawXml(placemarks),
+    Placemark: new RawXml(placemarks.join('')),
     payloadParam: {
       payloadPositionIndex: 0,
       dewarpingEnable: 1,

@@ -103,7 +103,7 @@ interface Leaf {
 // A writer for many objects of one shape (same members, same nesting, no lists or attributes): the
 // shape of `sample` is written once into tags, and each object only fills in its values. The
 // result is what writeObject gives for such an object.
-export function compileObject(name: string, sample: XmlObject, depth: number): (obj: XmlObject) => string {
+export function compileObject(name: string, sample: XmlObject, depth: number): (obj: XmlObject, parts: string[]) => void {
   const steps: (string | Leaf)[] = [];
   const literal = (text: string) => {
     if (typeof steps[steps.length - 1] === 'string') steps[steps.length - 1] += text;
@@ -126,18 +126,17 @@ export function compileObject(name: string, sample: XmlObject, depth: number): (
     literal(`${indentOf(level)}</${tag}>\n`);
   };
   walk(name, sample, depth, []);
-  return (obj) => {
-    let text = '';
+  return (obj, parts) => {
     for (const step of steps) {
       if (typeof step === 'string') {
-        text += step;
+        parts.push(step);
         continue;
       }
       let v: unknown = obj;
       for (const k of step.path) v = (v as XmlObject)[k];
       const t = typeof v === 'number' ? String(v) : escapeText(String(v));
-      text += t === '' ? step.empty : step.open + t + step.close;
+      if (t === '') parts.push(step.empty);
+      else parts.push(step.open, t, step.close);
     }
-    return text;
   };
 }

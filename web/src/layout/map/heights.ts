@@ -6,6 +6,9 @@ import type { HeightSampler } from '../../wayline/surface';
 type AnyCesium = any;
 
 const FIXED_LEVEL = 12;
+const TILESET_WAIT_MS = 60000;
+// a tile-set height counts where it stands this far above the terrain (m)
+const MODEL_MARGIN = 0.5;
 
 export interface TerrainHeights {
   sample: HeightSampler;
@@ -26,13 +29,23 @@ export function terrainHeights(C: AnyCesium, viewer: AnyCesium): TerrainHeights 
   return { sample, aboveGround: !ellipsoid };
 }
 
-// Heights of a loaded 3-D tile set (AccurateSurface, Vertical): the most detailed level under each point.
+// Heights of a loaded 3-D tile set (AccurateSurface, Vertical): the most detailed level under each
+// point, the terrain where the model is not.
 export function tilesetHeights(viewer: AnyCesium): TerrainHeights {
   const sample: HeightSampler = async (points) => {
     const C = (globalThis as { Cesium?: AnyCesium }).Cesium;
     const positions = points.map(([lon, lat]) => C.Cartographic.fromDegrees(lon, lat));
-    const sampled = await viewer.scene.sampleHeightMostDetailed(positions);
-    return sampled.map((c: { height?: number }) => (Number.isFinite(c?.height) ? (c.height as number) : 0));
+    // a tile that never loads would keep the query waiting: it gives up after a while
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const sampled = await Promise.race([
+      viewer.scene.sampleHeightMostDetailed(positions),
+      new Promise<never>((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`the 3-D tile set gave no heights within ${TILESET_WAIT_MS / 1000} s`)), TILESET_WAIT_MS);
+      }),
+    ]).finally(() => clearTimeout(timer));
+    // off the model the pick meets the globe, whose depth there is too coarse: the terrain answers
+    const terrain = await terrainHeights(C, viewer).sample(points);
+    return sampled.map((c: { height?: number }, i: number) => (Number.isFinite(c?.height) && (c.height as number) > terrain[i] + MODEL_MARGIN ? (c.height as number) : terrain[i]));
   };
   return { sample, aboveGround: true };
 }

@@ -2,7 +2,7 @@
 // moves it, a double click on an edge inserts a corner. Also shows the confirmed area and the line.
 
 import { insertCorner, nearestEdge } from '../../wayline/area';
-import type { LonLat, LonLatAlt } from '../../wayline/sphere';
+import { distance, type LonLat, type LonLatAlt } from '../../wayline/sphere';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type AnyCesium = any;
@@ -20,8 +20,8 @@ export interface AreaEditor {
   destroy(): void;
 }
 
-// A click is a click only if no double click follows within this time.
-const CLICK_DELAY_MS = 300;
+// Corners added this shortly before a double click came from its own two clicks.
+const DOUBLE_CLICK_MS = 1000;
 
 export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEditorEvents): AreaEditor {
   const scene = viewer.scene;
@@ -30,7 +30,7 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
   let corners: LonLat[] = [];
   let drawing = false;
   let dragged = -1;
-  let pendingClick: ReturnType<typeof setTimeout> | undefined;
+  let added: number[] = []; // when each corner was added by a click (0: otherwise)
   let cornerEntities: AnyCesium[] = [];
   let fill: AnyCesium = null;
   let line: AnyCesium = null;
@@ -81,32 +81,36 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
 
   handler.setInputAction((click: AnyCesium) => {
     if (!drawing) return;
-    clearTimeout(pendingClick);
     const at = pick(click.position);
     if (!at) return;
-    pendingClick = setTimeout(() => {
-      corners.push(at);
-      changed();
-    }, CLICK_DELAY_MS);
+    corners.push(at);
+    added.push(Date.now());
+    changed();
   }, C.ScreenSpaceEventType.LEFT_CLICK);
 
   handler.setInputAction((click: AnyCesium) => {
     if (!drawing) return;
-    clearTimeout(pendingClick);
     const at = pick(click.position);
-    if (!at || corners.length < 3) return;
-    // near enough an edge: a hundredth of the camera's height, at least 5 m
+    if (!at) return;
+    // near enough an edge or a corner: a hundredth of the camera's height, at least 5 m
     const near = Math.max(5, viewer.camera.positionCartographic.height / 100);
-    const { edge, distance } = nearestEdge(corners, at);
-    if (edge >= 0 && distance <= near) {
-      corners = insertCorner(corners, edge, at);
-      changed();
+    // the two clicks of the double click added corners of their own: taken back
+    for (let n = 0; n < 2 && corners.length > 0; n++) {
+      const last = corners[corners.length - 1];
+      if (Date.now() - (added[corners.length - 1] ?? 0) > DOUBLE_CLICK_MS || distance(last, at) > near) break;
+      corners.pop();
+      added.pop();
     }
+    const nearest = corners.length >= 3 ? nearestEdge(corners, at) : { edge: -1, distance: Infinity };
+    if (nearest.edge >= 0 && nearest.distance <= near) {
+      corners = insertCorner(corners, nearest.edge, at);
+      added.splice(nearest.edge + 1, 0, 0);
+    }
+    changed();
   }, C.ScreenSpaceEventType.LEFT_DOUBLE_CLICK);
 
   handler.setInputAction(() => {
     if (!drawing) return;
-    clearTimeout(pendingClick);
     events.ended();
   }, C.ScreenSpaceEventType.RIGHT_CLICK);
 
@@ -120,25 +124,25 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
     if (dragged < 0) return;
     const at = pick(move.endPosition);
     if (at) corners[dragged] = at; // the callbacks draw it on the next frame
+    added[dragged] = 0;
   }, C.ScreenSpaceEventType.MOUSE_MOVE);
 
   handler.setInputAction(() => {
     if (dragged < 0) return;
     dragged = -1;
     scene.screenSpaceCameraController.enableInputs = true;
-    clearTimeout(pendingClick); // the release of a drag is no new corner
     events.changed([...corners]);
   }, C.ScreenSpaceEventType.LEFT_UP);
 
   return {
     draw(from) {
       corners = [...from];
+      added = from.map(() => 0);
       drawing = true;
       if (fill) fill.show = false;
       redrawCorners();
     },
     stopDrawing() {
-      clearTimeout(pendingClick);
       drawing = false;
       dragged = -1;
       scene.screenSpaceCameraController.enableInputs = true;
@@ -170,7 +174,6 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
       }
     },
     destroy() {
-      clearTimeout(pendingClick);
       handler.destroy();
       scene.screenSpaceCameraController.enableInputs = true;
       for (const e of [...cornerEntities, outline, fill, line]) if (e) viewer.entities.remove(e);

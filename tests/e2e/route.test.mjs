@@ -1,0 +1,377 @@
+// The route planner in the real norva: the task list, generation on a terrain of a known linear
+// function, drawing by clicks, imports, refusals, export of a long route and deletion. Seeded
+// records, the camera workbook, Settings.toml, areas and a tile set come from a fixture script.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { cleanup, norvaPath, sleep, start, tempDir, until } from './lib/harness.mjs';
+import { startTrap } from './lib/trap.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const shotDir = join(process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin'), '..', 'e2e-screenshots');
+
+// The terrain every test flies over: metres above the ellipsoid, linear in longitude and latitude
+// (so that sampling between the height-map posts is exact).
+const GROUND = { base: 200, perLon: 40000, perLat: 20000 };
+const ground = (lon, lat) => GROUND.base + GROUND.perLon * (lon - 110) + GROUND.perLat * (lat - 30);
+
+describe('route planning', () => {
+  let dir, fx, trap, norva, main, answers;
+  const waylines = () => join(fx, 'data', 'userData', 'waylines');
+  const stored = (id) => JSON.parse(readFileSync(join(waylines(), `${id}.json`), 'utf8'));
+  const answer = (...values) => writeFileSync(answers, values.map((v) => JSON.stringify(v)).join('\n') + '\n');
+  const editor = '[data-key="waylineEditor"]';
+  const editorState = () => main.$eval(editor, (e) => [e.dataset.state, e.getAttribute('aria-busy')]).catch(() => [null, null]);
+  const idle = (state) => until(`the editor ${state} and idle`, async () => {
+    const [s, busy] = await editorState();
+    return s === state && busy === 'false';
+  }, 60000).catch(async (e) => { throw new Error(`${e.message}: it is ${(await editorState()).join(', busy ')}; ${(await messages()).join(' | ')}`); });
+  const messages = () => main.$$eval('.ant-message-notice-content', (els) => els.map((e) => e.textContent.trim()));
+  const messageShown = (text) => until(`the message "${text}"`, async () => (await messages()).some((m) => m.includes(text)), 20000);
+  const clearMessages = () => main.evaluate(() => document.querySelectorAll('.ant-message-notice').forEach((e) => e.remove()));
+
+  async function shot(name) {
+    mkdirSync(shotDir, { recursive: true });
+    await main.screenshot({ path: join(shotDir, `route-${name}.png`), type: 'png' });
+  }
+
+  const setParam = (key, value) => main.$eval(`[data-param="${key}"]`, (input, value) => {
+    input.value = String(value);
+    input.dispatchEvent(new Event('input'));
+    input.dispatchEvent(new Event('change'));
+  }, value);
+
+  async function toList() {
+    await clearMessages(); // long messages lie over the side bar's buttons
+    await main.evaluate(() => { location.hash = '#/section'; });
+    await main.waitForSelector('[data-tab="3"]');
+    await main.click('[data-tab="3"]');
+    await main.waitForSelector('[data-key="newTask"]');
+  }
+
+  async function enter(id) {
+    await toList();
+    await main.click(`[data-route-id="${id}"] [data-key="enterRouteTask"]`);
+    await main.waitForSelector(editor);
+  }
+
+  // Window coordinates of a point of the globe, in the page's CSS pixels.
+  const onScreen = (lon, lat) => main.evaluate((lon, lat) => {
+    const viewer = window.norvaMap.viewer;
+    const p = Cesium.SceneTransforms.wgs84ToWindowCoordinates(viewer.scene, Cesium.Cartesian3.fromDegrees(lon, lat, ground(lon, lat)));
+    const box = viewer.scene.canvas.getBoundingClientRect();
+    return [box.left + p.x, box.top + p.y];
+    function ground(lon, lat) { return window.__routeGround(lon, lat); }
+  }, lon, lat);
+
+  // Points the camera down at a place and waits until two frames were drawn from there.
+  const lookAt = (lon, lat, height) => main.evaluate((lon, lat, height) => new Promise((resolve) => {
+    const viewer = window.norvaMap.viewer;
+    viewer.camera.setView({ destination: Cesium.Cartesian3.fromDegrees(lon, lat, height) });
+    let frames = 0;
+    const stop = viewer.scene.postRender.addEventListener(() => {
+      if (++frames === 2) { stop(); resolve(); }
+    });
+  }), lon, lat, height);
+
+  // Corners shown while drawing (the white points of the drawing tool).
+  const cornerCount = () => main.evaluate(() => window.norvaMap.viewer.entities.values.filter((e) => e.point).length);
+
+  async function clickAt([lon, lat], button = 'left') {
+    const [x, y] = await onScreen(lon, lat);
+    const before = button === 'left' ? await cornerCount() : 0;
+    await main.mouse.click(x, y, { button });
+    if (button === 'left') await until('the corner', async () => (await cornerCount()) === before + 1);
+    await sleep(150);
+  }
+
+  before(async () => {
+    dir = tempDir('norva-e2e-route-');
+    fx = join(dir, 'fx');
+    execFileSync('/usr/bin/python3', [join(here, '..', 'fixtures', 'route', 'make_route_e2e.py'), fx]);
+    answers = join(dir, 'dialog-answers.jsonl');
+    writeFileSync(answers, '');
+    trap = await startTrap();
+    norva = await start(norvaPath, ['--data-dir', join(fx, 'data'), '--resources', join(fx, 'res')], {
+      env: { ...trap.env(), NORVA_TEST_DIALOG_ANSWERS: answers, NORVA_WEB_ROOT: '', NORVA_ROUTE_AUTHOR: 'e2e "author" & co' },
+    });
+    main = await norva.page('main');
+    main.on('pageerror', (e) => console.error('page error:', e.message));
+    main.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') console.error('page console:', m.text().slice(0, 400)); });
+    await until('the main window at /section', () => main.evaluate(() => location.hash.startsWith('#/section')), 30000);
+    await until('the globe', () => main.evaluate(() => !!window.norvaMap?.viewer), 60000);
+    // The terrain: a height map of the linear function, without tile availability like the offline providers.
+    await main.evaluate((g) => {
+      window.__routeGround = (lon, lat) => g.base + g.perLon * (lon - 110) + g.perLat * (lat - 30);
+      const provider = new Cesium.CustomHeightmapTerrainProvider({
+        width: 17,
+        height: 17,
+        callback: (x, y, level) => {
+          const r = provider.tilingScheme.tileXYToRectangle(x, y, level);
+          const out = new Float32Array(17 * 17);
+          for (let j = 0; j < 17; j++) {
+            for (let i = 0; i < 17; i++) {
+              const lon = Cesium.Math.toDegrees(r.west + ((r.east - r.west) * i) / 16);
+              const lat = Cesium.Math.toDegrees(r.north - ((r.north - r.south) * j) / 16);
+              out[j * 17 + i] = window.__routeGround(lon, lat);
+            }
+          }
+          return out;
+        },
+      });
+      window.norvaMap.viewer.terrainProvider = provider;
+    }, GROUND);
+  });
+
+  after(async () => {
+    await norva?.stop();
+    await trap?.close();
+    cleanup(dir);
+  });
+
+  test('the list shows the seeded tasks and keeps the author text of the build settings', async () => {
+    await toList();
+    const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
+    for (const id of [...Object.values(expected.seeded), expected.big, expected.odd]) {
+      await main.waitForSelector(`[data-route-id="${id}"] [data-key="enterRouteTask"]`);
+      await main.waitForSelector(`[data-route-id="${id}"] [data-key="exportRoute"]`);
+      await main.waitForSelector(`[data-route-id="${id}"] [data-key="deleteTask"]`);
+    }
+    assert.equal(await main.evaluate(() => window.norva.routeAuthor), 'e2e "author" & co');
+    assert.match(await main.evaluate(() => window.norva.routeIcon), /^https?:\/\//);
+    await shot('list');
+  });
+
+  test('New Task writes its record and opens the editor', async () => {
+    await toList();
+    const before = new Set(readdirSync(waylines()));
+    await main.click('[data-key="newTask"]');
+    await main.waitForSelector('[data-key="newTaskOk"]');
+    await main.click('[data-key="newTaskOk"]');
+    await until('the editor of the new task', () => main.evaluate(() => location.hash.startsWith('#/wayline?type=add')));
+    await idle('ready');
+    const added = readdirSync(waylines()).filter((f) => !before.has(f));
+    assert.equal(added.length, 1);
+    const record = JSON.parse(readFileSync(join(waylines(), added[0]), 'utf8'));
+    assert.equal(`${record.createTime}.json`, added[0]);
+    assert.equal(record.id, record.createTime);
+    assert.equal(record.name, 'New Route Task');
+    assert.equal(record.missionType, 0);
+    assert.equal(record.path, join(fx, 'data', 'userData', 'waylines'));
+  });
+
+  for (const [kind, height] of [['mapping', 100], ['surface', 100], ['surround', 60]]) {
+    test(`the seeded ${kind} task is generated over the terrain and saved`, async () => {
+      const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
+      const id = expected.seeded[kind];
+      await enter(id);
+      await idle('edit');
+      await until('the generated line', () => main.$('[data-figure="length"]'));
+      await main.click('[data-key="saveSettings"]');
+      await messageShown('Saved');
+      await idle('edit');
+      const record = stored(id);
+      const line = record.flightLine;
+      assert.ok(line.length > 8, `${line.length} points`);
+      const lons = expected.area.map((c) => c[0]), lats = expected.area.map((c) => c[1]);
+      for (const [lon, lat, alt] of line) {
+        if (kind !== 'surround') {
+          assert.ok(lon >= Math.min(...lons) - 1e-9 && lon <= Math.max(...lons) + 1e-9 && lat >= Math.min(...lats) - 1e-9 && lat <= Math.max(...lats) + 1e-9, `${lon},${lat} outside the area`);
+        }
+        const under = kind === 'mapping' ? ground(line[0][0], line[0][1]) : ground(lon, lat);
+        assert.ok(Math.abs(alt - (under + height)) < 0.05, `${lon},${lat}: ${alt} against ${under + height}`);
+      }
+      if (kind === 'surround') {
+        assert.ok(record.circleCenters.length > 0);
+        assert.ok(record.circleCenters.every((r) => r.circle.length === 9));
+      } else {
+        // lines run north-south at angle 0, one interval apart (35.9 mm × 100 m / 40 mm × 30 % = 26.925 m),
+        // the first one interval inside the east or west edge
+        const metresEast = (a, b) => (6371393 * Math.cos((30 * Math.PI) / 180) * ((b - a) * Math.PI)) / 180;
+        const inside = Math.min(metresEast(Math.min(...lons), line[0][0]), metresEast(line[0][0], Math.max(...lons)));
+        assert.ok(Math.abs(inside - 26.925) < 0.05, `first line ${inside} m inside`);
+        assert.equal(record.waylineConfig.lineSpacing.toFixed(3), '26.925');
+      }
+      await shot(kind);
+    });
+  }
+
+  test('drawing by clicks: corners, a drag, an inserted corner, then the area is confirmed', async () => {
+    await toList();
+    await main.click('[data-key="newTask"]');
+    await main.waitForSelector('[data-key="newTaskOk"]');
+    await main.click('[data-key="newTaskOk"]');
+    await idle('ready');
+    const id = await main.evaluate(() => new URLSearchParams(location.hash.split('?')[1]).get('id'));
+    await lookAt(110, 30, 1500);
+    await main.click('[data-key="drawArea"]');
+    await idle('drawing');
+    const d = 0.0015;
+    for (const corner of [[110 - d, 30 - d], [110 + d, 30 - d], [110 + d, 30 + d], [110 - d, 30 + d]]) await clickAt(corner);
+    // drag the north-west corner further west
+    const [x0, y0] = await onScreen(110 - d, 30 + d);
+    const [x1, y1] = await onScreen(110 - 2 * d, 30 + d);
+    await main.mouse.move(x0, y0);
+    await main.mouse.down();
+    for (let i = 1; i <= 10; i++) await main.mouse.move(x0 + ((x1 - x0) * i) / 10, y0 + ((y1 - y0) * i) / 10);
+    await main.mouse.up();
+    await sleep(300);
+    // a double click on the south edge inserts a corner
+    const [xs, ys] = await onScreen(110, 30 - d);
+    await main.mouse.click(xs, ys, { clickCount: 2 });
+    await until('the inserted corner', async () => (await cornerCount()) === 5)
+      .catch(async (e) => { throw new Error(`${e.message}: ${await cornerCount()} corners`); });
+    await clickAt([110, 30], 'right');
+    await idle('edit');
+    await main.click('[data-key="saveSettings"]');
+    await messageShown('Saved');
+    const record = stored(id);
+    assert.equal(record.polygon.length, 15, 'five corners');
+    assert.ok(record.flightLine.length > 4);
+    await shot('drawn');
+  });
+
+  test('refusals: a self-intersecting area and an area of 10 km² or more', async () => {
+    await toList();
+    await main.click('[data-key="newTask"]');
+    await main.waitForSelector('[data-key="newTaskOk"]');
+    await main.click('[data-key="newTaskOk"]');
+    await idle('ready');
+    await clearMessages();
+    await lookAt(110, 30, 1500);
+    await main.click('[data-key="drawArea"]');
+    const d = 0.0015;
+    for (const corner of [[110 - d, 30 - d], [110 + d, 30 + d], [110 + d, 30 - d], [110 - d, 30 + d]]) await clickAt(corner);
+    await clickAt([110, 30 + d / 2], 'right');
+    await messageShown('Region self intersecting, please redraw');
+    await idle('drawing');
+    await clearMessages();
+    await main.click('[data-key="newArea"]');
+    await lookAt(110, 30, 30000);
+    await main.click('[data-key="drawArea"]');
+    const D = 0.02; // about 3.9 km by 4.4 km
+    for (const corner of [[110 - D, 30 - D], [110 + D, 30 - D], [110 + D, 30 + D], [110 - D, 30 + D]]) await clickAt(corner);
+    await clickAt([110, 30], 'right');
+    await messageShown('Measurement area cannot exceed 10km²');
+    await idle('drawing');
+    await shot('refused');
+    await clearMessages(); // long messages lie over the editor's buttons
+    await main.click('[data-key="newArea"]');
+    await idle('ready');
+  });
+
+  test('imports: a KML and a KMZ give their areas; bad files give a message and change nothing', async () => {
+    const measured = () => main.$eval('[data-figure="measureArea"]', (e) => e.textContent.trim());
+    await clearMessages();
+    answer(join(fx, 'area.kml'));
+    await main.click('[data-key="importArea"]');
+    await idle('edit');
+    assert.equal(await measured(), '0.0400 km²');
+    answer(join(fx, 'area.kmz'));
+    await clearMessages();
+    await main.click('[data-key="importArea"]');
+    await until('the KMZ area', async () => (await measured()) === '0.0576 km²');
+    await idle('edit');
+    for (const [file, text] of [
+      ['nopolygon.kml', 'Import file failed, there is no Polygon data in the file'],
+      ['malformed.kml', 'no well-formed KML'],
+      ['twocorners.kml', 'an area needs three'],
+      ['nan.kml', 'no coordinate'],
+      ['notzip.kmz', ''],
+    ]) {
+      await clearMessages();
+      answer(join(fx, file));
+      await main.click('[data-key="importArea"]');
+      await until(`a message for ${file}`, async () => (await messages()).some((m) => m.includes(text)));
+      await idle('edit');
+      assert.equal(await measured(), '0.0576 km²', file);
+    }
+  });
+
+  for (const [kind, name] of [[5, 'AccurateSurface'], [4, 'Vertical']]) {
+    test(`${name} over a one-box tile set`, async () => {
+      const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
+      await toList();
+      await main.click('[data-key="newTask"]');
+      await main.waitForSelector('[data-key="newTaskKind"]');
+      await main.select('[data-key="newTaskKind"]', String(kind));
+      answer(expected.tileset, join(fx, 'area.kml'));
+      await main.click('[data-key="newTaskOk"]');
+      await idle('ready');
+      await main.waitForSelector('[data-key="removeModel"]');
+      if (kind === 5) {
+        // few samples: each one is a pick of the rendered scene
+        await setParam('margin', 0);
+        await setParam('surfaceSampling', 50);
+      }
+      await main.click('[data-key="importArea"]');
+      await idle('edit');
+      await until('the generated line', () => main.$('[data-figure="length"]'));
+      const id = await main.evaluate(() => new URLSearchParams(location.hash.split('?')[1]).get('id'));
+      await main.click('[data-key="saveSettings"]');
+      await messageShown('Saved');
+      const record = stored(id);
+      assert.equal(record.modelPath, expected.tileset);
+      assert.equal(record.modelType, 3);
+      const line = record.flightLine;
+      assert.ok(line.length > 4);
+      if (kind === 5) {
+        // points over the box fly above its top
+        assert.ok(line.some((p) => Math.abs(p[2] - (expected.boxTop + record.waylineConfig.height)) < 0.5), 'a point above the box');
+      } else {
+        const layers = record.ringStartPoints.map((p) => p[2]);
+        assert.ok(layers.length > 1 && layers.every((h, i) => i === 0 || h < layers[i - 1]), `layers ${layers}`);
+        assert.equal(layers[0], record.waylineConfig.verticalMaxHeight);
+      }
+      await shot(name);
+    });
+  }
+
+  test('a route of 650 waypoints is exported as three files of 300, 301 and 51 waypoints', async () => {
+    const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
+    const out = join(dir, 'export');
+    mkdirSync(out);
+    await toList();
+    await clearMessages();
+    answer(out);
+    await main.click(`[data-route-id="${expected.big}"] [data-key="exportRoute"]`);
+    await messageShown('Operation Successful');
+    assert.deepEqual(readdirSync(out).sort(), ['Long Route_1.kmz', 'Long Route_2.kmz', 'Long Route_3.kmz']);
+    const kml = (name) => execFileSync('/usr/bin/python3', ['-c',
+      'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("wpmz/template.kml").decode())', join(out, name)]).toString();
+    const counts = [];
+    for (let i = 1; i <= 3; i++) {
+      const text = kml(`Long Route_${i}.kmz`);
+      const indices = [...text.matchAll(/<wpml:index>(\d+)<\/wpml:index>/g)].map((m) => Number(m[1]));
+      counts.push(indices.length);
+      assert.deepEqual(indices, indices.map((_, k) => k), 'renumbered from 0');
+      assert.match(text, /<wpml:author>e2e &#34;author&#34; &#38; co<\/wpml:author>/);
+      assert.match(text, /<wpml:droneEnumValue>89<\/wpml:droneEnumValue>/);
+      assert.match(text, new RegExp(`<wpml:actionGroupEndIndex>${indices.length - 1}</wpml:actionGroupEndIndex>`));
+      const lineCoords = text.match(/<LineString>[\s\S]*?<coordinates>(.*)<\/coordinates>/)[1].split(' ');
+      assert.equal(lineCoords.length, indices.length);
+      // heights above the geoid: 150 m above the ellipsoid less the undulation (tens of metres at most)
+      const h = Number(text.match(/<wpml:height>([-\d.]+)<\/wpml:height>/)[1]);
+      assert.ok(h > 150 - 60 && h < 150 + 60, `height ${h}`);
+      execFileSync('xmllint', ['--noout', '-'], { input: text });
+    }
+    assert.deepEqual(counts, [300, 301, 51]);
+  });
+
+  test('a record with odd fields gives a message; the task can still be deleted', async () => {
+    const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
+    await clearMessages();
+    await enter(expected.odd);
+    await messageShown('not whole points');
+    await idle('ready');
+    await toList();
+    await main.click(`[data-route-id="${expected.odd}"] [data-key="deleteTask"]`);
+    await main.waitForSelector('.ant-modal-confirm-btns .ant-btn-primary');
+    await main.click('.ant-modal-confirm-btns .ant-btn-primary');
+    await until('the record removed', () => !existsSync(join(waylines(), `${expected.odd}.json`)));
+    await until('the row removed', async () => !(await main.$(`[data-route-id="${expected.odd}"]`)));
+  });
+});
