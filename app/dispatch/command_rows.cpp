@@ -25,6 +25,7 @@
 #include "handler/camera_xml/read_opt_xml.h"
 #include "handler/camera_xml/write_xml.h"
 #include "handler/copy_file/copy_control.h"
+#include "handler/copy_file/copying_photos.h"
 #include "handler/db/pos_database.h"
 #include "handler/db/pos_rows.h"
 #include "handler/drones/get_drones.h"
@@ -130,7 +131,17 @@ std::vector<std::string> add_commands(CommandTable& table) {
   table.add("remove_usb_device", S, handler::camera_data::remove_usb_device, app);
   table.add("close_login_screen", A, &session::close_login_screen, app);
   stub("handle_flight_by_file", A, RecordListArg{"newFlights", "FlightInfo"}, app);
-  stub("add_copying_photos", A, arg<std::vector<FilterPos>>("record"));
+  table.add(
+      "add_copying_photos", A,
+      [program = table.program_handle()](std::vector<FilterPos> rows, runtime::Responder responder) {
+        // The batches wait for connections and for SQLite: the call runs on the blocking pool.
+        program.runtime->post_blocking([rows = std::move(rows), runtime = program.runtime,
+                                        responder = std::make_shared<runtime::Responder>(std::move(responder))] {
+          handler::copy_file::add_copying_photos(handler::db::db_pool(), rows, runtime);
+          responder->succeed("null");
+        });
+      },
+      arg<std::vector<FilterPos>>("record"));
   table.add(
       "delete_copying_photos", A,
       [program = table.program_handle()](const Texts& ids, runtime::Responder responder) {
