@@ -2,6 +2,7 @@
 // tasks it started. Without a runtime (unit tests) each task runs at once on the caller's thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -39,6 +40,12 @@ class TaskGroup {
   void wait() {
     std::unique_lock lock(count_->mutex);
     count_->ended.wait(lock, [&] { return count_->open == 0; });
+  }
+
+  // Waits at most `limit`; true when every task has ended.
+  bool wait_for(std::chrono::milliseconds limit) {
+    std::unique_lock lock(count_->mutex);
+    return count_->ended.wait_for(lock, limit, [&] { return count_->open == 0; });
   }
 
  private:
