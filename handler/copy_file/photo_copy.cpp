@@ -123,6 +123,12 @@ void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::v
                                     "，将重新拷贝");
     } else {
       row.file_name = planned->name;
+      // A photo an earlier, killed import wrote without flagging it: ExifTool never replaces a
+      // finished photo, so it goes first (the plain copy replaces it on its own).
+      if (context.write_pos) {
+        std::error_code ignored;
+        fs::remove(planned->target, ignored);
+      }
     }
     if (!copy_photo(planned->target, std::move(row), disk.disk, context)) break;
   }
