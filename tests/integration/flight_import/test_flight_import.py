@@ -298,6 +298,40 @@ class StoppedImportTest(ImportCase):
         self.assertEqual(again.close(), 0)
 
 
+class CreatedFlightTest(ImportCase):
+    def test_created_flight_writes_tagged_copies_offset_files_and_the_workbook_above(self):
+        flight, rows = self.camera()
+        folder = Path(flight["path"])
+        shutil.copytree(self.volumes / "GPS" / "cameraInfo", folder / "SN-42")
+        session = self.start()
+        number = session.send("created_flight", {"newFlight": dict(flight, filterPhotos=rows), "channel": "__CHANNEL__:5"})
+        self.assertEqual(session.reply(number, limit=120), (True, None))
+        lines = session.lines
+        reply_at = next(i for i, line in enumerate(lines) if line.get("reply") == number)
+        success = [i for i, line in enumerate(lines) if line.get("event") == "created_flight_success"]
+        self.assertEqual(len(success), 1)
+        self.assertLess(success[0], reply_at)
+        self.assertIs(lines[success[0]]["payload"], True)
+        self.assertEqual(sum(line["message"] for line in lines if line.get("channel") == 5), len(rows))
+        for row in rows:
+            target = self.target(flight, row)
+            self.assertEqual(scan_data(target), scan_data(row["path"]), target)
+        tags = json.loads(subprocess.run(["exiftool", "-j", "-n", "-GPSLatitude", str(self.target(flight, rows[0]))],
+                                         check=True, capture_output=True).stdout)
+        self.assertAlmostEqual(tags[0]["GPSLatitude"], rows[0]["lat"], places=6)
+        with open(folder / "TransformedPOS012.csv", newline="") as f:
+            names = [line["Name"] for line in csv.DictReader(f)]
+        self.assertEqual(names, [self.target(flight, r).name for r in sorted(rows, key=lambda r: r["row_id"])])
+        self.assertTrue(any(folder.glob("BlockImport_*.xlsx")))
+        self.assertTrue(any(folder.parent.glob("BlockImport_*.xlsx")))  # the seam got the parent folder
+        self.assertEqual(leftovers(self.root), [])
+        # A model that names no camera: the names and files are there, the failure is the answer.
+        ok, value = session.call("created_flight", {"newFlight": dict(flight, filterPhotos=rows, model="nope"),
+                                                    "channel": "__CHANNEL__:6"})
+        self.assertEqual((ok, value), (False, "处理pos写入exif失败,相机型号错误：未知相机型号: nope"))
+        self.assertEqual(session.close(), 0)
+
+
 if __name__ == "__main__":
     INVOKE, FIXTURE = sys.argv[1], sys.argv[2]
     unittest.main(argv=sys.argv[:1])
