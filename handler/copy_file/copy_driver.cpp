@@ -128,9 +128,9 @@ void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& dis
   }
   if (entry.rawPhotos && !entry.rawPhotos->empty()) {
     const std::string dng = read_photos::join_path(entry.path, "DNG");
+    // With every missing parent: the photo tasks may not have made the flight folder yet.
     std::error_code ignored;
-    fs::create_directory(entry.path, ignored);
-    fs::create_directory(dng, ignored);
+    fs::create_directories(dng, ignored);
     remove_stale_temporaries(dng);
     run.tasks->start([paths = *entry.rawPhotos, dng, copied = run.counters.copied, results = run.results] {
       copy_raw_photos(paths, dng, copied, results);
