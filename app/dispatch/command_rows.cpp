@@ -25,6 +25,9 @@
 #include "handler/camera_xml/read_opt_xml.h"
 #include "handler/camera_xml/write_xml.h"
 #include "handler/copy_file/copy_control.h"
+#include "handler/copy_file/copy_driver.h"
+#include "handler/copy_file/copying_photos.h"
+#include "handler/copy_file/created_flight.h"
 #include "handler/db/pos_database.h"
 #include "handler/db/pos_rows.h"
 #include "handler/drones/get_drones.h"
@@ -130,8 +133,28 @@ std::vector<std::string> add_commands(CommandTable& table) {
   // Camera, copy and geotagging commands.
   table.add("remove_usb_device", S, handler::camera_data::remove_usb_device, app);
   table.add("close_login_screen", A, &session::close_login_screen, app);
-  stub("handle_flight_by_file", A, RecordListArg{"newFlights", "FlightInfo"}, app);
-  stub("add_copying_photos", A, arg<std::vector<FilterPos>>("record"));
+  table.add(
+      "handle_flight_by_file", A,
+      [](std::vector<FlightInfo> flights, const runtime::AppHandle& handle, runtime::Responder responder) {
+        // The driver waits for its copy tasks: it runs on the blocking pool, not a command worker.
+        handle.runtime->post_blocking([flights = std::move(flights), handle,
+                                       responder = std::make_shared<runtime::Responder>(std::move(responder))] {
+          reply_with(*responder, handler::copy_file::handle_flight_by_file(flights, handle, handler::db::db_pool(),
+                                                                          handler::copy_file::default_copy_services()));
+        });
+      },
+      arg<std::vector<FlightInfo>>("newFlights"), app);
+  table.add(
+      "add_copying_photos", A,
+      [program = table.program_handle()](std::vector<FilterPos> rows, runtime::Responder responder) {
+        // The batches wait for connections and for SQLite: the call runs on the blocking pool.
+        program.runtime->post_blocking([rows = std::move(rows), runtime = program.runtime,
+                                        responder = std::make_shared<runtime::Responder>(std::move(responder))] {
+          handler::copy_file::add_copying_photos(handler::db::db_pool(), rows, runtime);
+          responder->succeed("null");
+        });
+      },
+      arg<std::vector<FilterPos>>("record"));
   table.add(
       "delete_copying_photos", A,
       [program = table.program_handle()](const Texts& ids, runtime::Responder responder) {
@@ -145,7 +168,19 @@ std::vector<std::string> add_commands(CommandTable& table) {
   table.add("cancel_copy", A, handler::copy_file::cancel_copy);
   table.add("get_interrupt_flag", A, handler::copy_file::get_interrupt_flag);
   table.add("get_interrupt_flight", A, handler::copy_file::get_interrupt_flight);
-  stub("created_flight", A, RecordArg{"newFlight", "FlightInfo"}, channel, app);
+  table.add(
+      "created_flight", A,
+      [](FlightInfo flight, const runtime::Channel& progress, const runtime::AppHandle& handle,
+         runtime::Responder responder) {
+        // The geotagging job waits for its ExifTool sessions: the body runs on the blocking pool.
+        handle.runtime->post_blocking([flight = std::move(flight), progress, handle,
+                                       responder = std::make_shared<runtime::Responder>(std::move(responder))] {
+          reply_with(*responder,
+                     handler::copy_file::created_flight(flight, progress, handle, handler::copy_file::default_copy_services(),
+                                                        handler::exiftool::default_pos_exif_services(handle)));
+        });
+      },
+      arg<FlightInfo>("newFlight"), channel, app);
   table.add(
       "write_pos_exif", A,
       [](const Text& model, const Text& drone, const Text& sn, const Text& opt_path, std::vector<FilterPos> photos,

@@ -4,6 +4,7 @@
 
 #include "config/image_position/offset_table.h"
 #include "handler/camera_configs/config_workbook.h"
+#include "handler/copy_file/killed_imports.h"
 #include "handler/db/pos_database.h"
 #include "handler/drones/process_offset_table.h"
 #include "handler/logger/logger.h"
@@ -34,6 +35,9 @@ Result<void> set_up_application(const std::filesystem::path& data_dir, const std
   // A database that cannot be prepared leaves DB_POOL empty: the commands that need it then report
   // "数据库连接失败" and the rest of the program works on.
   if (auto pool = db::open_pos_database(data_dir)) db::set_db_pool(std::move(*pool));
+
+  // Flights a killed program left running become interrupted, ready to be imported again.
+  copy_file::mark_killed_imports(data_dir);
 
   // A workbook that cannot be read leaves CAMERA_CONFIGS empty (its console line says why).
   camera_configs::load_camera_configs(config_workbook_path(resources_dir));

@@ -8,7 +8,8 @@
 namespace norva::handler::boot {
 
 // In order: creates <data_dir>/temp; opens <data_dir>/norva.db into DB_POOL (creating or rebuilding
-// pos_info and index_pos; a failure leaves DB_POOL empty and the start goes on); loads the camera
+// pos_info and index_pos; a failure leaves DB_POOL empty and the start goes on); stores the flights of
+// an import a killed program left running as interrupted; loads the camera
 // configurations (empty in this build) and the offset table from <resources_dir>/config/offset.csv
 // (posemill's own table) into OFFSET_TABLE, logging the rows left out and the outcome.
 // Fails only when the temp folder cannot be created: "创建temp文件夹失败" followed by the error.

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
+#include "config/position_row/filter_pos_row.h"
+#include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
 
 namespace norva::handler::db {
@@ -18,12 +22,144 @@ void bind_text(sqlite3_stmt* statement, int index, const std::optional<std::stri
   }
 }
 
+void bind_real(sqlite3_stmt* statement, int index, const std::optional<double>& value) {
+  if (value) {
+    sqlite3_bind_double(statement, index, *value);
+  } else {
+    sqlite3_bind_null(statement, index);
+  }
+}
+
+void bind_flag(sqlite3_stmt* statement, int index, const std::optional<bool>& value) {
+  if (value) {
+    sqlite3_bind_int(statement, index, *value ? 1 : 0);
+  } else {
+    sqlite3_bind_null(statement, index);
+  }
+}
+
+// The 37 values of a row from placeholder `first` on, in column order.
+void bind_row(sqlite3_stmt* s, int first, const FilterPos& row) {
+  int i = first;
+  bind_text(s, i++, row.row_id);
+  bind_text(s, i++, row.flight_id);
+  sqlite3_bind_int64(s, i++, row.camera);
+  sqlite3_bind_text(s, i++, row.group_name.data(), static_cast<int>(row.group_name.size()), SQLITE_TRANSIENT);
+  for (const auto* value : {&row.lat, &row.lon, &row.abs_alt, &row.rlt_alt, &row.x_pitch, &row.x_roll, &row.x_yaw,
+                            &row.yaw, &row.pitch, &row.roll, &row.p_lat, &row.p_lon, &row.p_abs_alt, &row.p_rlt_alt,
+                            &row.p_pitch, &row.p_roll, &row.p_roll_cc, &row.p_yaw, &row.std_lat, &row.std_lon,
+                            &row.std_hgt}) {
+    bind_real(s, i++, *value);
+  }
+  if (row.q) {
+    sqlite3_bind_int64(s, i++, *row.q);
+  } else {
+    sqlite3_bind_null(s, i++);
+  }
+  for (const auto* text : {&row.date, &row.time, &row.aircraft_type, &row.debug, &row.file_name, &row.path,
+                           &row.directory, &row.photogroup_name}) {
+    bind_text(s, i++, *text);
+  }
+  bind_flag(s, i++, row.includes);
+  bind_flag(s, i++, row.filter);
+  sqlite3_bind_int(s, i, row.copy ? 1 : 0);
+}
+
+constexpr int kRowValues = 37;
+
 Result<void> run(SqliteConnection& connection, sqlite3_stmt* statement) {
   if (sqlite3_step(statement) != SQLITE_DONE) return make_error(std::string(sqlite3_errmsg(connection.handle())));
   return {};
 }
 
 }  // namespace
+
+std::string insert_pos_rows_sql(std::size_t rows) {
+  std::string sql =
+      "INSERT into pos_info (row_id,flight_id,camera,group_name,lat,lon,abs_alt,rlt_alt,x_pitch,x_roll,x_yaw,yaw,"
+      "pitch,roll,p_lat,p_lon,p_abs_alt,p_rlt_alt,p_pitch,p_roll,p_roll_cc,p_yaw,std_lat,std_lon,std_hgt,q,date,time,"
+      "aircraft_type,debug,file_name,path,directory,photogroup_name,includes,filter,copy) VALUES ";
+  std::string tuple = "(";
+  for (int i = 0; i < kRowValues; ++i) tuple += i == 0 ? "?" : ", ?";
+  tuple += ")";
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (r > 0) sql += ", ";
+    sql += tuple;
+  }
+  return sql;
+}
+
+void insert_pos_rows(const std::shared_ptr<DbPool>& pool, const std::vector<FilterPos>& batch) {
+  if (!pool) {
+    log_message(Level::error, "数据库连接失败");
+    return;
+  }
+  log_message(Level::warn, "数据库INSERT长度为: " + std::to_string(batch.size()));
+  const auto start = std::chrono::steady_clock::now();
+  auto lease = pool->acquire();
+  if (!lease.ok()) {
+    log_message(Level::error, "数据库INSERT失败,错误: " + lease.error());
+    return;
+  }
+  SqliteConnection& connection = *lease.value();
+  if (auto begun = connection.execute("BEGIN IMMEDIATE"); !begun.ok()) {
+    log_message(Level::error, "数据库INSERT失败,错误: " + begun.error());
+    return;
+  }
+  auto inserted = [&]() -> Result<void> {
+    auto statement = connection.prepare(insert_pos_rows_sql(batch.size()));
+    if (!statement.ok()) return make_error(statement.error());
+    for (std::size_t r = 0; r < batch.size(); ++r) {
+      bind_row(statement.value().get(), static_cast<int>(r) * kRowValues + 1, batch[r]);
+    }
+    return run(connection, statement.value().get());
+  }();
+  if (!inserted.ok()) {
+    log_message(Level::error, "数据库INSERT失败,错误: " + inserted.error());
+    (void)connection.execute("ROLLBACK");
+    return;
+  }
+  if (auto committed = connection.execute("COMMIT"); !committed.ok()) {
+    log_message(Level::error, "数据库INSERT失败,错误: " + committed.error());
+    (void)connection.execute("ROLLBACK");
+    return;
+  }
+  log_message(Level::warn, "数据库INSERT成功,耗时: " +
+                               logger::debug_duration(std::chrono::steady_clock::now() - start));
+}
+
+std::vector<FilterPos> read_pos_rows(const std::shared_ptr<DbPool>& pool) {
+  if (!pool) {
+    log_message(Level::error, "数据库连接失败");
+    return {};
+  }
+  auto lease = pool->acquire();
+  if (!lease.ok()) {
+    log_message(Level::error, "数据库查询失败,错误: " + lease.error());
+    return {};
+  }
+  SqliteConnection& connection = *lease.value();
+  auto statement = connection.prepare("select * from pos_info");
+  if (!statement.ok()) {
+    log_message(Level::error, "数据库查询失败,错误: " + statement.error());
+    return {};
+  }
+  std::vector<FilterPos> rows;
+  for (;;) {
+    const int step = sqlite3_step(statement.value().get());
+    if (step == SQLITE_DONE) return rows;
+    if (step != SQLITE_ROW) {
+      log_message(Level::error, "数据库查询失败,错误: " + std::string(sqlite3_errmsg(connection.handle())));
+      return {};
+    }
+    auto row = filter_pos_from_row(statement.value().get());
+    if (!row.ok()) {
+      log_message(Level::error, "数据库查询失败,错误: " + row.error());
+      return {};
+    }
+    rows.push_back(std::move(row).value());
+  }
+}
 
 Result<void> update_copied_row(SqliteConnection& connection, const std::optional<std::string>& file_name, bool copy,
                                const std::optional<std::string>& row_id, const std::optional<std::string>& flight_id) {

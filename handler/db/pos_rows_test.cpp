@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "handler/db/pos_database.h"
 
 namespace norva::handler::db {
@@ -64,6 +66,56 @@ TEST_F(PosRowsTest, RowUpdateTouchesOnlyThePhotosRowAndStaysInsideTheTransaction
   // An absent row id matches nothing (NULL never equals).
   ASSERT_TRUE(update_copied_row(*lease, std::nullopt, true, std::nullopt, std::string("f2")).ok());
   EXPECT_EQ(count("copy = 1"), 1);
+}
+
+TEST_F(PosRowsTest, InsertedRowsReadBackWholeAfterTheRowsAlreadyThere) {
+  FilterPos full;
+  full.row_id = "00007";
+  full.flight_id = "0-0501_F012-1";
+  full.camera = 5;
+  full.group_name = "0007";
+  full.lat = 30.5;
+  full.lon = -0.0;
+  full.abs_alt = 1e300;
+  full.p_roll_cc = -2.25;
+  full.std_hgt = 0.125;
+  full.q = 4294967295u;
+  full.date = "2024.5.1";
+  full.time = "10.11.12";
+  full.file_name = "Z_012_0007.JPG";
+  full.path = "/media/it's/DCIM/100%/P'1.JPG";
+  full.directory = "/data/下视";
+  full.photogroup_name = "z";
+  full.includes = true;
+  full.filter = false;
+  full.copy = true;
+  FilterPos sparse;  // every optional value absent: NULL in, absent out
+  sparse.camera = 1;
+  insert_pos_rows(pool_, {full, sparse});
+  const auto rows = read_pos_rows(pool_);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[4], full);
+  EXPECT_EQ(rows[5], sparse);
+  EXPECT_EQ(rows[0].row_id, "r1");
+}
+
+TEST_F(PosRowsTest, InsertStatementHasOneTupleOf37PlaceholdersPerRow) {
+  for (const std::size_t rows : {1u, 2u, 100u}) {
+    const std::string sql = insert_pos_rows_sql(rows);
+    EXPECT_EQ(std::count(sql.begin(), sql.end(), '?'), static_cast<long>(rows * 37));
+    EXPECT_EQ(std::count(sql.begin(), sql.end(), '('), static_cast<long>(rows + 1));
+  }
+  EXPECT_TRUE(insert_pos_rows_sql(1).starts_with("INSERT into pos_info (row_id,flight_id,camera,"));
+  // A full batch binds 3,700 values, within SQLite's limit.
+  std::vector<FilterPos> batch(kInsertBatchRows);
+  insert_pos_rows(pool_, batch);
+  EXPECT_EQ(count("1"), 104);
+}
+
+TEST(PosRowsWithoutDatabase, EveryOperationIsHarmless) {
+  insert_pos_rows(nullptr, std::vector<FilterPos>(3));
+  EXPECT_TRUE(read_pos_rows(nullptr).empty());
+  delete_copying_photos(nullptr, {"a"});
 }
 
 }  // namespace

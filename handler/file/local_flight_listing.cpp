@@ -24,7 +24,7 @@ using logger::Level;
 
 constexpr std::size_t kLoadsAtOnce = 10;
 
-// One refresh of get_local_flight: the stored flights to load, their results, and the reply.
+// One refresh of stored flights: the stored flights to load, their results, and what gets them.
 struct Refresh {
   std::vector<json_store::StoredRecord> stored;
   std::vector<std::size_t> to_load;  // indexes into `stored` whose folder exists
@@ -32,10 +32,10 @@ struct Refresh {
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> remaining{0};
   runtime::AppHandle app;
-  runtime::Responder responder;
+  std::function<void(std::vector<FlightInfo>)> done;
 
-  Refresh(runtime::AppHandle app_handle, runtime::Responder reply)
-      : app(std::move(app_handle)), responder(std::move(reply)) {}
+  Refresh(runtime::AppHandle app_handle, std::function<void(std::vector<FlightInfo>)> on_done)
+      : app(std::move(app_handle)), done(std::move(on_done)) {}
 
   // A loader: takes the next flight until none is left; the last loader to end finishes.
   void load_until_done() {
@@ -57,9 +57,24 @@ struct Refresh {
       }
     }
     local_flights::append(kept);
-    responder.succeed(codec::to_compact(kept));
+    done(std::move(kept));
   }
 };
+
+// Loads the stored flights whose folder exists, at most 10 at once; the last loader finishes.
+void refresh(const runtime::AppHandle& app, std::vector<json_store::StoredRecord> stored,
+             std::function<void(std::vector<FlightInfo>)> done) {
+  auto refresh = std::make_shared<Refresh>(app, std::move(done));
+  refresh->stored = std::move(stored);
+  for (std::size_t i = 0; i < refresh->stored.size(); ++i) {
+    const auto* flight = std::get_if<FlightInfo>(&refresh->stored[i].record.record);
+    if (flight != nullptr && file_is_exist(flight->path)) refresh->to_load.push_back(i);
+  }
+  refresh->loaded.resize(refresh->to_load.size());
+  const std::size_t loaders = std::max<std::size_t>(1, std::min(kLoadsAtOnce, refresh->to_load.size()));
+  refresh->remaining = loaders;
+  for (std::size_t i = 0; i < loaders; ++i) app.runtime->post_blocking([refresh] { refresh->load_until_done(); });
+}
 
 }  // namespace
 
@@ -71,16 +86,21 @@ void get_local_flight(const runtime::AppHandle& app, runtime::Responder responde
     responder.fail(std::move(json));
     return;
   }
-  auto refresh = std::make_shared<Refresh>(app, std::move(responder));
-  refresh->stored = std::move(stored).value();
-  for (std::size_t i = 0; i < refresh->stored.size(); ++i) {
-    const auto* flight = std::get_if<FlightInfo>(&refresh->stored[i].record.record);
-    if (flight != nullptr && file_is_exist(flight->path)) refresh->to_load.push_back(i);
-  }
-  refresh->loaded.resize(refresh->to_load.size());
-  const std::size_t loaders = std::max<std::size_t>(1, std::min(kLoadsAtOnce, refresh->to_load.size()));
-  refresh->remaining = loaders;
-  for (std::size_t i = 0; i < loaders; ++i) app.runtime->post_blocking([refresh] { refresh->load_until_done(); });
+  auto reply = std::make_shared<runtime::Responder>(std::move(responder));
+  refresh(app, std::move(stored).value(),
+          [reply](std::vector<FlightInfo> kept) { reply->succeed(codec::to_compact(kept)); });
+}
+
+void list_local_flights(const runtime::AppHandle& app, const std::vector<std::string>& ids,
+                        std::function<void(std::vector<FlightInfo>)> done) {
+  auto stored = json_store::read_stored_records(static_cast<std::uint32_t>(JsonKind::flight), app.paths->data_dir);
+  if (!stored) return;
+  const std::set<std::string> wanted(ids.begin(), ids.end());
+  std::erase_if(*stored, [&](const json_store::StoredRecord& entry) {
+    const auto* flight = std::get_if<FlightInfo>(&entry.record.record);
+    return flight == nullptr || wanted.count(flight->id) == 0;
+  });
+  refresh(app, std::move(stored).value(), std::move(done));
 }
 
 }  // namespace norva::handler::file

@@ -9,7 +9,9 @@
 
 #include "handler/runtime/flag_waiters.h"
 #include "handler/runtime/front_events.h"
+#include "handler/runtime/closing_channel.h"
 #include "handler/runtime/once_start.h"
+#include "handler/runtime/task_group.h"
 
 namespace norva::runtime {
 namespace {
@@ -107,6 +109,42 @@ TEST(OnceStartTest, RunsOnceAlsoWhenAskedBeforeItWasSet) {
   EXPECT_TRUE(usual.start());
   EXPECT_FALSE(usual.start());
   EXPECT_EQ(runs, 2);
+}
+
+TEST(TaskGroup, WaitEndsAlsoWhenThePoolNoLongerRunsWork) {
+  for (const bool stopped : {false, true}) {
+    auto runtime = std::make_shared<TaskRuntime>(RuntimeSizes{1, 2});
+    if (stopped) runtime->stop();  // a program ending while a job still starts tasks
+    std::atomic<int> runs{0};
+    TaskGroup group(runtime);
+    for (int i = 0; i < 5; ++i) group.start([&] { ++runs; });
+    group.wait();
+    EXPECT_EQ(runs, 5) << stopped;
+  }
+}
+
+TEST(ClosingChannel, EndsWhenTheLastSenderGoesAfterEveryMessageSent) {
+  auto [sender, receiver] = ClosingChannel<int>::open();
+  std::thread producer([copy = sender] {
+    for (int i = 0; i < 100; ++i) copy.send(i);
+  });
+  sender.reset();
+  int sum = 0;
+  int count = 0;
+  while (auto message = receiver.receive()) {
+    sum += *message;
+    ++count;
+  }
+  producer.join();
+  EXPECT_EQ(count, 100);
+  EXPECT_EQ(sum, 4950);
+  EXPECT_FALSE(sender.send(1));  // a released sender sends nothing
+}
+
+TEST(ClosingChannel, SendingAfterTheReceiverWentIsRefused) {
+  auto [sender, receiver] = ClosingChannel<int>::open();
+  { auto gone = std::move(receiver); }
+  EXPECT_FALSE(sender.send(1));
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ struct Row {
 const Arg kApp{"appHandle", ""};
 const Arg kState{"state", ""};
 const std::string kFilterPos = R"([{"camera":1,"group_name":"g","copy":false}])";
+// A flight with its required fields only, in a folder that does not exist.
+const std::string kFlight =
+    R"({"id":"f","label":"L","size":0,"path":"/nonexistent/norva/f","tabModuleType":0,"cameraMode":3,)"
+    R"("createTime":0,"dateTime":"","photoNumber":0,"copyState":0})";
 
 const std::vector<Row>& specified_rows() {
   static const std::vector<Row> rows = {
@@ -42,13 +46,13 @@ const std::vector<Row>& specified_rows() {
       {"add_log", "sync", {{"level", R"("info")"}, {"data", R"("x")"}}},
       {"remove_usb_device", "sync", {kApp}},
       {"close_login_screen", "async", {kApp}},
-      {"handle_flight_by_file", "async", {{"newFlights", "[{}]"}, kApp}},
+      {"handle_flight_by_file", "async", {{"newFlights", "[" + kFlight + "]"}, kApp}},
       {"add_copying_photos", "async", {{"record", kFilterPos}}},
       {"delete_copying_photos", "async", {{"ids", R"(["a"])"}}},
       {"cancel_copy", "async", {}},
       {"get_interrupt_flag", "async", {}},
       {"get_interrupt_flight", "async", {}},
-      {"created_flight", "async", {{"newFlight", "{}"}, {"channel", R"("__CHANNEL__:7")"}, kApp}},
+      {"created_flight", "async", {{"newFlight", kFlight}, {"channel", R"("__CHANNEL__:7")"}, kApp}},
       {"write_pos_exif",
        "async",
        {{"model", R"("m")"},
@@ -375,11 +379,11 @@ TEST_F(DispatcherTableTest, ByteBodiesChannelsAndExtraKeys) {
       {R"({"cmd":"get_software_settings","bytes":true})", kDefaultSettings.dump()},
       {R"({"cmd":"remove_usb_device","bytes":true})", "null"},
       {R"({"cmd":"cancel_copy","bytes":true})", "[]"},
-      {invoke_line("created_flight", R"({"newFlight":{},"channel":"__CHANNEL__:abc"})"),
+      {invoke_line("created_flight", R"({"newFlight":)" + kFlight + R"(,"channel":"__CHANNEL__:abc"})"),
        "invalid channel value `__CHANNEL__:abc`, expected a string in the `__CHANNEL__:ID` format"},
       {invoke_line("created_flight", R"({"newFlight":null,"channel":"__CHANNEL__:abc"})"),
        invalid("newFlight", "created_flight", "invalid type: null, expected struct FlightInfo")},
-      {invoke_line("created_flight", R"({"newFlight":[],"channel":7})"),
+      {invoke_line("created_flight", R"({"newFlight":)" + kFlight + R"(,"channel":7})"),
        invalid("channel", "created_flight", "invalid type: integer `7`, expected a string")},
       {invoke_line("add_log", R"({"level":"info","data":"x","appHandle":1,"state":"EN","extra":{"deep":[1,2]}})"),
        "null"},

@@ -1,0 +1,224 @@
+#include "handler/copy_file/copy_driver.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+
+#include "handler/camera_state/camera_state.h"
+#include "handler/copy_file/copy_control.h"
+#include "handler/copy_file/copy_job.h"
+#include "handler/copy_file/copy_task.h"
+#include "handler/copy_file/exif_dispatch.h"
+#include "handler/copy_file/photo_copy.h"
+#include "handler/copy_file/photo_names.h"
+#include "handler/db/pos_rows.h"
+#include "handler/exiftool/exiftool_program.h"
+#include "handler/exiftool/tag_builders.h"
+#include "handler/local_flights/local_flights.h"
+#include "handler/logger/logger.h"
+#include "handler/read_photos/camera_photo_listing.h"
+#include "handler/runtime/task_group.h"
+
+namespace norva::handler::copy_file {
+namespace {
+
+namespace fs = std::filesystem;
+using logger::Level;
+using logger::log_message;
+
+// One extra copy of a flight: its position file, or its camera information folder.
+struct AttachmentCopy {
+  std::string source;
+  std::string target;
+};
+
+// Copies a file or a folder tree (links are skipped); failures end that one attachment.
+void copy_attachment(const AttachmentCopy& copy, ByteCounter& copied) {
+  struct stat info {};
+  if (::lstat(copy.source.c_str(), &info) != 0) return;
+  std::error_code error;
+  if (S_ISREG(info.st_mode)) {
+    fs::create_directories(fs::path(copy.target).parent_path(), error);
+    if (!error) (void)copy_one_file(copy.source, copy.target, copied);
+  } else if (S_ISDIR(info.st_mode)) {
+    fs::create_directories(copy.target, error);
+    if (!error) copy_dir_recursive(copy.source, copy.target, copied, copy_stop_requested);
+  }
+}
+
+// The flight's position file and camera information folder, by the camera's storage kind.
+std::vector<AttachmentCopy> attachments_of(const FlightInfo& entry, const std::vector<FlightPath>& disks,
+                                           StorageType storage, const runtime::AppHandle& app) {
+  const auto data_disk = std::find_if(disks.begin(), disks.end(), [](const FlightPath& d) { return d.camera == 0; });
+  if (data_disk == disks.end()) return {};
+  const std::string sn = entry.sn.value_or("none");
+  if (!is_plain_name(entry.label) || !is_plain_name(sn)) {
+    log_message(Level::error, "架次" + entry.id + "的label或sn不能用作文件名,未拷贝pos文件和相机信息");
+    return {};
+  }
+  const std::string drive = app.volumes ? platform::drive_id(app.volumes->list(), data_disk->disk) : std::string();
+  std::vector<AttachmentCopy> copies;
+  const std::string pos_source = storage != StorageType::Unite ? data_disk->disk : data_disk->path;
+  copies.push_back({pos_source, read_photos::join_path(entry.path, entry.label + ".txt")});
+  if (drive.empty()) {
+    log_message(Level::error, "未找到" + data_disk->disk + "所在的磁盘,未拷贝相机信息");
+  } else {
+    const std::string folder = storage != StorageType::Unite ? "cameraInfo" : "app";
+    copies.push_back({read_photos::join_path(drive, folder), read_photos::join_path(entry.path, sn)});
+  }
+  return copies;
+}
+
+struct DriverRun {
+  runtime::AppHandle app;
+  std::shared_ptr<db::DbPool> pool;
+  CopyCounters counters;
+  ResultSender results;
+  JobSender jobs;
+  bool write_pos = false;
+  std::shared_ptr<const Norvainfo> camera;
+  runtime::TaskGroup* tasks = nullptr;
+};
+
+// Starts the photo tasks of one flight.
+void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& disks, const DriverRun& run) {
+  const std::vector<FilterPos> rows = rows_of_flight(db::read_pos_rows(run.pool), entry.id);
+  // Temporaries of a killed earlier copy go before anything is written beside them.
+  std::set<std::string> folders;
+  for (const FilterPos& row : rows) {
+    if (row.directory) folders.insert(*row.directory);
+  }
+  for (const std::string& folder : folders) remove_stale_temporaries(folder);
+
+  PhotoTaskContext context;
+  context.copied = run.counters.copied;
+  context.results = run.results;
+  context.jobs = run.jobs;
+  context.write_pos = run.write_pos;
+  context.camera = run.camera;
+  context.claims = std::make_shared<TargetClaims>();
+  context.clock = exiftool::system_clock();
+  context.namespace_uri = std::string(exiftool::kDefaultNorvaNamespace);
+  std::set<std::uint32_t> lenses;
+  for (const FlightPath& disk : disks) {
+    if (disk.camera == 0) continue;
+    if (disk.camera > 5) {
+      log_message(Level::error, "架次" + entry.id + "的镜头编号" + std::to_string(disk.camera) + "无效,未拷贝");
+      continue;
+    }
+    lenses.insert(disk.camera);
+    std::vector<FilterPos> lens_rows;
+    for (const FilterPos& row : rows) {
+      if (row.camera == disk.camera) lens_rows.push_back(row);
+    }
+    run.tasks->start([label = entry.label, disk, lens_rows = std::move(lens_rows), context]() mutable {
+      prepare_photo_copy(label, disk, std::move(lens_rows), std::move(context));
+    });
+  }
+  for (const FilterPos& row : rows) {
+    if (row.includes == true && lenses.count(row.camera) == 0) {
+      log_message(Level::error, "架次" + entry.id + "的照片行" + row.row_id.value_or("") + "的镜头" +
+                                    std::to_string(row.camera) + "没有相机盘,未拷贝");
+      break;
+    }
+  }
+  if (entry.rawPhotos && !entry.rawPhotos->empty()) {
+    const std::string dng = read_photos::join_path(entry.path, "DNG");
+    // With every missing parent: the photo tasks may not have made the flight folder yet.
+    std::error_code ignored;
+    fs::create_directories(dng, ignored);
+    remove_stale_temporaries(dng);
+    run.tasks->start([paths = *entry.rawPhotos, dng, copied = run.counters.copied, results = run.results] {
+      copy_raw_photos(paths, dng, copied, results);
+    });
+  }
+}
+
+fs::path exiftool_program(const runtime::AppHandle& app) {
+  auto program = exiftool::resolve_exiftool_program(std::nullopt, app.paths ? app.paths->resources_dir : fs::path(),
+                                                     std::getenv("PATH"));
+  if (!program) return {};
+  return *program;
+}
+
+// Copies the flights of the run's list that are not copied yet and that the call names.
+Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun& run, ResultSender& own_sender) {
+  {
+    auto& state = camera_state::camera_state();
+    std::shared_lock lock(state.info_mutex);
+    if (!state.info) return make_error("未检测到相机,无法拷贝架次");
+    if (!state.info->camera_config) return make_error("相机没有配置信息,无法拷贝架次");
+    run.camera = std::make_shared<const Norvainfo>(clone_norvainfo(*state.info));
+  }
+  const CameraConfig& config = *run.camera->camera_config;
+  run.write_pos = config.write_pos;
+  runtime::TaskGroup tasks(run.app.runtime);
+  run.tasks = &tasks;
+  if (run.write_pos) {
+    auto [sender, receiver] = JobChannel::open();
+    run.jobs = std::move(sender);
+    ExifDispatchSetup setup{exiftool_program(run.app),
+                            run.app.paths ? run.app.paths->data_dir / "temp" : fs::temp_directory_path()};
+    tasks.start([setup, copied = run.counters.copied, receiver = std::make_shared<JobChannel::Receiver>(std::move(receiver)),
+                 results = run.results, runtime = run.app.runtime] {
+      dispatch_exif_jobs(setup, copied, std::move(*receiver), results, runtime);
+    });
+  }
+
+  std::vector<FlightInfo> list = local_flights::copy_all();
+  std::erase_if(list, [](const FlightInfo& f) { return f.copyState == CopyState::Finished; });
+  std::vector<AttachmentCopy> attachments;
+  for (const FlightInfo& entry : list) {
+    const auto match = std::find_if(new_flights.begin(), new_flights.end(),
+                                    [&](const FlightInfo& f) { return f.id == entry.id; });
+    if (match == new_flights.end()) continue;
+    *run.counters.total += static_cast<std::uint64_t>(std::max<std::int64_t>(0, entry.size));
+    local_flights::change([&](std::vector<FlightInfo>& flights) {
+      const auto same = std::find_if(flights.begin(), flights.end(), [&](const FlightInfo& f) { return f.id == entry.id; });
+      if (same != flights.end() && same->copyState == CopyState::Interrupted) same->copyState = CopyState::Running;
+    });
+    if (!match->usbDisk) {
+      log_message(Level::error, "架次" + entry.id + "没有相机盘(usbDisk),未拷贝");
+      continue;
+    }
+    for (auto& copy : attachments_of(entry, *match->usbDisk, config.storage_type, run.app)) {
+      attachments.push_back(std::move(copy));
+    }
+    copy_one_flight(entry, *match->usbDisk, run);
+  }
+  run.jobs.reset();
+  for (const AttachmentCopy& copy : attachments) copy_attachment(copy, *run.counters.copied);
+  // Only now: the copy task's end (and the listing of the copied flights) must come after the
+  // position files are in the flight folders.
+  own_sender.reset();
+  run.results.reset();
+  tasks.wait();
+  return {};
+}
+
+}  // namespace
+
+Result<void> handle_flight_by_file(const std::vector<FlightInfo>& new_flights, const runtime::AppHandle& app,
+                                   const std::shared_ptr<db::DbPool>& pool, const CopyServices& services) {
+  auto [sender, receiver] = ResultChannel::open();
+  begin_copy_run();
+  CopyTaskInput input{app, std::chrono::steady_clock::now(), CopyCounters{}, pool, services};
+  DriverRun run{app, pool, input.counters, sender, {}, false, nullptr, nullptr};
+  auto task = [input, receiver = std::make_shared<ResultChannel::Receiver>(std::move(receiver))]() mutable {
+    copy_flight_task(std::move(input), std::move(*receiver));
+  };
+  if (app.runtime) {
+    app.runtime->post_blocking(std::move(task));
+  }
+  auto copied = copy_flights(new_flights, run, sender);
+  sender.reset();
+  run.results.reset();
+  if (!app.runtime) task();
+  return copied;
+}
+
+}  // namespace norva::handler::copy_file

@@ -1,0 +1,28 @@
+// The copy task of an import: the only reader of the per-photo result channel. It stores each
+// copied photo's name and flag in pos_info, posts the running progress at most once per 500 ms,
+// and when every producer has ended it finishes the import's flights (the copy job).
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "handler/copy_file/copy_run.h"
+#include "handler/db/db_pool.h"
+
+namespace norva::handler::copy_file {
+
+struct CopyTaskInput {
+  runtime::AppHandle app;
+  std::chrono::steady_clock::time_point start;
+  CopyCounters counters;
+  std::shared_ptr<db::DbPool> pool;
+  CopyServices services;
+};
+
+// Runs until the channel has ended, then runs the copy job. Row updates are committed at every
+// progress notice and at the end, so that a killed program loses at most half a second of flags
+// and holds the database's write lock no longer than that. Without a database the channel is still
+// read to its end (no row is stored) before the copy job runs.
+void copy_flight_task(CopyTaskInput input, ResultChannel::Receiver receiver);
+
+}  // namespace norva::handler::copy_file

@@ -1,0 +1,96 @@
+#include "handler/copy_file/offset_files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+
+#include "config/flights/transformed_pos.h"
+#include "handler/copy_file/photo_names.h"
+#include "handler/logger/debug_text.h"
+#include "handler/logger/logger.h"
+#include "handler/read_photos/camera_photo_listing.h"
+#include "handler/runtime/task_group.h"
+
+namespace norva::handler::copy_file {
+namespace {
+
+using logger::Level;
+using logger::log_message;
+
+constexpr std::size_t kOffsetFilesAtOnce = 10;
+
+}  // namespace
+
+std::vector<FilterPos> sorted_by_row_id(std::vector<FilterPos> rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const FilterPos& a, const FilterPos& b) { return a.row_id < b.row_id; });
+  return rows;
+}
+
+std::optional<std::string> parent_folder(const std::string& folder) {
+  std::string text = folder;
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  const std::filesystem::path path(text);
+  if (!path.has_parent_path() || path.parent_path() == path || path.parent_path().empty()) return std::nullopt;
+  return path.parent_path().string();
+}
+
+void write_transformed_pos_files(const std::string& folder, const std::vector<FilterPos>& rows) {
+  const auto number = folder_flight_number(folder);
+  if (!number) return;
+  const std::string base = read_photos::join_path(folder, "TransformedPOS" + *number);
+  std::vector<CsvInfo> csv;
+  std::vector<CCInfo> cc;
+  for (const FilterPos& row : rows) {
+    csv.push_back(csv_info_from(row));
+    cc.push_back(cc_info_from(row));
+  }
+  (void)write_csv_info(base + ".csv", csv);
+  (void)write_csv_info(base + ".txt", csv);
+  (void)write_cc_info(base + "_CC.txt", cc);
+}
+
+void write_cc_offset_file(const std::string& folder, const std::vector<FilterPos>& rows,
+                          const std::vector<OpticalProperties>& opts, const BlockImportWriter& writer) {
+  if (auto written = writer(folder, rows, false, 1, opts); !written) {
+    log_message(Level::error, "生成cc文件失败,path:" + folder + ",报错信息:" + written.error());
+    return;
+  }
+  write_transformed_pos_files(folder, rows);
+}
+
+void create_cc_files(const std::vector<std::string>& paths, const std::map<std::string, std::vector<FilterPos>>& rows_by_path,
+                     const std::vector<OpticalProperties>& opts, const BlockImportWriter& writer,
+                     const std::shared_ptr<runtime::TaskRuntime>& runtime) {
+  std::vector<std::string> folders;
+  for (const std::string& path : paths) {
+    if (rows_by_path.count(path) != 0) folders.push_back(path);
+  }
+  {
+    std::atomic<std::size_t> next{0};
+    runtime::TaskGroup writers(runtime);
+    for (std::size_t w = 0; w < std::min(kOffsetFilesAtOnce, folders.size()); ++w) {
+      writers.start([&] {
+        for (std::size_t i = next++; i < folders.size(); i = next++) {
+          write_cc_offset_file(folders[i], sorted_by_row_id(rows_by_path.at(folders[i])), opts, writer);
+        }
+      });
+    }
+    writers.wait();
+  }
+  if (paths.empty()) {
+    log_message(Level::error, "生成总cc文件,路径不存在[]");
+    return;
+  }
+  const auto parent = parent_folder(paths.front());
+  if (!parent) {
+    log_message(Level::error, "生成总cc文件,上级路径不存在" + logger::debug_quoted(paths.front()));
+    return;
+  }
+  std::vector<FilterPos> all;
+  for (const auto& [path, rows] : rows_by_path) all.insert(all.end(), rows.begin(), rows.end());
+  if (auto written = writer(*parent, all, true, rows_by_path.size(), opts); !written) {
+    log_message(Level::error, "生成总cc文件失败,报错信息" + written.error());
+  }
+}
+
+}  // namespace norva::handler::copy_file

@@ -1,0 +1,168 @@
+#include "handler/copy_file/photo_copy.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "handler/camera_state/camera_state.h"
+#include "handler/copy_file/copy_control.h"
+#include "handler/copy_file/photo_names.h"
+#include "config/codec/failure.h"
+#include "handler/exiftool/photo_ledger.h"
+#include "handler/exiftool/tag_builders.h"
+#include "handler/logger/logger.h"
+#include "handler/read_photos/camera_photo_listing.h"
+#include "platform/files/replace_file.h"
+
+namespace norva::handler::copy_file {
+namespace {
+
+namespace fs = std::filesystem;
+using logger::Level;
+using logger::log_message;
+
+std::optional<std::uint64_t> regular_file_size(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+void create_folder(const std::string& folder) {
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+}
+
+// The photo on the camera disk as attached now: the row's path with the disk text put in place of
+// its first bytes. None for a row without a path, or a path shorter than the disk text.
+std::optional<std::string> source_path(const FilterPos& row, const std::string& disk) {
+  if (!row.path || row.path->size() < disk.size()) return std::nullopt;
+  return disk + row.path->substr(disk.size());
+}
+
+// The tag lines and XMP argument of a photo, each ended by a line feed; the failing builder's name.
+Result<std::string> tag_lines(const FilterPos& row, const PhotoTaskContext& context) {
+  const Norvainfo& info = *context.camera;
+  const auto exif = exiftool::build_exif_args(row, info, context.clock);
+  if (!exif) return make_error("handle_photo_exif error");
+  const auto drone = exiftool::build_drone_xmp_attrs(row, info, context.clock);
+  if (!drone) return make_error("handle_photo_xmp error");
+  const auto norva = exiftool::build_norva_xmp_attrs(row, info, context.clock);
+  const auto camera = exiftool::build_camera_xmp_attrs(row, info);
+  if (!norva || !camera) return make_error("handle_norva_xmp error");
+  return *exif + "\n" + exiftool::build_xmp_argument(*drone, *norva, *camera, context.namespace_uri) + "\n";
+}
+
+// Copies one photo (the row is sent once it is there, or not; a queued photo is reported by its
+// ExifTool session). False when the task must end (a tag builder gave nothing).
+bool copy_photo(const std::string& target, FilterPos row, const std::string& disk, const PhotoTaskContext& context) {
+  const auto source = source_path(row, disk);
+  if (!source) {
+    log_message(Level::error, "照片" + target + "没有可用的相机路径(path),未拷贝");
+    return true;
+  }
+  if (context.write_pos) {
+    auto tags = tag_lines(row, context);
+    if (!tags) {
+      log_message(Level::error, tags.error());
+      return false;
+    }
+    if (!regular_file_size(*source)) {
+      log_message(Level::warn, "文件" + *source + "不存在");
+      return true;
+    }
+    exiftool::ExifCopyJob job{row, target, *tags + *source + "\n-v\n-execute\n"};
+    (void)context.jobs.send(std::move(job));
+    return true;
+  }
+  auto copied = copy_one_file(*source, target, *context.copied);
+  row.copy = copied.ok();
+  if (!copied) {
+    if (!regular_file_size(*source)) {
+      if (!copy_stop_requested()) {
+        log_message(Level::error, "文件" + *source + "不存在,SD卡可能已拔出");
+        camera_state::camera_state().copy_state.store(true);
+        log_message(Level::warn, "拷贝中断，修改拷贝状态标志位为true");
+      }
+    }
+    log_message(Level::error, "复制文件" + *source + ",失败: " + copied.error());
+  }
+  (void)context.results.send(std::move(row));
+  return true;
+}
+
+}  // namespace
+
+void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::vector<FilterPos> rows,
+                        PhotoTaskContext context) {
+  const std::string number = flight_number_text(label);
+  if (!context.camera) return;
+  for (FilterPos& row : rows) {
+    if (copy_stop_requested()) break;
+    if (row.directory) create_folder(*row.directory);
+    if (row.includes != true) continue;
+    auto planned = plan_photo(number, row);
+    if (!planned) {
+      log_message(Level::error, "照片行" + row.row_id.value_or("") + "未拷贝: " + planned.error());
+      continue;
+    }
+    if (!context.claims->claim(planned->target)) {
+      log_message(Level::error, "照片行" + row.row_id.value_or("") + "未拷贝: 目标文件重复 " + planned->target);
+      continue;
+    }
+    create_folder(fs::path(planned->target).parent_path().string());
+    if (row.copy) {
+      struct stat info {};
+      if (::stat(planned->target.c_str(), &info) == 0) {
+        *context.copied += static_cast<std::uint64_t>(info.st_size);
+        (void)context.results.send(row);
+        continue;
+      }
+      log_message(Level::error, "读取照片大小" + planned->target + ",失败: " + codec::io_failure(errno).text() +
+                                    "，将重新拷贝");
+    } else {
+      row.file_name = planned->name;
+      // A photo an earlier, killed import wrote without flagging it: ExifTool never replaces a
+      // finished photo, so it goes first (the plain copy replaces it on its own).
+      if (context.write_pos) {
+        std::error_code ignored;
+        fs::remove(planned->target, ignored);
+      }
+    }
+    if (!copy_photo(planned->target, std::move(row), disk.disk, context)) break;
+  }
+}
+
+void copy_raw_photos(const std::vector<std::string>& paths, const std::string& dng_folder,
+                     std::shared_ptr<ByteCounter> copied, ResultSender results) {
+  for (const std::string& path : paths) {
+    const fs::path name = fs::path(path).filename();
+    if (name.empty()) continue;
+    const std::string target = read_photos::join_path(dng_folder, name.string());
+    if (!copy_stop_requested()) {
+      if (const auto size = regular_file_size(target)) {
+        *copied += *size;
+      } else if (auto done = copy_one_file(path, target, *copied); !done) {
+        log_message(Level::error, "复制文件" + path + ",失败: " + done.error());
+      }
+    }
+    (void)results.send(std::nullopt);
+  }
+}
+
+void remove_stale_temporaries(const std::string& folder) {
+  // The name under which an ExifTool session writes a photo before it is confirmed.
+  static const std::string kExifToolPart = exiftool::temporary_name_for("x").extension().string();
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const fs::path& path = entry->path();
+    const std::string name = path.filename().string();
+    if (platform::is_temporary_file_name(path) || name.ends_with(kExifToolPart)) {
+      std::error_code ignored;
+      if (entry->is_regular_file(ignored)) fs::remove(path, ignored);
+    }
+  }
+}
+
+}  // namespace norva::handler::copy_file

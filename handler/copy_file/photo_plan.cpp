@@ -1,0 +1,39 @@
+#include "handler/copy_file/photo_plan.h"
+
+#include <sys/stat.h>
+
+#include "handler/copy_file/photo_names.h"
+
+namespace norva::handler::copy_file {
+
+Result<PlannedPhoto> plan_photo(const std::string& flight_number, const FilterPos& row) {
+  auto photo = photo_file_name(flight_number, row);
+  if (!photo) return make_error(photo.error());
+  if (!photo->target) return make_error("照片" + photo->name + "没有目标文件夹(directory)");
+  return PlannedPhoto{std::move(photo->name), std::move(*photo->target)};
+}
+
+MissingPhotos missing_photos(const std::string& label, const std::vector<FilterPos>& rows) {
+  const std::string number = flight_number_text(label);
+  MissingPhotos missing;
+  TargetClaims claims;
+  auto note = [&](std::string reason) {
+    if (missing.count++ == 0) missing.first_reason = std::move(reason);
+  };
+  for (const FilterPos& row : rows) {
+    if (row.includes != true) continue;
+    auto planned = plan_photo(number, row);
+    if (!planned) {
+      note(planned.error());
+    } else if (!claims.claim(planned->target)) {
+      note("目标文件重复: " + planned->target);
+    } else if (!row.copy) {
+      note("照片未拷贝: " + planned->target);
+    } else if (struct stat info {}; ::stat(planned->target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      note("照片不存在: " + planned->target);
+    }
+  }
+  return missing;
+}
+
+}  // namespace norva::handler::copy_file

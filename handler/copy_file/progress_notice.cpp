@@ -1,0 +1,30 @@
+#include "handler/copy_file/progress_notice.h"
+
+#include "config/codec/codec.h"
+
+namespace norva::handler::copy_file {
+
+std::uint64_t whole_ms(std::chrono::steady_clock::duration span) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+  return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+CopyProgress running_progress(std::uint64_t copied_bytes, std::uint64_t total_bytes, std::uint64_t since_start_ms) {
+  CopyProgress progress;
+  progress.copied_bytes = copied_bytes >> 20;
+  progress.total_bytes = total_bytes;
+  progress.timestamp = since_start_ms;
+  return progress;
+}
+
+CopyProgress closing_progress(ProgressState state) {
+  CopyProgress progress;
+  progress.progress_state = state;
+  return progress;
+}
+
+void post_progress(const runtime::AppHandle& app, const CopyProgress& payload) {
+  if (app.events) app.events->emit("progress", codec::to_compact(payload));
+}
+
+}  // namespace norva::handler::copy_file

@@ -1,0 +1,337 @@
+#!/usr/bin/python3
+"""Flight import through norva-invoke: a five-lens camera made by
+tests/fixtures/flight_import/make_flight_camera.py under --volumes, real SQLite and ExifTool (slowed
+by a configuration file under EXIFTOOL_HOME where a test must act while photos are written).
+
+Arguments: norva-invoke, the fixture script.
+"""
+import csv
+import json
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from session import Session
+
+INVOKE = None
+FIXTURE = None
+HERE = Path(__file__).resolve().parent
+LETTERS = {1: "Q", 2: "Y", 3: "X", 4: "H", 5: "Z"}
+
+
+def scan_data(path):
+    """The entropy-coded data of a JPEG: from its first SOS marker on."""
+    data = Path(path).read_bytes()
+    return data[data.index(b"\xff\xda"):]
+
+
+def leftovers(folder):
+    return sorted(str(p) for p in Path(folder).rglob("*") if p.name.endswith((".norva-tmp", ".norva-part")))
+
+
+class ImportCase(unittest.TestCase):
+    def setUp(self):
+        self.root = Path(tempfile.mkdtemp(prefix="norva_import_it_"))
+        self.volumes = self.root / "volumes"
+        self.staging = self.root / "staging"
+        self.staging.mkdir()
+        self.data = self.root / "data"
+        self.sessions = []
+
+    def tearDown(self):
+        for session in self.sessions:
+            if session.process.poll() is None:
+                session.kill()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def camera(self, local="local", photos=3, write_pos=False, flight_id="0-0501_F012-1"):
+        out = self.root / "plan.json"
+        command = ["/usr/bin/python3", FIXTURE, str(self.volumes), str(self.root / local), str(out), "--photos",
+                   str(photos), "--configs", str(self.root / "configs.json"), "--flight-id", flight_id]
+        if write_pos:
+            command.append("--write-pos")
+        subprocess.run(command, check=True)
+        plan = json.loads(out.read_text())
+        return plan["flight"], plan["rows"]
+
+    def start(self, slow=False):
+        env = {"EXIFTOOL_HOME": str(HERE)} if slow else {"EXIFTOOL_HOME": str(self.root)}
+        if slow:
+            home = self.root / "slow"
+            home.mkdir(exist_ok=True)
+            shutil.copy(HERE / "slow_exiftool_config.pl", home / ".ExifTool_config")
+            env = {"EXIFTOOL_HOME": str(home)}
+        session = Session(INVOKE, self.data, self.volumes, self.root / "configs.json", env)
+        self.sessions.append(session)
+        session.wait_event("handleGPSInfo")
+        return session
+
+    def begin_import(self, session, flights, rows):
+        self.assertEqual(session.call("save_flight", {"flights": flights}), (True, None))
+        self.assertEqual(session.call("add_copying_photos", {"record": rows}), (True, None))
+        return session.send("handle_flight_by_file", {"newFlights": flights})
+
+    def stored_rows(self):
+        with sqlite3.connect(self.data / "norva.db") as db:
+            db.row_factory = sqlite3.Row
+            return [dict(r) for r in db.execute("select * from pos_info")]
+
+    def target(self, flight, row):
+        return Path(row["directory"]) / f"{LETTERS[row['camera']]}_012_{row['group_name']}.JPG"
+
+    def exiftool_children(self, session):
+        children = []
+        for task in Path(f"/proc/{session.process.pid}/task").iterdir():
+            for pid in (task / "children").read_text().split():
+                cmdline = Path(f"/proc/{pid}/cmdline").read_bytes()
+                if b"exiftool" in cmdline:
+                    children.append(int(pid))
+        return children
+
+    def wait_listed(self, session, flight):
+        """Waits for the addLocalFlightByJson that names the flight."""
+        return session._wait(lambda: next((e for e in session.events("addLocalFlightByJson")
+                                           if flight["id"] in [f["id"] for f in e["payload"]]), None), 120)
+
+    def wait_until(self, check, limit=30):
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            if check():
+                return True
+            time.sleep(0.05)
+        return False
+
+
+class FinishedImportTest(ImportCase):
+    def check_finished(self, session, flight, rows):
+        listed = session.wait_event("addLocalFlightByJson")[0]["payload"]
+        self.assertEqual([f["id"] for f in listed], [flight["id"]])
+        folder = Path(flight["path"])
+        self.assertEqual(leftovers(self.root), [])
+        self.assertEqual(self.stored_rows(), [])
+        # The position file, the camera folder, the raw photos.
+        self.assertEqual((folder / "0501_F012.txt").read_bytes(), Path(flight["usbDisk"][0]["path"]).read_bytes())
+        self.assertEqual(sorted(p.name for p in (folder / "SN-42").iterdir()), ["h.opt", "q.opt", "x.opt", "y.opt", "z.opt"])
+        for raw in flight["rawPhotos"]:
+            self.assertEqual((folder / "DNG" / Path(raw).name).read_bytes(), Path(raw).read_bytes())
+        # TransformedPOS files cell by cell against the rows, in row_id order.
+        expected = sorted(rows, key=lambda r: r["row_id"].encode())
+        with open(folder / "TransformedPOS012.csv", newline="") as f:
+            lines = list(csv.DictReader(f))
+        self.assertEqual(len(lines), len(expected))
+        for line, row in zip(lines, expected):
+            self.assertEqual(line["Name"], self.target(flight, row).name)
+            for column, key in [("Camera", "camera"), ("Latitude", "lat"), ("Longitude", "lon"), ("AbsAlt", "abs_alt"),
+                                ("RltAlt", "rlt_alt"), ("Pitch", "pitch"), ("Roll", "roll"), ("Yaw", "yaw"), ("Q", "q")]:
+                self.assertEqual(float(line[column]), float(row[key]), column)
+            self.assertEqual((line["Date"], line["Time"]), (row["date"], row["time"]))
+        with open(folder / "TransformedPOS012_CC.txt", newline="") as f:
+            cc = list(csv.DictReader(f))
+        self.assertEqual([float(c["Roll"]) for c in cc], [-float(r["roll"]) for r in expected])
+        self.assertEqual((folder / "TransformedPOS012.txt").read_text(), (folder / "TransformedPOS012.csv").read_text())
+        self.assertTrue(any(folder.parent.glob("BlockImport_*.xlsx")))
+        # Progress notices at least 500 ms apart, then the closing one.
+        progress = [e["payload"] for e in session.events("progress")]
+        self.assertEqual(progress[-1]["progress_state"], 2)
+        stamps = [p["timestamp"] for p in progress if p["progress_state"] == 0]
+        self.assertTrue(all(b - a >= 500 for a, b in zip(stamps, stamps[1:])), stamps)
+        self.assertEqual(self.exiftool_children(session), [])
+
+    def test_plain_import_copies_every_photo_byte_for_byte(self):
+        flight, rows = self.camera()
+        rows[1]["filter"] = True  # filtered photos go under ignore/
+        session = self.start()
+        self.assertEqual(session.reply(self.begin_import(session, [flight], rows)), (True, None))
+        self.check_finished(session, flight, [r for r in rows if not r["filter"]])
+        for row in rows:
+            target = self.target(flight, row)
+            if row["filter"]:
+                target = Path(str(target).replace("/0501_F012/", "/ignore/0501_F012/"))
+            self.assertEqual(target.read_bytes(), Path(row["path"]).read_bytes(), target)
+        self.assertEqual(session.close(), 0)
+
+    def test_tagged_import_writes_the_tags_into_copies_of_the_same_photos(self):
+        flight, rows = self.camera(write_pos=True)
+        session = self.start()
+        self.assertEqual(session.reply(self.begin_import(session, [flight], rows)), (True, None))
+        self.check_finished(session, flight, rows)
+        targets = [str(self.target(flight, r)) for r in rows]
+        tags = json.loads(subprocess.run(["exiftool", "-j", "-n", "-GPSLatitude", "-GPSLongitude", "-Comment"] + targets,
+                                         check=True, capture_output=True).stdout)
+        by_file = {t["SourceFile"]: t for t in tags}
+        for row, target in zip(rows, targets):
+            self.assertEqual(scan_data(target), scan_data(row["path"]))
+            self.assertAlmostEqual(by_file[target]["GPSLatitude"], row["lat"], places=6)
+            self.assertAlmostEqual(by_file[target]["GPSLongitude"], row["lon"], places=6)
+        self.assertEqual(session.close(), 0)
+
+    def test_faults_a_quoted_percent_folder_a_half_written_target_and_copy_states(self):
+        flight, rows = self.camera(local="it's 100%")
+        folder = Path(flight["path"])
+        # An earlier run left half a photo under its name and a temporary beside it.
+        half = self.target(flight, rows[0])
+        half.parent.mkdir(parents=True)
+        half.write_bytes(b"\xff\xd8half")
+        (half.parent / (half.name + ".77-0.norva-tmp")).write_bytes(b"stale")
+        copied = dict(flight, id="0-done", label="0501_F013", path=str(folder.parent / "done"), copyState=2)
+        resumed = dict(flight, copyState=1)
+        session = self.start()
+        self.assertEqual(session.call("save_flight", {"flights": [copied]}), (True, None))
+        self.assertEqual(session.reply(self.begin_import(session, [resumed, copied], rows)), (True, None))
+        self.check_finished(session, flight, rows)
+        for row in rows:
+            self.assertEqual(self.target(flight, row).read_bytes(), Path(row["path"]).read_bytes())
+        self.assertFalse(Path(copied["path"]).exists())  # copyState 2: not copied again
+        self.assertEqual(session.close(), 0)
+
+
+class IncompleteImportTest(ImportCase):
+    def test_bad_rows_and_a_missing_source_leave_the_flight_interrupted(self):
+        cases = [
+            ("a group name with a slash", lambda rows: rows[2].update(group_name="../../escape")),
+            ("a row without directory", lambda rows: rows[2].pop("directory")),
+            ("a path shorter than its disk", lambda rows: rows[2].update(path="/")),
+            ("two rows with one target", lambda rows: rows[2].update(group_name=rows[1]["group_name"],
+                                                                     camera=rows[1]["camera"],
+                                                                     directory=rows[1]["directory"],
+                                                                     photogroup_name=rows[1]["photogroup_name"])),
+            ("a missing source", lambda rows: os.remove(rows[2]["path"])),
+        ]
+        for name, spoil in cases:
+            with self.subTest(name):
+                shutil.rmtree(self.root, ignore_errors=True)
+                self.setUp()
+                flight, rows = self.camera()
+                spoil(rows)
+                session = self.start()
+                self.assertEqual(session.reply(self.begin_import(session, [flight], rows)), (True, None))
+                interrupted = session.wait_event("getInterrupt")[0]["payload"]
+                self.assertEqual([(f["id"], f["copyState"]) for f in interrupted], [(flight["id"], 1)])
+                self.assertEqual(session.call("get_interrupt_flag", {}), (True, True))
+                self.assertEqual([f["id"] for f in session.call("get_interrupt_flight", {})[1]], [flight["id"]])
+                self.assertEqual(session.events("addLocalFlightByJson"), [])
+                self.assertEqual(len(self.stored_rows()), len(rows))  # the rows stay for a resume
+                self.assertFalse((self.root / "escape.JPG").exists())
+                self.assertEqual(leftovers(self.root), [])
+                self.assertIn("未拷贝", (self.data / "logs" / "norva.log").read_text())
+                self.assertEqual(session.close(), 0)
+
+
+class StoppedImportTest(ImportCase):
+    def flagged_exactly_when_present(self, flight):
+        for row in self.stored_rows():
+            self.assertEqual(bool(row["copy"]), self.target(flight, row).exists(), row["row_id"])
+
+    def wait_for_first_photo(self, flight):
+        self.assertTrue(self.wait_until(lambda: any(Path(flight["path"]).rglob("*.JPG"))))
+
+    def test_cancel_stops_exiftool_and_leaves_whole_photos_only(self):
+        flight, rows = self.camera(photos=12, write_pos=True)
+        session = self.start(slow=True)
+        number = self.begin_import(session, [flight], rows)
+        flag = session.send("get_interrupt_flag", {})
+        self.wait_for_first_photo(flight)
+        self.assertTrue(self.exiftool_children(session))
+        self.assertEqual(session.call("cancel_copy", {}), (True, [flight["id"]]))
+        self.assertTrue(self.wait_until(lambda: not self.exiftool_children(session), 2))
+        self.assertEqual(session.reply(number), (True, None))
+        self.assertEqual(session.wait_event("getInterrupt")[0]["payload"], [])
+        self.assertEqual(session.reply(flag), (True, True))
+        self.assertEqual(leftovers(self.root), [])
+        self.flagged_exactly_when_present(flight)
+        for row in rows:
+            if self.target(flight, row).exists():
+                self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        self.assertEqual(session.close(), 0)
+
+    def test_unplugged_disk_interrupts_and_a_second_import_copies_only_what_is_missing(self):
+        flight, rows = self.camera(photos=12, write_pos=True)
+        session = self.start(slow=True)
+        number = self.begin_import(session, [flight], rows)
+        self.wait_for_first_photo(flight)
+        os.rename(self.volumes / "Left", self.staging / "Left")
+        self.assertEqual(session.reply(number), (True, None))
+        session.wait_event("getInterrupt")
+        ok, interrupted = session.call("get_interrupt_flight", {})
+        self.assertEqual([f["id"] for f in interrupted], [flight["id"]])
+        self.flagged_exactly_when_present(flight)
+        before = {p: p.stat().st_ino for p in Path(flight["path"]).rglob("*.JPG")}
+        self.assertTrue(before)
+        os.rename(self.staging / "Left", self.volumes / "Left")
+        # The camera is known again once the disk listener has seen the disk come back.
+        self.assertTrue(self.wait_until(
+            lambda: session.call("handle_flight_by_file", {"newFlights": [flight]}, limit=120) == (True, None), 30))
+        self.wait_listed(session, flight)
+        for path, inode in before.items():
+            self.assertEqual(path.stat().st_ino, inode, path)  # not copied again
+        for row in rows:
+            self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        self.assertEqual(self.stored_rows(), [])
+        self.assertEqual(session.close(), 0)
+
+    def test_killed_program_leaves_no_exiftool_and_the_flight_resumes(self):
+        flight, rows = self.camera(photos=12, write_pos=True)
+        session = self.start(slow=True)
+        self.begin_import(session, [flight], rows)
+        self.wait_for_first_photo(flight)
+        children = self.exiftool_children(session)
+        self.assertTrue(children)
+        session.kill()
+        self.assertTrue(self.wait_until(lambda: not any(Path(f"/proc/{pid}").exists() for pid in children), 5))
+
+        again = self.start()
+        ok, listed = again.call("get_local_flight", {})
+        self.assertTrue(ok, listed)
+        self.assertEqual([(f["id"], f["copyState"]) for f in again.call("get_interrupt_flight", {})[1]],
+                         [(flight["id"], 1)])
+        self.assertEqual(again.call("handle_flight_by_file", {"newFlights": [flight]}, limit=120), (True, None))
+        self.wait_listed(again, flight)
+        self.assertEqual(leftovers(self.root), [])
+        for row in rows:
+            self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        self.assertEqual(again.close(), 0)
+
+
+class CreatedFlightTest(ImportCase):
+    def test_created_flight_writes_tagged_copies_offset_files_and_the_workbook_above(self):
+        flight, rows = self.camera()
+        folder = Path(flight["path"])
+        shutil.copytree(self.volumes / "GPS" / "cameraInfo", folder / "SN-42")
+        session = self.start()
+        number = session.send("created_flight", {"newFlight": dict(flight, filterPhotos=rows), "channel": "__CHANNEL__:5"})
+        self.assertEqual(session.reply(number, limit=120), (True, None))
+        lines = session.lines
+        reply_at = next(i for i, line in enumerate(lines) if line.get("reply") == number)
+        success = [i for i, line in enumerate(lines) if line.get("event") == "created_flight_success"]
+        self.assertEqual(len(success), 1)
+        self.assertLess(success[0], reply_at)
+        self.assertIs(lines[success[0]]["payload"], True)
+        self.assertEqual(sum(line["message"] for line in lines if line.get("channel") == 5), len(rows))
+        for row in rows:
+            target = self.target(flight, row)
+            self.assertEqual(scan_data(target), scan_data(row["path"]), target)
+        tags = json.loads(subprocess.run(["exiftool", "-j", "-n", "-GPSLatitude", str(self.target(flight, rows[0]))],
+                                         check=True, capture_output=True).stdout)
+        self.assertAlmostEqual(tags[0]["GPSLatitude"], rows[0]["lat"], places=6)
+        with open(folder / "TransformedPOS012.csv", newline="") as f:
+            names = [line["Name"] for line in csv.DictReader(f)]
+        self.assertEqual(names, [self.target(flight, r).name for r in sorted(rows, key=lambda r: r["row_id"])])
+        self.assertTrue(any(folder.glob("BlockImport_*.xlsx")))
+        self.assertTrue(any(folder.parent.glob("BlockImport_*.xlsx")))  # the seam got the parent folder
+        self.assertEqual(leftovers(self.root), [])
+        # A model that names no camera: the names and files are there, the failure is the answer.
+        ok, value = session.call("created_flight", {"newFlight": dict(flight, filterPhotos=rows, model="nope"),
+                                                    "channel": "__CHANNEL__:6"})
+        self.assertEqual((ok, value), (False, "处理pos写入exif失败,相机型号错误：未知相机型号: nope"))
+        self.assertEqual(session.close(), 0)
+
+
+if __name__ == "__main__":
+    INVOKE, FIXTURE = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1])
