@@ -88,8 +88,16 @@ class ImportCase(unittest.TestCase):
     def exiftool_children(self, session):
         children = []
         for task in Path(f"/proc/{session.process.pid}/task").iterdir():
-            for pid in (task / "children").read_text().split():
-                cmdline = Path(f"/proc/{pid}/cmdline").read_bytes()
+            # Threads and children may end while they are listed.
+            try:
+                pids = (task / "children").read_text().split()
+            except (FileNotFoundError, ProcessLookupError):
+                continue
+            for pid in pids:
+                try:
+                    cmdline = Path(f"/proc/{pid}/cmdline").read_bytes()
+                except (FileNotFoundError, ProcessLookupError):
+                    continue
                 if b"exiftool" in cmdline:
                     children.append(int(pid))
         return children

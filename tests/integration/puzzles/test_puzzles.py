@@ -18,6 +18,15 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "photo_reading")
 import invoke  # noqa: E402
 from invoke import Invoke, children  # noqa: E402
 
+
+def process_ended(pid):
+    """True when the process is gone or only waits to be reaped."""
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().split(") ")[1][0] in "ZX"
+    except OSError:
+        return True
+
+
 STANDIN = MAKE_FLIGHTS = None
 FINISHED = '{"progress":{"total":1.00},"state":12}'
 JUNK = 400  # sparse photos of the flight that is interrupted
@@ -198,8 +207,7 @@ class JobRunTest(PuzzleCase):
                 self.assertEqual(self.run_f1(knobs).messages("f1")[-1], FINISHED)
                 helper = self.preview("20240501_F1") / "mapper_helper"
                 if helper.exists():
-                    stat = Path(f"/proc/{helper.read_text()}/stat")
-                    self.assertTrue(not stat.exists() or stat.read_text().split(") ")[1][0] in "ZX")
+                    self.assertTrue(process_ended(helper.read_text()))
 
     def test_jobs_that_cannot_start(self):
         blocked = self.root / "G" / "20240505_F5"
@@ -279,8 +287,7 @@ class QueueTest(PuzzleCase):
         left = children(session.proc.pid)
         self.assertTrue(all(name != "metaprobe" and state != "Z" for _, state, name in left), left)
         helper = (self.preview("20240504_F4") / "mapper_helper").read_text()
-        stat = Path(f"/proc/{helper}/stat")
-        self.assertTrue(not stat.exists() or stat.read_text().split(") ")[1][0] in "ZX")
+        self.assertTrue(process_ended(helper))
         session.until(lambda: session.answered(first))
         self.assertEqual(session.reply(first), (True, None))
         self.assertEqual(session.finish(), 0)
