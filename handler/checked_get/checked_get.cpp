@@ -97,6 +97,38 @@ int on_transfer_info(void* user, curl_off_t, curl_off_t now_down, curl_off_t, cu
   return 0;
 }
 
+// curl_easy_perform, but with the cancellation asked at least every 50 ms even while the server
+// sends nothing (curl's own progress callback may then wait a second).
+CURLcode perform(CURL* easy, Transfer& t) {
+  struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+  };
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  CURLcode code = CURLE_OK;
+  for (int running = 1; running > 0;) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      code = CURLE_RECV_ERROR;
+      break;
+    }
+    if (running == 0) break;
+    if (t.cancel_asked()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr) != CURLM_OK) {
+      code = CURLE_RECV_ERROR;
+      break;
+    }
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) code = message->data.result;
+  }
+  curl_multi_remove_handle(multi.get(), easy);
+  return code;
+}
+
 std::string errno_text() { return std::error_code(errno, std::generic_category()).message(); }
 
 std::chrono::milliseconds env_millis(const std::string& name, std::chrono::milliseconds fallback) {
@@ -146,7 +178,7 @@ Result<std::uint64_t> checked_get(const std::string& url, const GetOptions& opti
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, on_transfer_info);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
 
-  const CURLcode code = curl_easy_perform(e);
+  const CURLcode code = perform(e, t);
   if (t.cancelled) return Error{kCancelledText};
   if (t.failure) return Error{*t.failure};
   if (code != CURLE_OK) return Error{curl_error[0] != '\0' ? curl_error : curl_easy_strerror(code)};
