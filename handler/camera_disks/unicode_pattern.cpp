@@ -17,7 +17,11 @@ UnicodePattern::UnicodePattern(std::string_view pattern) : compiled_(std::make_u
   compiled_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                   PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY, &code,
                                   &offset, nullptr);
-  if (compiled_->code == nullptr) {
+  if (compiled_->code != nullptr) {
+    // Machine code for the pattern where the platform has it; pcre2_match uses it by itself and
+    // falls back to the interpreter otherwise, with the same results.
+    pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE);
+  } else {
     PCRE2_UCHAR text[256];
     pcre2_get_error_message(code, text, sizeof text);
     error_ = reinterpret_cast<const char*>(text);

@@ -42,7 +42,7 @@ void match_pos_to_flights(const runtime::AppHandle& app, const std::string& pos_
   files.pos_rows = std::move(pairing.rows);
   files.raw_photos = std::move(pairing.raw_photos);
   if (!read_photos::pos_file_size(pos_path)) return;
-  store_and_announce(app, pos_path, files);
+  store_and_announce(app, pos_path, std::move(files));
 }
 
 void match_by_flight_folders(const runtime::AppHandle& app, const std::vector<std::string>& pos_paths,
@@ -72,14 +72,14 @@ void match_by_flight_folders(const runtime::AppHandle& app, const std::vector<st
 
 }  // namespace
 
-bool store_and_announce(const runtime::AppHandle& app, const std::string& pos_path, const FlightFiles& files) {
+bool store_and_announce(const runtime::AppHandle& app, const std::string& pos_path, FlightFiles files) {
   auto& state = camera_state();
   // Under the write lock: once the camera is pulled (the flag drops before the removal passes this
   // lock and says so), nothing more is kept or announced.
   const std::unique_lock lock(state.flights_mutex);
   if (!state.attached) return false;
-  state.flights[pos_path] = files.pos_rows;
   read_photos::emit_flight_files(app, files);
+  state.flights[pos_path] = std::move(files.pos_rows);
   return true;
 }
 

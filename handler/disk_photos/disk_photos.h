@@ -19,7 +19,7 @@ void get_single_disk_camera_photos(const runtime::AppHandle& app, std::vector<st
 // Keeps a flight's rows in the camera's flights under its POS file and announces it, unless the
 // camera is no longer attached; then nothing is kept or sent (false).
 bool store_and_announce(const runtime::AppHandle& app, const std::string& pos_path,
-                        const read_photos::FlightFiles& files);
+                        read_photos::FlightFiles files);
 // Announces a flight without keeping it, unless the camera is no longer attached.
 void announce_if_attached(const runtime::AppHandle& app, const read_photos::FlightFiles& files);
 

@@ -47,6 +47,7 @@ void match_flight_photos(const runtime::AppHandle& app, const std::string& pos_p
   const lens_photos::PathPattern pattern;
   std::reverse(rows.begin(), rows.end());
   read_photos::FlightFiles files;
+  files.pos_rows.reserve(rows.size());
   for (const Drives& disk : disks) {
     if (!attached) continue;
     if (disk.camera == 0) {
@@ -78,7 +79,7 @@ void match_flight_photos(const runtime::AppHandle& app, const std::string& pos_p
     }
   }
   if (!attached) return;
-  store_and_announce(app, pos_path, files);
+  store_and_announce(app, pos_path, std::move(files));
 }
 
 }  // namespace

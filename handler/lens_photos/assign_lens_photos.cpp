@@ -1,5 +1,7 @@
 #include "handler/lens_photos/assign_lens_photos.h"
 
+#include <algorithm>
+
 #include "config/codec/utf8.h"
 #include "handler/camera_disks/unicode_pattern.h"
 #include "handler/logger/logger.h"
@@ -24,13 +26,17 @@ std::optional<PathPattern::Split> PathPattern::split(std::string_view path) cons
   return Split{std::string(*(*groups)[1]), std::string(*(*groups)[2])};
 }
 
-std::vector<PosRecord> assign_lens_photos(std::vector<PosRecord> rows, const Drives& disk, std::uint32_t start,
+std::vector<PosRecord> assign_lens_photos(const std::vector<PosRecord>& rows, const Drives& disk, std::uint32_t start,
                                           const PathPattern& pattern) {
   std::vector<PosRecord> out;
+  out.reserve(static_cast<std::size_t>(std::count_if(
+      rows.begin(), rows.end(), [&](const PosRecord& row) { return static_cast<std::uint32_t>(row.camera) == disk.camera; })));
   const std::string letter(lens_letter(static_cast<CameraNumber>(disk.camera)));
   std::uint64_t k = 0;
-  for (PosRecord& row : rows) {
-    if (static_cast<std::uint32_t>(row.camera) != disk.camera) continue;
+  for (const PosRecord& source : rows) {
+    if (static_cast<std::uint32_t>(source.camera) != disk.camera) continue;
+    // Only this lens's rows are copied: the other lenses' rows are not touched.
+    PosRecord& row = out.emplace_back(source);
     const std::uint64_t i = static_cast<std::uint64_t>(start) + k++;
     if (disk.flight_files && disk.flight_files->size() > i) {
       const std::string& photo = (*disk.flight_files)[i];
@@ -52,7 +58,6 @@ std::vector<PosRecord> assign_lens_photos(std::vector<PosRecord> rows, const Dri
       row.includes = false;
       row.filter = true;
     }
-    out.push_back(std::move(row));
   }
   return out;
 }

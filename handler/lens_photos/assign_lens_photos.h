@@ -37,7 +37,7 @@ class PathPattern {
 // its lens letter, folder, file name and path, includes true, filter false. A photo path that does
 // not split is logged (level 1) and leaves its row as it was; rows beyond the photos get "none"
 // three times, includes false, filter true.
-std::vector<PosRecord> assign_lens_photos(std::vector<PosRecord> rows, const Drives& disk, std::uint32_t start,
+std::vector<PosRecord> assign_lens_photos(const std::vector<PosRecord>& rows, const Drives& disk, std::uint32_t start,
                                           const PathPattern& pattern);
 
 }  // namespace norva::handler::lens_photos

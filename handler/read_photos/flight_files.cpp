@@ -5,8 +5,15 @@
 namespace norva::handler::read_photos {
 
 std::string flight_files_payload(const FlightFiles& files) {
-  return "[" + codec::to_compact(files.flight_paths) + "," + codec::to_compact(files.pos_rows) + "," +
-         codec::to_compact(files.raw_photos) + "]";
+  // One buffer for the whole payload: a flight's rows run to megabytes.
+  std::string out = "[";
+  codec::append_compact(out, files.flight_paths);
+  out += ',';
+  codec::append_compact(out, files.pos_rows);
+  out += ',';
+  codec::append_compact(out, files.raw_photos);
+  out += ']';
+  return out;
 }
 
 void emit_flight_files(const runtime::AppHandle& app, const FlightFiles& files) {

@@ -66,25 +66,30 @@ class UnderscoreIndex {
 LensFolderPairing pair_lens_folder_photos(std::vector<PosRecord> rows, const std::vector<FlightPath>& flight_paths,
                                           const std::map<std::string, PhotoLists>& listed) {
   LensFolderPairing result;
+  result.rows.reserve(rows.size());
   for (std::uint32_t lens = 1; lens <= 5; ++lens) {
-    std::vector<PosRecord> lens_rows;
-    for (const PosRecord& row : rows) {
-      if (static_cast<std::uint32_t>(row.camera) == lens) lens_rows.push_back(row);
-    }
-    std::reverse(lens_rows.begin(), lens_rows.end());
     const auto path = std::find_if(flight_paths.begin(), flight_paths.end(),
                                    [lens](const FlightPath& p) { return p.camera == lens; });
     if (path == flight_paths.end()) continue;
+    // Each row belongs to one lens, so it is moved out of `rows` once.
+    std::vector<PosRecord> lens_rows;
+    for (PosRecord& row : rows) {
+      if (static_cast<std::uint32_t>(row.camera) == lens) lens_rows.push_back(std::move(row));
+    }
+    std::reverse(lens_rows.begin(), lens_rows.end());
     const auto known = listed.find(path->path);
-    PhotoLists photos = known != listed.end() ? known->second : list_camera_photos(path->path);
-    std::reverse(photos.photos.begin(), photos.photos.end());
+    PhotoLists walked;
+    if (known == listed.end()) walked = list_camera_photos(path->path);
+    const PhotoLists& photos = known != listed.end() ? known->second : walked;
     result.raw_photos.insert(result.raw_photos.end(), photos.raw_photos.begin(), photos.raw_photos.end());
     const std::string letter(lens_letter(static_cast<CameraNumber>(lens)));
+    const std::size_t photo_count = photos.photos.size();
     for (std::size_t i = 0; i < lens_rows.size(); ++i) {
       PosRecord& row = lens_rows[i];
       row.filter = false;
-      if (i < photos.photos.size()) {
-        const std::string& photo = photos.photos[i];
+      if (i < photo_count) {
+        // The newest photo first: the listing is in name order.
+        const std::string& photo = photos.photos[photo_count - 1 - i];
         row.photogroup_name = letter;
         row.directory = std::string(parent_of(photo));
         row.file_name = std::string(file_name_of(photo));
