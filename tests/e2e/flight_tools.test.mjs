@@ -433,7 +433,8 @@ describe('flight tools', () => {
     await clearNotices();
     await press('[data-key="generateFlight"]');
     await until('the lens files under the serial number', () => existsSync(join(target, 'site_F01', 'SN0001', 'x.opt')), 20000);
-    assert.ok(existsSync(join(target, 'site_F01', 'site_F01.txt')), 'the POS list is copied as the flight name');
+    // The POS list is copied after the lens files: wait for it rather than race it.
+    await until('the POS list copied as the flight name', () => existsSync(join(target, 'site_F01', 'site_F01.txt')), 20000);
 
     // Read Flight on that folder: lens files from the serial number's folder, the POS list of the label.
     answer(join(target, 'site_F01'));
