@@ -26,6 +26,12 @@ constexpr std::string_view kUnlabelled = "Removable Disk";
 
 // What is learnt of a mount once, when it is first seen: the label does not change while mounted.
 struct KnownMount {
+  // What the kernel says of the mount: a mount id is reused once its mount is gone, so a cached
+  // entry holds only while these still match.
+  std::string mount_point;
+  std::string source;
+  unsigned major = 0;
+  unsigned minor = 0;
   bool admitted = false;
   std::string label;
   std::string display_name;
@@ -103,7 +109,7 @@ class LinuxVolumes final : public VolumeSource {
     std::map<std::uint64_t, KnownMount> still_mounted;
     for (const auto& entry : entries) {
       auto found = known_.find(entry.mount_id);
-      KnownMount known = found != known_.end() ? std::move(found->second) : learn(entry);
+      KnownMount known = found != known_.end() && same_mount(found->second, entry) ? std::move(found->second) : learn(entry);
       if (known.admitted) {
         Volume volume;
         volume.label = known.label;
@@ -139,7 +145,7 @@ class LinuxVolumes final : public VolumeSource {
       if (point != drive_id) continue;
       const std::lock_guard lock(mutex_);
       const auto known = known_.find(entry.mount_id);
-      if (known == known_.end() || !known->second.admitted) break;
+      if (known == known_.end() || !same_mount(known->second, entry) || !known->second.admitted) break;
       mount_point = entry.mount_point;
       device_name = known->second.device_name;
     }
@@ -159,8 +165,17 @@ class LinuxVolumes final : public VolumeSource {
   }
 
  private:
+  static bool same_mount(const KnownMount& known, const MountEntry& entry) {
+    return known.mount_point == entry.mount_point && known.source == entry.source && known.major == entry.major &&
+           known.minor == entry.minor;
+  }
+
   KnownMount learn(const MountEntry& entry) {
     KnownMount known;
+    known.mount_point = entry.mount_point;
+    known.source = entry.source;
+    known.major = entry.major;
+    known.minor = entry.minor;
     if (options_.mounts_under) {
       known.admitted = (entry.mount_point + "/").starts_with(under_) && entry.mount_point + "/" != under_;
       if (!known.admitted) return known;

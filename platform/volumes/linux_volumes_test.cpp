@@ -4,6 +4,8 @@
 
 #include <sys/mount.h>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "platform/volumes/volume_test_support.h"
@@ -69,6 +71,26 @@ TEST_F(TmpfsMounts, ChangesAreSignalledAndEjectUnmounts) {
   ASSERT_TRUE(source->eject(volumes[1].mount_point).ok()) << source->eject(volumes[1].mount_point).error();
   ASSERT_EQ(source->list().size(), 1u);
   EXPECT_EQ(source->list()[0].label, "GPS");
+}
+
+// A mount id is reused once its mount is gone: what was learnt of the old mount must not stick to
+// the new one (the real table shows this when another program unmounts and something mounts next).
+TEST(LinuxVolumesTable, AReusedMountIdIsLearntAnew) {
+  testing::ScratchFolder root{"norva-mountinfo"};
+  const fs::path table = root.path() / "mountinfo";
+  const fs::path under = root.path() / "under";
+  const auto write_table = [&](const std::string& line) {
+    std::ofstream(table, std::ios::trunc) << "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n" << line << "\n";
+  };
+  write_table("100 1 0:50 / " + (root.path() / "outside" / "A").string() + " rw - tmpfs tmpfs rw");
+  auto source = make_linux_volumes({.mounts_under = under, .mountinfo = table});
+  EXPECT_TRUE(source->list().empty());
+
+  write_table("100 1 0:51 / " + (under / "Back").string() + " rw - tmpfs tmpfs rw");
+  const auto volumes = source->list();
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(volumes[0].label, "Back");
+  EXPECT_EQ(volumes[0].mount_point, (under / "Back").string() + "/");
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ describe('flight screens', () => {
     // With the copy commands in the build, the real copy of this small flight races the payloads
     // above and may end before the pull; the notice then rightly stays away (the listeners' table
     // covers the notice on a pull mid-copy).
-    const copyRunning = await main.$eval('[data-bar="camera"]', (e) => e.dataset.barState === '2');
+    const copyRunning = await main.evaluate(() => document.querySelector('[data-bar="camera"]')?.dataset.barState === '2');
     pull();
     if (!copyCommands || copyRunning) {
       try {
