@@ -260,7 +260,11 @@ describe('flight screens', () => {
     await screenshot(main, 'interrupted');
     await main.click('[data-key="continueCopy"]');
     await main.waitForFunction(() => !document.querySelector('[data-key="interruptedCopies"]'));
-    await main.waitForSelector('[data-bar="camera"][data-bar-state="2"]');
+    await main.waitForSelector('[data-bar="camera"][data-bar-state="2"], [data-bar="camera"][data-bar-state="3"]');
+    if (copyCommands) {
+      // The real copy of the small fixture flight ends at once: its panel goes before the next test.
+      await until('the real copy ended', async () => (await main.$('[data-bar="camera"]')) === null, 30000);
+    }
   });
 
   test('"Copy Complete" on the finishing payload; the panel is gone 5 s later', async () => {
