@@ -3,28 +3,6 @@
 #include <charconv>
 
 namespace norva::dispatch {
-namespace {
-
-bool has_record_shape(const codec::Json& value) { return value.is_object() || value.is_array(); }
-
-// The value under `key`, or the failure of a byte body or a missing key.
-Result<const codec::Json*> find_value(const CallArgs& call, std::string_view key) {
-  if (call.object == nullptr) return payload_failure(call, key);
-  if (call.object->is_object()) {
-    const auto found = call.object->find(key);
-    if (found != call.object->end()) return &*found;
-  }
-  return codec::missing_argument(call.command, key);
-}
-
-Error record_type_failure(const CallArgs& call, std::string_view key, const codec::Json& value,
-                          std::string_view type_name) {
-  return codec::invalid_argument(call.command, key,
-                                 "invalid type: " + codec::describe_value(value) + ", expected struct " +
-                                     std::string(type_name));
-}
-
-}  // namespace
 
 Error payload_failure(const CallArgs& call, std::string_view key) {
   if (call.syntax_error != nullptr) return codec::invalid_argument(call.command, key, *call.syntax_error);
@@ -52,27 +30,6 @@ Result<runtime::Channel> ChannelArg::decode(const CallArgs& call) const {
     return make_error("invalid channel value `" + *text + "`, expected a string in the `__CHANNEL__:ID` format");
   }
   return runtime::Channel{*id, call.app->events};
-}
-
-Result<codec::Json> RecordArg::decode(const CallArgs& call) const {
-  auto value = find_value(call, key);
-  if (!value) return make_error(value.error());
-  if (!has_record_shape(**value)) return record_type_failure(call, key, **value, type_name);
-  return **value;
-}
-
-Result<codec::Json> RecordListArg::decode(const CallArgs& call) const {
-  auto value = find_value(call, key);
-  if (!value) return make_error(value.error());
-  const codec::Json& list = **value;
-  if (!list.is_array()) {
-    return codec::invalid_argument(call.command, key,
-                                   "invalid type: " + codec::describe_value(list) + ", expected a sequence");
-  }
-  for (const auto& element : list) {
-    if (!has_record_shape(element)) return record_type_failure(call, key, element, type_name);
-  }
-  return list;
 }
 
 }  // namespace norva::dispatch

@@ -70,22 +70,4 @@ struct ChannelArg {
 // The id of a "__CHANNEL__:<id>" text; none for any other text.
 std::optional<std::uint64_t> parse_channel_text(std::string_view text);
 
-// A record whose codec is not part of this build yet: the value is kept as it was sent once it has
-// the shape of a record (an object, or an array of its fields); anything else fails with
-// "invalid type: <found>, expected struct <type_name>".
-struct RecordArg {
-  using value_type = codec::Json;
-  std::string_view key;
-  std::string_view type_name;
-  Result<codec::Json> decode(const CallArgs& call) const;
-};
-
-// A list of such records: an array whose every element has the shape of the record.
-struct RecordListArg {
-  using value_type = codec::Json;
-  std::string_view key;
-  std::string_view type_name;
-  Result<codec::Json> decode(const CallArgs& call) const;
-};
-
 }  // namespace norva::dispatch

@@ -1,6 +1,4 @@
-// The command rows. A body plugs in by replacing its stub(...) line with
-//   table.add("name", kind, body, <the same argument kinds, record stand-ins replaced by arg<Record>>)
-// where body is a plain function of the decoded arguments returning its value, Result<T>, void, or
+// The command rows: table.add("name", kind, body, <argument kinds>), where body is a plain function of the decoded arguments returning its value, Result<T>, void, or
 // runtime::JsonText; a body that answers later takes a runtime::Responder after its arguments.
 
 #include "app/dispatch/command_rows.h"
@@ -85,32 +83,12 @@ using Texts = std::vector<std::string>;
 constexpr Kind S = Kind::sync;
 constexpr Kind A = Kind::async;
 
-// The body of a command that is not part of this build: the arguments were decoded; the answer
-// says so.
-struct Unavailable {
-  std::string name;
-  template <class... Values>
-  void operator()(Values&&... values) const {
-    auto& responder = std::get<sizeof...(Values) - 1>(std::forward_as_tuple(values...));
-    responder.fail(failure_json("command " + name + " is not available in this build"));
-  }
-};
-
-template <class... Args>
-void pending(CommandTable& table, const char* name, Kind kind, Args... args) {
-  table.add(name, kind, Unavailable{name}, args...);
-}
-
 }  // namespace
 
 std::vector<std::string> add_commands(CommandTable& table) {
   const AppHandleArg app;
   const ChannelArg channel;
   std::vector<std::string> missing;
-  auto stub = [&](const char* name, Kind kind, auto... args) {
-    missing.push_back(name);
-    pending(table, name, kind, args...);
-  };
 
   // Project, route, settings and log commands.
   namespace store = handler::json_store;
