@@ -1,5 +1,7 @@
 // Rules for a drawn survey area: size, self-intersection, and the corner edits of the drawing tool.
 
+import { polygon } from '@turf/helpers';
+import { kinks } from '@turf/kinks';
 import { localFrame, type LonLat } from './sphere';
 
 export const MAX_AREA_KM2 = 10;
@@ -25,47 +27,13 @@ export function areaKm2(corners: LonLat[]): number {
   return Math.abs(twice) / 2 / 1e6;
 }
 
-const cross = (o: XY, a: XY, b: XY) => (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
-
-function segmentsCross(p1: XY, p2: XY, q1: XY, q2: XY): boolean {
-  const d1 = cross(q1, q2, p1), d2 = cross(q1, q2, p2), d3 = cross(p1, p2, q1), d4 = cross(p1, p2, q2);
-  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
-}
-
-// True when two edges that share no corner cross. Many corners are checked on a grid of cells.
+// True when two edges that share no corner cross or touch (the geodesy library's test; a corner
+// repeated in place is one corner).
 export function selfIntersects(corners: LonLat[]): boolean {
-  const n = corners.length;
-  if (n < 4) return false;
-  const xy = local(corners);
-  const cell = Math.max(1, Math.sqrt(areaKm2(corners) * 1e6 / n) * 2);
-  const grid = new Map<string, number[]>();
-  for (let i = 0; i < n; i++) {
-    const a = xy[i], b = xy[(i + 1) % n];
-    const x0 = Math.floor(Math.min(a[0], b[0]) / cell), x1 = Math.floor(Math.max(a[0], b[0]) / cell);
-    const y0 = Math.floor(Math.min(a[1], b[1]) / cell), y1 = Math.floor(Math.max(a[1], b[1]) / cell);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) return bruteForce(xy); // one very long edge: check all pairs
-    for (let x = x0; x <= x1; x++) {
-      for (let y = y0; y <= y1; y++) {
-        const key = `${x},${y}`;
-        const list = grid.get(key) ?? [];
-        for (const j of list) if (edgesCross(xy, i, j)) return true;
-        list.push(i);
-        grid.set(key, list);
-      }
-    }
-  }
-  return false;
-}
-
-function edgesCross(xy: XY[], i: number, j: number): boolean {
-  const n = xy.length;
-  if (Math.abs(i - j) <= 1 || Math.abs(i - j) === n - 1) return false; // neighbours share a corner
-  return segmentsCross(xy[i], xy[(i + 1) % n], xy[j], xy[(j + 1) % n]);
-}
-
-function bruteForce(xy: XY[]): boolean {
-  for (let i = 0; i < xy.length; i++) for (let j = i + 2; j < xy.length; j++) if (edgesCross(xy, i, j)) return true;
-  return false;
+  const ring = corners.filter((p, i) => i === 0 || p[0] !== corners[i - 1][0] || p[1] !== corners[i - 1][1]);
+  while (ring.length > 1 && ring[0][0] === ring[ring.length - 1][0] && ring[0][1] === ring[ring.length - 1][1]) ring.pop();
+  if (ring.length < 4) return false;
+  return kinks(polygon([[...ring, ring[0]]])).features.length > 0;
 }
 
 export type AreaProblem = 'tooFewCorners' | 'tooManyCorners' | 'tooLarge' | 'selfIntersect';

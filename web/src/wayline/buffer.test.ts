@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { bufferArea } from './buffer';
+import { bufferArea, shrinkArea } from './buffer';
+import { RouteRefusal } from './limits';
 import { destination, distance, type LonLat } from './sphere';
 
 const c: LonLat = [110, 30];
@@ -23,5 +24,18 @@ describe('expanded areas', () => {
   it('a concave area grows around its hull', () => {
     const notch: LonLat[] = [...square.slice(0, 2), c, ...square.slice(2)];
     expect(Math.min(...bufferArea(notch, 20).map((p) => distance(c, p)))).toBeGreaterThan(119);
+  });
+});
+
+describe('expanded and shrunk degenerate areas', () => {
+  const line: LonLat[] = [c, destination(c, 100, 90), destination(c, 200, 90)];
+  it('corners on one line grow into the band around it', () => {
+    const out = bufferArea(line, 20);
+    expect(Math.max(...out.map((p) => distance(c, p)))).toBeCloseTo(220, 0);
+    expect(Math.min(...out.map((p) => distance(destination(c, 100, 90), p)))).toBeCloseTo(20, 0);
+  });
+
+  it('corners on one line have no inside to shrink into', () => {
+    expect(() => shrinkArea(line, 5)).toThrow(RouteRefusal);
   });
 });

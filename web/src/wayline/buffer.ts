@@ -1,17 +1,23 @@
-// Outward expansion of an area by a distance in metres, with round corners (16 steps a half turn),
-// worked out in a frame of metres about the area's first corner. Exact for convex areas; a concave
-// area gains its convex hull's outline, which keeps every line inside the expanded area.
+// Outward expansion and inward offset of an area by a distance in metres, both of the area's convex
+// hull: a concave area is flown over as its hull, which keeps every line inside the expanded area.
+// The geodesy library buffers on its own sphere; the distance goes in as radians of ours.
 
+import { buffer } from '@turf/buffer';
+import { lineString, polygon } from '@turf/helpers';
 import { RouteRefusal } from './limits';
-import { localFrame, type LonLat } from './sphere';
+import { ROUTE_EARTH_RADIUS, type LonLat } from './sphere';
 
-type XY = [number, number];
+// Round corners: 8 steps a quarter turn.
+const STEPS = 8;
 
-function hull(points: XY[]): XY[] {
-  const sorted = [...points].sort((a, b) => a[0] - b[0] || a[1] - b[1]);
-  const cross = (o: XY, a: XY, b: XY) => (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
-  const build = (list: XY[]) => {
-    const out: XY[] = [];
+const cross = (o: LonLat, a: LonLat, b: LonLat) => (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+
+// Convex hull (monotone chain), counter-clockwise; fewer than three corners when all are in a line.
+// Kept here: the library's hull comes with a concave-hull package the bundle does not otherwise need.
+function hull(corners: LonLat[]): LonLat[] {
+  const sorted = [...corners].sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+  const half = (list: LonLat[]) => {
+    const out: LonLat[] = [];
     for (const p of list) {
       while (out.length >= 2 && cross(out[out.length - 2], out[out.length - 1], p) <= 0) out.pop();
       out.push(p);
@@ -19,56 +25,31 @@ function hull(points: XY[]): XY[] {
     out.pop();
     return out;
   };
-  return build(sorted).concat(build([...sorted].reverse()));
+  return half(sorted).concat(half(sorted.reverse()));
+}
+
+// The outer ring of the hull buffered by `metres` (negative: inward), without its closing corner;
+// null when nothing is left. Corners all on one line have no hull: the line is buffered.
+function bufferedHull(area: LonLat[], metres: number): LonLat[] | null {
+  const corners = hull(area);
+  const shape = corners.length >= 3 ? polygon([[...corners, corners[0]]]) : lineString(area);
+  const out = buffer(shape, metres / ROUTE_EARTH_RADIUS, { units: 'radians', steps: STEPS });
+  const geometry = out?.geometry;
+  if (!geometry || geometry.type !== 'Polygon' || geometry.coordinates.length === 0) return null;
+  const ring = geometry.coordinates[0];
+  return ring.length < 4 ? null : ring.slice(0, -1).map(([lon, lat]) => [lon, lat] as LonLat);
 }
 
 export function bufferArea(area: LonLat[], margin: number): LonLat[] {
   if (!(margin > 0) || area.length < 3) return area;
-  const frame = localFrame(area[0]);
-  const corners = hull(area.map((p) => frame.toLocal(p)));
-  const out: XY[] = [];
-  const n = corners.length;
-  for (let i = 0; i < n; i++) {
-    const prev = corners[(i + n - 1) % n], here = corners[i], next = corners[(i + 1) % n];
-    // outward normals of the edges before and after this corner (counter-clockwise ring)
-    const a1 = Math.atan2(here[1] - prev[1], here[0] - prev[0]) - Math.PI / 2;
-    let a2 = Math.atan2(next[1] - here[1], next[0] - here[0]) - Math.PI / 2;
-    while (a2 < a1) a2 += 2 * Math.PI;
-    const steps = Math.max(1, Math.ceil(((a2 - a1) / Math.PI) * 16));
-    for (let s = 0; s <= steps; s++) {
-      const a = a1 + ((a2 - a1) * s) / steps;
-      out.push([here[0] + margin * Math.cos(a), here[1] + margin * Math.sin(a)]);
-    }
-  }
-  return out.map((p) => frame.toLonLat(p));
+  return bufferedHull(area, margin) ?? area;
 }
 
-// Inward offset of an area by a distance in metres (of its convex hull, sharp corners). An area too
-// narrow for the distance has no inside left: that is refused.
+// The hull offset inward (sharp corners). An area too narrow for the distance has no inside left:
+// that is refused.
 export function shrinkArea(area: LonLat[], distance: number): LonLat[] {
   if (!(distance > 0) || area.length < 3) return area;
-  const frame = localFrame(area[0]);
-  const ring = hull(area.map((p) => frame.toLocal(p)));
-  const n = ring.length;
-  // each edge moved toward the inside (the left of a counter-clockwise ring)
-  const edges = ring.map((a, i) => {
-    const b = ring[(i + 1) % n];
-    const len = Math.hypot(b[0] - a[0], b[1] - a[1]);
-    const nx = -(b[1] - a[1]) / len, ny = (b[0] - a[0]) / len;
-    return { a: [a[0] + nx * distance, a[1] + ny * distance] as XY, d: [b[0] - a[0], b[1] - a[1]] as XY };
-  });
-  const out: XY[] = [];
-  for (let i = 0; i < n; i++) {
-    const p = edges[(i + n - 1) % n], q = edges[i];
-    const det = p.d[0] * q.d[1] - p.d[1] * q.d[0];
-    const t = ((q.a[0] - p.a[0]) * q.d[1] - (q.a[1] - p.a[1]) * q.d[0]) / det;
-    out.push([p.a[0] + t * p.d[0], p.a[1] + t * p.d[1]]);
-  }
-  for (let i = 0; i < n; i++) {
-    const a = out[i], b = out[(i + 1) % n];
-    if ((b[0] - a[0]) * edges[i].d[0] + (b[1] - a[1]) * edges[i].d[1] <= 0) {
-      throw new RouteRefusal(`The area is too narrow for a distance of ${distance} m inside it`);
-    }
-  }
-  return out.map((p) => frame.toLonLat(p));
+  const inside = bufferedHull(area, -distance);
+  if (!inside) throw new RouteRefusal(`The area is too narrow for a distance of ${distance} m inside it`);
+  return inside;
 }

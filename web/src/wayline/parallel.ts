@@ -1,5 +1,6 @@
 // Parallel survey lines over an area, worked out in a frame of metres about the area's box centre so
-// the line interval is the same in every direction.
+// the line interval is the same in every direction (the geodesy library's rotation turns points
+// along rhumb lines about a pivot, which is not this frame).
 
 import { checkSpacing, checkWaypointCount } from './limits';
 import { localFrame, type LonLat } from './sphere';

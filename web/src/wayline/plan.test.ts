@@ -1,4 +1,7 @@
+import { booleanPointInPolygon } from '@turf/boolean-point-in-polygon';
+import { polygon } from '@turf/helpers';
 import { describe, expect, it } from 'vitest';
+import { bufferArea } from './buffer';
 import { RouteRefusal } from './limits';
 import { generatePlan } from './plan';
 import { MissionType } from './routeFile';
@@ -59,6 +62,21 @@ describe('generation', () => {
         expect(p[1]).toBeGreaterThanOrEqual(Math.min(...lats) - 1e-9);
         expect(p[1]).toBeLessThanOrEqual(Math.max(...lats) + 1e-9);
       }
+    }
+  });
+
+  it('a seeded table of random polygons with a margin keeps every waypoint in the expanded area', { timeout: 120000 }, async () => {
+    const next = random(11);
+    for (let n = 0; n < 300; n++) {
+      const corners = 3 + Math.floor(next() * 8);
+      const poly: LonLat[] = Array.from({ length: corners }, () => destination(c, 50 + next() * 400, next() * 360));
+      const margin = next() * 200;
+      const kind = [MissionType.Mapping, MissionType.Surface][n % 2];
+      const plan = await generatePlan(kind, poly, { ...config, margin, angle: next() * 360 }, camera, ground);
+      // half a metre more than the margin absorbs the rounding of the line ends on the outline
+      const grown = bufferArea(poly, margin + 0.5);
+      const judge = polygon([[...grown, grown[0]]]);
+      for (const p of plan.flightLine) expect(booleanPointInPolygon([p[0], p[1]], judge)).toBe(true);
     }
   });
 });

@@ -1,4 +1,10 @@
-// Great-circle steps on the sphere the route planner measures with.
+// Great-circle steps on the sphere the route planner measures with. The geodesy library works on a
+// sphere of its own radius; handing it distances in radians (metres / ROUTE_EARTH_RADIUS) keeps every
+// result on ours.
+
+import { bearing as turfBearing } from '@turf/bearing';
+import { destination as turfDestination } from '@turf/destination';
+import { distance as turfDistance } from '@turf/distance';
 
 export const ROUTE_EARTH_RADIUS = 6371393;
 
@@ -7,16 +13,12 @@ export type LonLatAlt = [number, number, number];
 
 const rad = (deg: number) => (deg * Math.PI) / 180;
 const deg = (r: number) => (r * 180) / Math.PI;
+const RADIANS = { units: 'radians' } as const;
 
 // The point `distance` metres from `from` along the initial bearing `bearingDeg` (clockwise from north).
 export function destination(from: LonLat, distance: number, bearingDeg: number): LonLat {
-  const φ1 = rad(from[1]);
-  const λ1 = rad(from[0]);
-  const δ = distance / ROUTE_EARTH_RADIUS;
-  const θ = rad(bearingDeg);
-  const φ2 = Math.asin(Math.sin(φ1) * Math.cos(δ) + Math.cos(φ1) * Math.sin(δ) * Math.cos(θ));
-  const λ2 = λ1 + Math.atan2(Math.sin(θ) * Math.sin(δ) * Math.cos(φ1), Math.cos(δ) - Math.sin(φ1) * Math.sin(φ2));
-  return [deg(λ2), deg(φ2)];
+  const [lon, lat] = turfDestination([from[0], from[1]], distance / ROUTE_EARTH_RADIUS, bearingDeg, RADIANS).geometry.coordinates;
+  return [lon, lat];
 }
 
 // The points `step`, 2·`step`, … metres from `from` along the initial bearing, while below `until`
@@ -37,21 +39,9 @@ export function stepsFrom(from: LonLat, bearingDeg: number, step: number, until:
 }
 
 // Initial bearing from `a` to `b`, degrees in (-180, 180].
-export function bearing(a: LonLat, b: LonLat): number {
-  const φ1 = rad(a[1]);
-  const φ2 = rad(b[1]);
-  const Δλ = rad(b[0] - a[0]);
-  const y = Math.sin(Δλ) * Math.cos(φ2);
-  const x = Math.cos(φ1) * Math.sin(φ2) - Math.sin(φ1) * Math.cos(φ2) * Math.cos(Δλ);
-  return deg(Math.atan2(y, x));
-}
+export const bearing = (a: LonLat, b: LonLat): number => turfBearing(a, b);
 
-export function distance(a: LonLat, b: LonLat): number {
-  const φ1 = rad(a[1]);
-  const φ2 = rad(b[1]);
-  const h = Math.sin((φ2 - φ1) / 2) ** 2 + Math.cos(φ1) * Math.cos(φ2) * Math.sin(rad(b[0] - a[0]) / 2) ** 2;
-  return 2 * ROUTE_EARTH_RADIUS * Math.asin(Math.min(1, Math.sqrt(h)));
-}
+export const distance = (a: LonLat, b: LonLat): number => turfDistance(a, b, RADIANS) * ROUTE_EARTH_RADIUS;
 
 // Length of a path of points, metres.
 export function pathLength(points: readonly (LonLat | LonLatAlt)[]): number {

@@ -11,6 +11,8 @@ export const SURFACE_TOLERANCE = 5;
 // Samples are dropped on even ground, so far more may be taken than waypoints kept.
 export const MAX_SURFACE_SAMPLES = 5_000_000;
 
+// The line's piece ends. The geodesy library's line chunking lands on the same points (tested) but
+// re-slices every piece from the line's end, twenty times slower than stepping along the bearing.
 function stepsAlong(a: LonLat, b: LonLat, step: number): LonLat[] {
   const length = distance(a, b);
   const heading = bearing(a, b);
