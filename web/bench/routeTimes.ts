@@ -13,7 +13,9 @@ const ground = async (points: LonLat[]) => points.map(([lon, lat]) => 100 + 80 *
 const camera = { cameraModel: 'NORVAT587PRO', focalLength: 40, sensorWidth: 35.9, sensorHeight: 24, pixelWidth: 8192, pixelHeight: 5460 };
 const points = Array.from({ length: 10000 }, (_, i) => [110 + (i % 100) * 1e-4, 30 + Math.floor(i / 100) * 1e-4, 150] as [number, number, number]);
 
+// One untimed run first on both sides (here it compiles the code), then the median of `runs`.
 async function median(runs: number, step: () => Promise<unknown> | unknown): Promise<number> {
+  await step();
   const times: number[] = [];
   for (let i = 0; i < runs; i++) {
     const start = performance.now();
@@ -23,7 +25,7 @@ async function median(runs: number, step: () => Promise<unknown> | unknown): Pro
   return times.sort((a, b) => a - b)[Math.floor(runs / 2)];
 }
 
-const surface = await median(3, () => surfaceLines(parallelLines(square, 5, 0), 5, 100, ground));
+const surface = await median(5, () => surfaceLines(parallelLines(square, 5, 0), 5, 100, ground));
 const writer = await median(7, async () => {
   const undulation = await loadUndulation(); // the model is loaded once per export
   return routeFiles('bench', { author: 'a', iconHref: 'h', createTime: 0, missionType: MissionType.Mapping, camera, height: 150,

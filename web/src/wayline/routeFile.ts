@@ -46,7 +46,7 @@ export type Undulation = (lon: number, lat: number) => number;
 const fixed = (v: number, d: number) => Number(v.toFixed(d));
 const coordinate = (p: LonLatAlt) => `${p[0]},${p[1]},${p[2]}`;
 
-function waypoint(doc: RouteDocument, i: number, undulation: Undulation): XmlObject {
+function waypoint(doc: RouteDocument, i: number, coordinates: string, undulation: Undulation): XmlObject {
   const p = doc.points[i];
   const detail = doc.details?.[i] ?? {};
   const vertical = doc.missionType === MissionType.Vertical;
@@ -56,7 +56,7 @@ function waypoint(doc: RouteDocument, i: number, undulation: Undulation): XmlObj
     description: 'Waypoint',
     styleUrl: '#waypointStyle',
     visibility: 1,
-    Point: { altitudeMode: 'relativeToGround', coordinates: coordinate(p) },
+    Point: { altitudeMode: 'relativeToGround', coordinates },
     index: i,
     caliFlightEnable: 0,
     useGlobalHeight: 0,
@@ -149,8 +149,10 @@ export function routeKml(doc: RouteDocument, undulation: Undulation): string {
   // compiled once and filled in per waypoint.
   const writers = new Map<boolean, (obj: XmlObject, parts: string[]) => void>();
   const placemarks: string[] = [];
+  // each point's text serves its waypoint and the route line
+  const coordinates = doc.points.map(coordinate);
   for (let i = 0; i < doc.points.length; i++) {
-    const mark = waypoint(doc, i, undulation);
+    const mark = waypoint(doc, i, coordinates[i], undulation);
     const shape = mark.actionGroup !== undefined;
     let write = writers.get(shape);
     if (!write) writers.set(shape, (write = compileObject('Placemark', mark, PLACEMARK_DEPTH)));
@@ -217,7 +219,7 @@ export function routeKml(doc: RouteDocument, undulation: Undulation): string {
       description: 'Wayline',
       visibility: 1,
       styleUrl: '#waylineGreenPoly',
-      LineString: { tessellate: 1, altitudeMode: 'relativeToGround', coordinates: doc.points.map(coordinate).join(' ') },
+      LineString: { tessellate: 1, altitudeMode: 'relativeToGround', coordinates: coordinates.join(' ') },
     }],
   };
   return writeXml('kml', {

@@ -22,18 +22,21 @@ export function destination(from: LonLat, distance: number, bearingDeg: number):
 }
 
 // The points `step`, 2·`step`, … metres from `from` along the initial bearing, while below `until`
-// metres: destination() with the trigonometry of the start and of the step worked out once.
-export function stepsFrom(from: LonLat, bearingDeg: number, step: number, until: number): LonLat[] {
+// metres, appended to `out`: destination() with the trigonometry of the start and of the step
+// worked out once.
+export function stepsFrom(from: LonLat, bearingDeg: number, step: number, until: number, out: LonLat[] = []): LonLat[] {
   const φ1 = rad(from[1]), λ1 = rad(from[0]), θ = rad(bearingDeg);
   const sinφ1 = Math.sin(φ1), cosφ1 = Math.cos(φ1), sinθ = Math.sin(θ), cosθ = Math.cos(θ);
   const sinStep = Math.sin(step / ROUTE_EARTH_RADIUS), cosStep = Math.cos(step / ROUTE_EARTH_RADIUS);
-  const out: LonLat[] = [];
+  const toDeg = 180 / Math.PI;
   let sinδ = 0, cosδ = 1;
   for (let d = step; d < until; d += step) {
     // the angle of d from the angle of d - step
-    [sinδ, cosδ] = [sinδ * cosStep + cosδ * sinStep, cosδ * cosStep - sinδ * sinStep];
+    const sinNext = sinδ * cosStep + cosδ * sinStep;
+    cosδ = cosδ * cosStep - sinδ * sinStep;
+    sinδ = sinNext;
     const sinφ2 = sinφ1 * cosδ + cosφ1 * sinδ * cosθ;
-    out.push([deg(λ1 + Math.atan2(sinθ * sinδ * cosφ1, cosδ - sinφ1 * sinφ2)), deg(Math.asin(sinφ2))]);
+    out.push([(λ1 + Math.atan2(sinθ * sinδ * cosφ1, cosδ - sinφ1 * sinφ2)) * toDeg, Math.asin(sinφ2) * toDeg]);
   }
   return out;
 }

@@ -17,7 +17,7 @@ function stepsAlong(a: LonLat, b: LonLat, step: number): LonLat[] {
   const length = distance(a, b);
   const heading = bearing(a, b);
   // a piece end within a millimetre of the line end is the line end
-  const points: LonLat[] = [a, ...stepsFrom(a, heading, step, length - 1e-3)];
+  const points = stepsFrom(a, heading, step, length - 1e-3, [a]);
   if (length > 0) points.push(b);
   return points;
 }

@@ -100,9 +100,11 @@ interface Leaf {
   empty: string;
 }
 
+const textOf = (v: unknown) => (typeof v === 'number' ? String(v) : escapeText(String(v)));
+
 // A writer for many objects of one shape (same members, same nesting, no lists or attributes): the
 // shape of `sample` is written once into tags, and each object only fills in its values. The
-// result is what writeObject gives for such an object.
+// result, one text per object, is what writeObject gives for such an object.
 export function compileObject(name: string, sample: XmlObject, depth: number): (obj: XmlObject, parts: string[]) => void {
   const steps: (string | Leaf)[] = [];
   const literal = (text: string) => {
@@ -126,17 +128,42 @@ export function compileObject(name: string, sample: XmlObject, depth: number): (
     literal(`${indentOf(level)}</${tag}>\n`);
   };
   walk(name, sample, depth, []);
-  return (obj, parts) => {
-    for (const step of steps) {
-      if (typeof step === 'string') {
-        parts.push(step);
-        continue;
-      }
-      let v: unknown = obj;
-      for (const k of step.path) v = (v as XmlObject)[k];
-      const t = typeof v === 'number' ? String(v) : escapeText(String(v));
-      if (t === '') parts.push(step.empty);
-      else parts.push(step.open, t, step.close);
+  const leaves = steps.filter((s): s is Leaf => typeof s !== 'string');
+  // The text between two values (the close of one, the tags between, the open of the next), for
+  // objects whose values are all non-empty; an empty value takes the tag-by-tag way.
+  const between: string[] = [''];
+  for (const step of steps) {
+    if (typeof step === 'string') between[between.length - 1] += step;
+    else {
+      between[between.length - 1] += step.open;
+      between.push(step.close);
     }
+  }
+  const texts: string[] = new Array(leaves.length);
+  return (obj, parts) => {
+    let anyEmpty = false;
+    for (let i = 0; i < leaves.length; i++) {
+      const path = leaves[i].path;
+      let v: unknown = obj[path[0]];
+      for (let k = 1; k < path.length; k++) v = (v as XmlObject)[path[k]];
+      const t = textOf(v);
+      if (t === '') anyEmpty = true;
+      texts[i] = t;
+    }
+    let out = between[0];
+    if (!anyEmpty) {
+      for (let i = 0; i < leaves.length; i++) out += texts[i] + between[i + 1];
+    } else {
+      out = '';
+      let i = 0;
+      for (const step of steps) {
+        if (typeof step === 'string') out += step;
+        else {
+          const t = texts[i++];
+          out += t === '' ? step.empty : step.open + t + step.close;
+        }
+      }
+    }
+    parts.push(out);
   };
 }
