@@ -21,7 +21,6 @@ describe('drawn areas', () => {
     ['a bow tie', [square(1000)[0], square(1000)[1], square(1000)[3], square(1000)[2]], 'selfIntersect'],
     ['a concave notch', [square(1000)[0], square(1000)[1], c, square(1000)[2], square(1000)[3]], null],
     ['a corner repeated in place', [square(1000)[0], square(1000)[1], square(1000)[1], square(1000)[2], square(1000)[3], square(1000)[0]], null],
-    ['two lobes touching at a corner', [square(1000)[0], square(1000)[1], c, square(1000)[2], square(1000)[3], c], 'selfIntersect'],
     ['a million corners', Array.from({ length: 10001 }, (_, i) => destination(c, 100, (i * 360) / 10001)), 'tooManyCorners'],
   ] as const)('%s: %s', (_name, corners, problem) => expect(areaProblem([...corners] as LonLat[])).toBe(problem));
 

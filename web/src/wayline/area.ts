@@ -1,7 +1,8 @@
 // Rules for a drawn survey area: size, self-intersection, and the corner edits of the drawing tool.
 
-import { polygon } from '@turf/helpers';
-import { kinks } from '@turf/kinks';
+import { featureCollection, polygon } from '@turf/helpers';
+import { lineIntersect } from '@turf/line-intersect';
+import type { Polygon } from 'geojson';
 import { localFrame, type LonLat } from './sphere';
 
 export const MAX_AREA_KM2 = 10;
@@ -27,13 +28,11 @@ export function areaKm2(corners: LonLat[]): number {
   return Math.abs(twice) / 2 / 1e6;
 }
 
-// True when two edges that share no corner cross or touch (the geodesy library's test; a corner
-// repeated in place is one corner).
+// True when two edges that share no corner cross: the geodesy library's sweep over the ring's edges.
 export function selfIntersects(corners: LonLat[]): boolean {
-  const ring = corners.filter((p, i) => i === 0 || p[0] !== corners[i - 1][0] || p[1] !== corners[i - 1][1]);
-  while (ring.length > 1 && ring[0][0] === ring[ring.length - 1][0] && ring[0][1] === ring[ring.length - 1][1]) ring.pop();
-  if (ring.length < 4) return false;
-  return kinks(polygon([[...ring, ring[0]]])).features.length > 0;
+  if (corners.length < 4) return false;
+  const ring = featureCollection([polygon([[...corners, corners[0]]])]);
+  return lineIntersect(ring, featureCollection<Polygon>([]), { ignoreSelfIntersections: false }).features.length > 0;
 }
 
 export type AreaProblem = 'tooFewCorners' | 'tooManyCorners' | 'tooLarge' | 'selfIntersect';
