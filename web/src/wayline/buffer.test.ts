@@ -17,7 +17,7 @@ describe('expanded areas', () => {
     expect(near).toBeGreaterThan(100 + margin - 0.5);
   });
 
-  it.each([0, -5, Number.NaN])('a margin of %s keeps the area', (margin) => {
+  it.each([0, -5, Number.NaN, Infinity])('a margin of %s keeps the area', (margin) => {
     expect(bufferArea(square, margin)).toBe(square);
   });
 

@@ -41,7 +41,7 @@ function bufferedHull(area: LonLat[], metres: number): LonLat[] | null {
 }
 
 export function bufferArea(area: LonLat[], margin: number): LonLat[] {
-  if (!(margin > 0) || area.length < 3) return area;
+  if (!(margin > 0 && Number.isFinite(margin)) || area.length < 3) return area;
   return bufferedHull(area, margin) ?? area;
 }
 
@@ -49,6 +49,7 @@ export function bufferArea(area: LonLat[], margin: number): LonLat[] {
 // that is refused.
 export function shrinkArea(area: LonLat[], distance: number): LonLat[] {
   if (!(distance > 0) || area.length < 3) return area;
+  if (!Number.isFinite(distance)) throw new RouteRefusal(`The area is too narrow for a distance of ${distance} m inside it`);
   const inside = bufferedHull(area, -distance);
   if (!inside) throw new RouteRefusal(`The area is too narrow for a distance of ${distance} m inside it`);
   return inside;

@@ -40,6 +40,7 @@ describe('facade routes', () => {
 
   it('refuses a distance larger than the inside of the area', () => {
     expect(() => shrinkArea(square(50), 60)).toThrow(RouteRefusal);
+    expect(() => shrinkArea(square(50), Infinity)).toThrow(RouteRefusal);
     expect(shrinkArea(square(50), 20).map((p) => distance(c, p))).toEqual(Array(4).fill(expect.closeTo(30 * Math.SQRT2, 3)));
   });
 });
