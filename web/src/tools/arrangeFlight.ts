@@ -51,15 +51,6 @@ export function checkArrangement(input: {
 
 export const validFlightName = (name: string): boolean => name.includes('_F');
 
-// A name clashing with a folder of the target becomes name(n): n names contain it, one more when
-// name(n) itself exists.
-export function clashFreeName(name: string, existing: readonly string[]): string {
-  if (!existing.includes(name)) return name;
-  let n = existing.filter((e) => e.includes(name)).length;
-  if (existing.includes(`${name}(${n})`)) n += 1;
-  return `${name}(${n})`;
-}
-
 const num = (v: unknown): number => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
 // Rows paired with photos by position, as the photos of the new flight.

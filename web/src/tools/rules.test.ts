@@ -215,7 +215,8 @@ describe('photo facts', () => {
 });
 
 describe('flight arrangement', async () => {
-  const { clashFreeName, checkArrangement, groupPhotos, pairedRows, rowsOfGroups, validFlightName } = await import('./arrangeFlight');
+  const { checkArrangement, groupPhotos, pairedRows, rowsOfGroups, validFlightName } = await import('./arrangeFlight');
+  const { freeFlightName } = await import('../flight/clash');
   it.each([
     ['A', [], 'A'],
     ['A', ['A'], 'A(1)'],
@@ -224,7 +225,7 @@ describe('flight arrangement', async () => {
     ['A', ['A', 'A(1)', 'A(2)'], 'A(3)'],
     ['A', ['A', 'A(2)'], 'A(3)'],
     ['A', ['B'], 'A'],
-  ])('%s among %j is %s', (name, existing, free) => expect(clashFreeName(name, existing)).toBe(free));
+  ])('%s among %j is %s', (name, existing, free) => expect(freeFlightName(name, existing)).toBe(free));
 
   it('flight names need "_F"', () => {
     expect(validFlightName('site_F01')).toBe(true);
