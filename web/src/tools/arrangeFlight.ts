@@ -78,6 +78,11 @@ export function pairedRows(photos: readonly (readonly Photo[])[], rows: readonly
   return out;
 }
 
+// Rows paired with photos whose tags are written in place: each one to be written, none moved.
+export function rowsToRewrite(photos: readonly (readonly Photo[])[], rows: readonly (readonly ArrangedRow[])[]): Record<string, unknown>[] {
+  return pairedRows(photos, rows, '').map(({ directory: _moved, ...row }) => ({ ...row, copy: true }));
+}
+
 export function arrangedFlight(input: {
   folder: string;
   name: string;
@@ -90,10 +95,12 @@ export function arrangedFlight(input: {
   return {
     id: `1-${input.name}-${input.now}`,
     label: input.name,
+    size: 0,
     path: input.folder,
     tabModuleType: TabKind.Local,
     createTime: input.now,
     dateTime: '00:00',
+    photoNumber: input.photos.length,
     copyState: CopyState.Running,
     model: input.model,
     sn: input.sn,

@@ -215,7 +215,7 @@ describe('photo facts', () => {
 });
 
 describe('flight arrangement', async () => {
-  const { checkArrangement, groupPhotos, pairedRows, rowsOfGroups, validFlightName } = await import('./arrangeFlight');
+  const { checkArrangement, groupPhotos, pairedRows, rowsOfGroups, rowsToRewrite, validFlightName } = await import('./arrangeFlight');
   const { freeFlightName } = await import('../flight/clash');
   it.each([
     ['A', [], 'A'],
@@ -245,6 +245,18 @@ describe('flight arrangement', async () => {
     expect(paired).toHaveLength(2);
     expect(paired[1]).toMatchObject({ id: '2', file_name: 'b.JPG', path: '/p/q/b.JPG', roll: 8, p_roll_cc: -8, directory: '/t/site_F1/Q', copy: false });
     expect(rowsOfGroups(1, [rows, rows]).map((g) => g.length)).toEqual([3, 3, 0, 0, 0]);
+    // Rewritten in place: every paired row is to be written, none has a folder to move to.
+    const rewrite = rowsToRewrite(photos, groups);
+    expect(rewrite.map((r) => [r.path, r.copy, 'directory' in r])).toEqual([['/p/q/a.JPG', true, false], ['/p/q/b.JPG', true, false]]);
+  });
+
+  it('the new flight carries every field the back end requires of a flight record', async () => {
+    const { arrangedFlight } = await import('./arrangeFlight');
+    const flight = arrangedFlight({ folder: '/t/site_F1', name: 'site_F1', model: 'M', sn: 'S', drone: 'D', photos: [{}, {}], now: 5 });
+    for (const key of ['id', 'label', 'size', 'path', 'tabModuleType', 'cameraMode', 'createTime', 'dateTime', 'photoNumber', 'copyState']) {
+      expect(flight[key], key).not.toBeUndefined();
+    }
+    expect(flight).toMatchObject({ id: '1-site_F1-5', size: 0, photoNumber: 2, filterPhotos: [{}, {}] });
   });
 });
 
