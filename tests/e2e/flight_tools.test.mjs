@@ -125,7 +125,10 @@ describe('flight tools', () => {
     const configs = join(work, 'camera_configs.json');
     writeFileSync(configs, cameraConfigs('NORVA T587 PRO', 0, 1));
     norva = await start(norvaPath, ['--data-dir', data, '--camera-configs', configs, '--web-root', webDist], {
-      env: { ...trap.env(), NORVA_SERVICE_BASE: service.base, NORVA_TEST_DIALOG_ANSWERS: answersFile },
+      env: {
+        ...trap.env(), NORVA_SERVICE_BASE: service.base, NORVA_TEST_DIALOG_ANSWERS: answersFile,
+        NORVA_CONTACT: 'Tel 400-000-0000\nmail@norva.example', NORVA_CONTACT_CODES: `${service.base}/codes/wechat.png`,
+      },
     });
     // Skipping the login (a start always asks again).
     const login = await norva.page('loginScreen');
@@ -386,6 +389,16 @@ describe('flight tools', () => {
     const sent = (await service.requests()).filter((r) => r.path === '/api/contact/feedback');
     assert.equal(sent.length, 1);
     assert.deepEqual(JSON.parse(sent[0].body), { contactType: 1, contact: '13812345678', feedback: 'the survey calculator is handy' });
+  });
+
+  test('contact: the contact data of the deployment; its codes only in Chinese', async () => {
+    await emit('contactUs');
+    await main.waitForSelector('[data-dialog="contactUs"] [data-key="contactLine"]', { visible: true });
+    const lines = await main.$$eval('[data-dialog="contactUs"] [data-key="contactLine"]', (els) => els.map((e) => e.textContent.trim()));
+    assert.deepEqual(lines, ['Tel 400-000-0000', 'mail@norva.example']);
+    assert.equal((await main.$$('[data-dialog="contactUs"] [data-key="contactCode"]')).length, 0);
+    await screenshot(main, 'contact');
+    await closeDialogs();
   });
 
   test('survey calculator: the defaults and a changed resolution', async () => {

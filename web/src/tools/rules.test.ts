@@ -147,6 +147,18 @@ describe('feedback', () => {
   });
 });
 
+describe('contact dialog content', async () => {
+  const { contactContent } = await import('./contact');
+  const codes = 'https://x.example/wechat.png  https://x.example/video.png\nhttps://x.example/douyin.png';
+  it.each([
+    ['CN: lines and codes', 'CN', 'Tel 400-000\r\n\n  mail@x.example ', codes,
+      { lines: ['Tel 400-000', 'mail@x.example'], codes: ['https://x.example/wechat.png', 'https://x.example/video.png', 'https://x.example/douyin.png'] }],
+    ['EN: no codes', 'EN', 'Tel 400-000', codes, { lines: ['Tel 400-000'], codes: [] }],
+    ['nothing set', 'CN', undefined, undefined, { lines: [], codes: [] }],
+    ['blank settings', 'CN', ' \n ', '  ', { lines: [], codes: [] }],
+  ])('%s', (_name, language, text, images, expected) => expect(contactContent(language, text, images)).toEqual(expected));
+});
+
 describe('POS header binding', () => {
   it.each([
     ['AbsAlt', 'abs_alt'], ['abs alt', 'abs_alt'], ['Abs-Alt', 'abs_alt'], ['ABS_ALT', 'abs_alt'], ['\uFEFF"Lat"', 'lat'],
@@ -178,6 +190,16 @@ describe('mark rows', () => {
   it('sorted by Id as numbers, per lens, other lens numbers left out', () => {
     expect(byId(rows).map((r) => r.Id)).toEqual(['2', '3', '9', '10', '65532', '']);
     expect(rowsPerLens(rows as never).map((l) => l.map((r) => r.Id))).toEqual([['9', '10', '65532'], ['2', ''], [], [], []]);
+  });
+  it.each([
+    ['equal ids keep their order', ['2a', '1', '2b', ''], ['1', '2a', '2b', '']],
+    ['sorted rows stay as they are', ['1', '2', '2', '10', 'x'], ['1', '2', '2', '10', 'x']],
+    ['one row out of place', ['1', '3', '2', '4'], ['1', '2', '3', '4']],
+  ])('%s', (_name, ids, expected) => {
+    const input = ids.map((id) => ({ Id: id.replace(/[ab]$/, ''), tag: id }));
+    const out = byId(input);
+    expect(out.map((r) => r.tag)).toEqual(expected);
+    expect(out).not.toBe(input);
   });
   it('PascalCase keys; an export row keeps only the export keys', () => {
     expect(pascalKeys({ abs_alt: 1, id: '2', photogroup_name: 'X' })).toEqual({ AbsAlt: 1, Id: '2', PhotogroupName: 'X' });
