@@ -13,6 +13,7 @@
 #include "app/dispatch/command_rows.h"
 #include "app/dispatch/command_table.h"
 #include "config/codec/codec.h"
+#include "config/codec/text_reader.h"
 #include "config/flights/export_pos.h"
 #include "handler/logger/logger.h"
 
@@ -128,6 +129,14 @@ void BM_Export100kAccept(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::accept(export_arguments()));
 }
 BENCHMARK(BM_Export100kAccept)->Unit(benchmark::kMillisecond);
+
+void BM_Export100kSkip(benchmark::State& state) {
+  for (auto _ : state) {
+    norva::codec::TextReader reader(export_arguments());
+    benchmark::DoNotOptimize(reader.skip_value() && reader.finish());
+  }
+}
+BENCHMARK(BM_Export100kSkip)->Unit(benchmark::kMillisecond);
 
 void BM_Export100kReadJson(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(norva::codec::read_text<norva::codec::Json>(export_arguments()).ok());
