@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "config/codec/text_reader.h"
 #include "handler/logger/logger.h"
 
 namespace norva::shell {
@@ -46,7 +47,8 @@ void Bridge::invoke(const QString& call_id, const QString& command, const QStrin
     return;
   }
   std::string args = bytes ? std::string() : utf8(args_json);
-  if (!bytes && !nlohmann::json::accept(args)) {
+  // The form only: the dispatcher reads the arguments once, as the command decodes them.
+  if (!bytes && !codec::is_json_text(args)) {
     log_message(Level::error, "调用" + utf8(command) + "的参数不是JSON，已丢弃");
     return;
   }

@@ -8,6 +8,7 @@
 //   ready                       -> Promise of the window label, once the bridge is connected
 //   serviceBase                 -> the remote service's base address ("http://localhost:8992")
 //   routeAuthor, routeIcon      -> author text and waypoint icon address of route files
+//   contact, contactCodes       -> contact data and code image addresses of the contact dialog
 // Runs after qwebchannel.js; does nothing in a page that has no bridge.
 (function () {
   'use strict';
@@ -131,6 +132,8 @@
     serviceBase: '__NORVA_SERVICE_BASE__',
     routeAuthor: '__NORVA_ROUTE_AUTHOR__',
     routeIcon: '__NORVA_ROUTE_ICON__',
+    contact: '__NORVA_CONTACT__',
+    contactCodes: '__NORVA_CONTACT_CODES__',
   });
 
   new QWebChannel(qt.webChannelTransport, function (channel) {

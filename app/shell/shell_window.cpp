@@ -35,6 +35,8 @@ QString bridge_shim() {
   fill("'__NORVA_SERVICE_BASE__'", context::service_base());
   fill("'__NORVA_ROUTE_AUTHOR__'", context::route_author());
   fill("'__NORVA_ROUTE_ICON__'", context::route_icon());
+  fill("'__NORVA_CONTACT__'", context::contact_text());
+  fill("'__NORVA_CONTACT_CODES__'", context::contact_codes());
   return shim;
 }
 

@@ -2,11 +2,19 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <future>
 #include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/dispatch/command_rows.h"
 #include "app/dispatch/command_table.h"
+#include "config/codec/codec.h"
+#include "config/codec/text_reader.h"
+#include "config/flights/export_pos.h"
 #include "handler/logger/logger.h"
 
 namespace {
@@ -97,6 +105,59 @@ void BM_AsyncThroughput(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_AsyncThroughput)->UseRealTime();
+
+// The arguments of export_pos_file for a 100,000-record mark file, as the page sends them.
+const std::string& export_arguments() {
+  static const std::string text = [] {
+    const auto path = std::filesystem::temp_directory_path() / "norva_dispatch_bench_ExportPOS.txt";
+    std::string out = R"({"path":")" + path.string() + R"(","data":[)";
+    char row[256];
+    for (int i = 0; i < 100000; ++i) {
+      std::snprintf(row, sizeof row,
+                    R"(%s{"Id":"%d","Camera":%d,"Group":"%d","Lat":39.0%07d,"Lon":117.6%07d,"AbsAlt":-451.854,)"
+                    R"("Pitch":0,"Roll":0,"Yaw":0,"Q":50,"Date":"2024.05.01","Time":"02.00.00"})",
+                    i == 0 ? "" : ",", i / 5 + 1, i % 5 + 1, i / 5 + 1, i, i);
+      out += row;
+    }
+    return out + "]}";
+  }();
+  return text;
+}
+
+// The big argument of the export through its stages: validation, our reader, the rows, the command.
+void BM_Export100kAccept(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::accept(export_arguments()));
+}
+BENCHMARK(BM_Export100kAccept)->Unit(benchmark::kMillisecond);
+
+void BM_Export100kSkip(benchmark::State& state) {
+  for (auto _ : state) {
+    norva::codec::TextReader reader(export_arguments());
+    benchmark::DoNotOptimize(reader.skip_value() && reader.finish());
+  }
+}
+BENCHMARK(BM_Export100kSkip)->Unit(benchmark::kMillisecond);
+
+void BM_Export100kReadJson(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(norva::codec::read_text<norva::codec::Json>(export_arguments()).ok());
+}
+BENCHMARK(BM_Export100kReadJson)->Unit(benchmark::kMillisecond);
+
+void BM_Export100kRows(benchmark::State& state) {
+  const auto json = norva::codec::read_text<norva::codec::Json>(export_arguments()).value();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(norva::codec::read_argument<std::vector<norva::ExportPOS>>(json, "export_pos_file", "data").ok());
+  }
+}
+BENCHMARK(BM_Export100kRows)->Unit(benchmark::kMillisecond);
+
+void BM_Export100kCommand(benchmark::State& state) {
+  auto& table = fixture().table;
+  for (auto _ : state) {
+    table.invoke(Call{"export_pos_file", export_arguments(), "main"}, [](Reply reply) { benchmark::DoNotOptimize(reply.ok); });
+  }
+}
+BENCHMARK(BM_Export100kCommand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

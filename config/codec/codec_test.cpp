@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/codec/sample_records_test.h"
+#include "config/codec/text_reader.h"
 
 namespace norva::codec::testing {
 namespace {
@@ -159,6 +160,22 @@ TEST(CodecReadTest, DocumentShapeAndSyntax) {
       {R"({"id":"\ud800\u0041"})", "lone leading surrogate in hex escape at line 1 column 19", not_json},
       {"{\"id\":\"\xFF\"}", "invalid unicode code point at line 1 column 9", not_json},
   });
+}
+
+// The quick form check agrees with a full parser on what is JSON, up to the reader's nesting limit.
+TEST(CodecReadTest, FormCheckOfAJsonText) {
+  const char* const texts[] = {
+      "{}", "[]", "0", "-0.5e3", "\"\"", "null", " \n{\"a\":[1,{\"b\":\"\\u00e9\\n\"}],\"c\":true} \t",
+      "", " ", "{not json", "{\"a\":1,}", "[1,]", "[,1]", "{\"a\" 1}", "{\"a\":}", "{1:2}", "01", "1 2", "[1]]",
+      "nul", "tru", "\"open", "\"\\x\"", "\"a\tb\"", "+1", "1.", ".5", "1e", "[\"\\u12\"]", "{\"a\":1}x",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(is_json_text(text), nlohmann::json::accept(text));
+  }
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_TRUE(is_json_text(nested(126)));
+  EXPECT_FALSE(is_json_text(nested(128)));
 }
 
 TEST(CodecReadTest, NestingLimitCountsTheRecordAndSkippedValues) {

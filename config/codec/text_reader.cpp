@@ -115,6 +115,11 @@ bool TextReader::fail_data_here(std::string message) {
   return false;
 }
 
+bool is_json_text(std::string_view text) {
+  TextReader reader(text);
+  return reader.skip_value() && reader.finish();
+}
+
 bool TextReader::finish() {
   const int c = peek_after_whitespace();
   if (c == end_of_input) return true;

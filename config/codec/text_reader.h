@@ -26,6 +26,11 @@ struct TextNumber {
   double f = 0;         // floating
 };
 
+// Whether `text` holds one JSON value and nothing after it, nested at most as deep as a reader
+// allows, without building it. Only the form is checked: the bytes inside strings are checked when
+// a reader decodes them.
+bool is_json_text(std::string_view text);
+
 class TextReader {
  public:
   static constexpr int end_of_input = -1;

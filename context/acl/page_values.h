@@ -15,4 +15,11 @@ std::string route_author();
 // Address of the waypoint icon image named by route files (NORVA_ROUTE_ICON).
 std::string route_icon();
 
+// Contact data of the deployment, shown in the contact dialog (NORVA_CONTACT, default none).
+std::string contact_text();
+
+// Addresses of the contact dialog's social-media code images, separated by spaces
+// (NORVA_CONTACT_CODES, default none).
+std::string contact_codes();
+
 }  // namespace norva::context

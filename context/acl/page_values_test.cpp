@@ -23,6 +23,8 @@ TEST(PageValues, EnvironmentOverridesTheBuildSetting) {
       {"NORVA_ROUTE_AUTHOR", route_author, "norva"},
       {"NORVA_ROUTE_ICON", route_icon, "https://norva.app/wayline/waypoint.png"},
       {"NORVA_SERVICE_BASE", service_base, "http://localhost:8992"},
+      {"NORVA_CONTACT", contact_text, ""},
+      {"NORVA_CONTACT_CODES", contact_codes, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable);

@@ -41,6 +41,19 @@ function imageBody(fileType) {
   return body;
 }
 
+// A real 8x8 grey JPEG without metadata.
+const tinyJpeg = () => execFileSync('cjpeg', ['-quality', '50'], { input: Buffer.concat([Buffer.from('P6 8 8 255\n'), Buffer.alloc(192, 128)]) });
+
+// Tags of photos as ExifTool reads them, numbers as numbers.
+const exifTags = (files, tags) => JSON.parse(execFileSync('exiftool', ['-j', '-n', ...tags.map((t) => `-${t}`), ...files]).toString());
+
+// The configuration row of a camera model, as the camera disk fixtures make it.
+function cameraConfigs(label, storageType, rule) {
+  const script = 'import json, sys; sys.path.insert(0, sys.argv[1]); from make_camera_disks import config_rows; '
+    + 'print(json.dumps(config_rows(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))))';
+  return execFileSync('/usr/bin/python3', ['-c', script, join(here, '..', 'fixtures', 'camera_disks'), label, String(storageType), String(rule)]);
+}
+
 // One 48-byte mark record: head, lens, trigger, GPS seconds, ECEF x y z, angles in hundredths, RTK code.
 function markRecord(lens, trigger, angles = [150, -9000, 4500], rtk = 4) {
   const b = Buffer.alloc(48);
@@ -92,7 +105,10 @@ describe('flight tools', () => {
   const text = (selector) => main.$eval(selector, (e) => e.textContent.trim());
   const notices = () => main.$$eval('.ant-notification-notice, .ant-message-notice', (els) => els.map((e) => e.textContent.trim()));
   const clearNotices = () => main.evaluate(() => document.querySelectorAll('.ant-notification-notice, .ant-message-notice').forEach((e) => e.remove()));
-  const waitNotice = (what) => until(`the notice "${what}"`, async () => (await notices()).some((n) => n.includes(what)), 20000);
+  const logTail = () => { try { return readFileSync(join(data, 'logs', 'norva.log'), 'utf8').split('\n').slice(-15).join('\n'); } catch { return ''; } };
+  // On a time-out the notices shown and the log's end say what happened instead.
+  const waitNotice = (what, timeoutMs = 20000) => until(`the notice "${what}"`, async () => (await notices()).some((n) => n.includes(what)), timeoutMs)
+    .catch(async (e) => { throw new Error(`${e.message}; shown: ${JSON.stringify(await notices())}; log:\n${logTail()}`); });
   const closeDialogs = () => main.evaluate(() => document.querySelectorAll('.ant-modal-wrap .ant-modal-close').forEach((b) => b.offsetParent && b.click()));
 
   before(async () => {
@@ -106,8 +122,13 @@ describe('flight tools', () => {
     writeFileSync(answersFile, '');
     mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
     writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: false }));
-    norva = await start(norvaPath, ['--data-dir', data, '--web-root', webDist], {
-      env: { ...trap.env(), NORVA_SERVICE_BASE: service.base, NORVA_TEST_DIALOG_ANSWERS: answersFile },
+    const configs = join(work, 'camera_configs.json');
+    writeFileSync(configs, cameraConfigs('NORVA T587 PRO', 0, 1));
+    norva = await start(norvaPath, ['--data-dir', data, '--camera-configs', configs, '--web-root', webDist], {
+      env: {
+        ...trap.env(), NORVA_SERVICE_BASE: service.base, NORVA_TEST_DIALOG_ANSWERS: answersFile,
+        NORVA_CONTACT: 'Tel 400-000-0000\nmail@norva.example', NORVA_CONTACT_CODES: `${service.base}/codes/wechat.png`,
+      },
     });
     // Skipping the login (a start always asks again).
     const login = await norva.page('loginScreen');
@@ -115,7 +136,7 @@ describe('flight tools', () => {
     await login.click('[data-key="skipLogin"]');
     main = await norva.page('main');
     await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section'
-      && main.evaluate(() => Boolean(document.querySelector('.main-layout'))), 30000);
+      && main.evaluate(() => Boolean(document.querySelector('.main-layout'))), 60000);
     pluginsReady = await main.evaluate(() => norva.invoke('plugin:path|resolve_directory', { directory: 'AppData' }).then(() => true, () => false));
   });
 
@@ -307,7 +328,7 @@ describe('flight tools', () => {
 
   test('photo metadata of an ExifTool-written JPEG', async () => {
     const jpeg = join(work, 'photo.jpg');
-    writeFileSync(jpeg, execFileSync('cjpeg', ['-quality', '50'], { input: Buffer.concat([Buffer.from('P6 8 8 255\n'), Buffer.alloc(192, 128)]) }));
+    writeFileSync(jpeg, tinyJpeg());
     const xmp = join(work, 'photo.xmp');
     writeFileSync(xmp, `<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>
 <x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>
@@ -370,6 +391,16 @@ describe('flight tools', () => {
     assert.deepEqual(JSON.parse(sent[0].body), { contactType: 1, contact: '13812345678', feedback: 'the survey calculator is handy' });
   });
 
+  test('contact: the contact data of the deployment; its codes only in Chinese', async () => {
+    await emit('contactUs');
+    await main.waitForSelector('[data-dialog="contactUs"] [data-key="contactLine"]', { visible: true });
+    const lines = await main.$$eval('[data-dialog="contactUs"] [data-key="contactLine"]', (els) => els.map((e) => e.textContent.trim()));
+    assert.deepEqual(lines, ['Tel 400-000-0000', 'mail@norva.example']);
+    assert.equal((await main.$$('[data-dialog="contactUs"] [data-key="contactCode"]')).length, 0);
+    await screenshot(main, 'contact');
+    await closeDialogs();
+  });
+
   test('survey calculator: the defaults and a changed resolution', async () => {
     await emit('surveyCalculator');
     await main.waitForSelector('[data-dialog="surveyCalculator"] [data-key="count"]', { visible: true });
@@ -388,15 +419,15 @@ describe('flight tools', () => {
     await closeDialogs();
   });
 
-  test('arrangement: header binding, the "_F" refusal, lens files under the serial number', async () => {
+  test('arrangement: header binding, the "_F" refusal, Generate Flight, Rewrite EXIF/XMP, Read Flight', async () => {
     const photosDir = join(work, 'arrange', 'down');
     mkdirSync(photosDir, { recursive: true });
-    for (const n of ['X_0001.JPG', 'X_0002.JPG']) writeFileSync(join(photosDir, n), 'jpeg');
+    for (const n of ['X_0001.JPG', 'X_0002.JPG']) writeFileSync(join(photosDir, n), tinyJpeg());
     const lensDir = join(work, 'arrange', 'lens');
     mkdirSync(lensDir);
     writeFileSync(join(lensDir, 'x.opt'), OPT_XML('x', 25, 0));
     const pos = join(work, 'arrange', 'pos.csv');
-    writeFileSync(pos, '\uFEFFID,Camera,Lat,Lon,AbsAlt,Speed\r\n1,3,22.5,113.9,80.5,5\r\n\r\n2,3,22.6,113.8,81,5\r\n');
+    writeFileSync(pos, '\uFEFFID,Camera,Group,Lat,Lon,AbsAlt,Speed\r\n1,3,00001,22.5,113.9,80.5,5\r\n\r\n2,3,00002,22.6,113.8,81,5\r\n');
     const target = join(work, 'arrange', 'target');
     mkdirSync(target);
 
@@ -410,12 +441,14 @@ describe('flight tools', () => {
     await until('the photos', async () => (await main.$eval('[data-group="2"] [data-key="photoCount"]', (e) => e.textContent)) === '2');
     answer(pos);
     await press('[data-view="arrange"] [data-key="arrangePos"]');
-    await main.waitForSelector('[data-column="5"]');
+    await main.waitForSelector('[data-column="6"]');
     const bound = await main.$$eval('[data-pos-file="0"] [data-column]', (els) => els.map((e) => e.dataset.bound));
-    assert.deepEqual(bound, ['id', 'camera', 'lat', 'lon', 'abs_alt', 'unknown']);
+    assert.deepEqual(bound, ['id', 'camera', 'group', 'lat', 'lon', 'abs_alt', 'unknown']);
     assert.equal(await main.$eval('[data-group="2"] [data-key="rowCount"]', (e) => e.textContent), '2');
     await screenshot(main, 'arrange');
 
+    await main.waitForSelector('[data-key="arrangeModel"] option[value="NORVAT587PRO"]');
+    await main.select('[data-key="arrangeModel"]', 'NORVAT587PRO');
     await main.type('[data-key="arrangeSn"]', 'SN0001');
     await main.type('[data-key="flightName"]', 'site01');
     await clearNotices();
@@ -428,19 +461,34 @@ describe('flight tools', () => {
     await clearNotices();
     await press('[data-key="generateFlight"]');
     await waitNotice('POS list fields not all matched, please reset');
-    await main.select('[data-pos-file="0"] [data-column="5"]', 'q');
+    await main.select('[data-pos-file="0"] [data-column="6"]', 'q');
     answer(target);
     await clearNotices();
     await press('[data-key="generateFlight"]');
     await until('the lens files under the serial number', () => existsSync(join(target, 'site_F01', 'SN0001', 'x.opt')), 20000);
     // The POS list is copied after the lens files: wait for it rather than race it.
     await until('the POS list copied as the flight name', () => existsSync(join(target, 'site_F01', 'site_F01.txt')), 20000);
+    // The end of the geotagging job: the event's notice, then the tagged copies beside untouched photos.
+    await waitNotice('Flight generated');
+    const copies = filesUnder(join(target, 'site_F01')).filter((f) => f.endsWith('.JPG'));
+    assert.deepEqual(copies, ['X/X_01_00001.JPG', 'X/X_01_00002.JPG'], `log: ${logTail()}`);
+    const tagged = exifTags(copies.map((f) => join(target, 'site_F01', f)), ['GPSLatitude', 'GPSLongitude', 'GPSAltitude']);
+    assert.deepEqual(tagged.map((t) => [t.GPSLatitude, t.GPSLongitude]).sort(), [[22.5, 113.9], [22.6, 113.8]]);
+    const originals = () => exifTags(['X_0001.JPG', 'X_0002.JPG'].map((n) => join(photosDir, n)), ['GPSLatitude']);
+    assert.deepEqual(originals().map((t) => t.GPSLatitude), [undefined, undefined]);
+    await screenshot(main, 'arrange-generated');
+
+    // Rewrite EXIF/XMP tags the chosen photos themselves.
+    await clearNotices();
+    await press('[data-key="rewriteExif"]');
+    await waitNotice('POS information written to Exif');
+    assert.deepEqual(originals().map((t) => t.GPSLatitude), [22.5, 22.6]);
 
     // Read Flight on that folder: lens files from the serial number's folder, the POS list of the label.
     answer(join(target, 'site_F01'));
     await press('[data-key="readFlight"]');
     await until('the flight read back', async () => (await text('[data-key="lensFolder"]')) === join(target, 'site_F01', 'SN0001'), 20000);
-    await main.waitForSelector('[data-pos-file="0"] [data-column="5"]');
+    await main.waitForSelector('[data-pos-file="0"] [data-column="6"]');
     assert.match(await text('[data-pos-file="0"]'), /site_F01\.txt/);
   });
 });

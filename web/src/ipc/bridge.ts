@@ -25,6 +25,9 @@ export interface NorvaBridge {
   // Route file author text and waypoint icon address, from the build settings.
   routeAuthor?: string;
   routeIcon?: string;
+  // Contact data and code image addresses of the contact dialog, from the build settings.
+  contact?: string;
+  contactCodes?: string;
 }
 
 declare global {

@@ -1,6 +1,7 @@
 // Framework plugin operations, reached over the bridge as "plugin:<plugin>|<operation>".
 import { invoke } from './bridge';
 import type { NorvaChannel } from './bridge';
+import type { Headers } from '../service/decode';
 
 const plugin = <T>(name: string, args?: Record<string, unknown>) => invoke<T>(`plugin:${name}`, args);
 
@@ -31,7 +32,7 @@ export interface HttpRequest {
 
 export interface HttpHead {
   status: number;
-  headers: Record<string, string>;
+  headers: Headers;
   url: string;
 }
 

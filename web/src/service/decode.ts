@@ -7,14 +7,21 @@ export const MAX_ANSWER_BYTES = 4 * 1024 * 1024;
 
 export type Answer<T = unknown> = { ok: true; data: T } | { ok: false; error: string };
 
+// The program's HTTP operation answers headers as [name, value] pairs; an object is taken too.
+export type Headers = readonly (readonly [string, string])[] | Record<string, string>;
+
 export interface RawAnswer {
   status: number;
-  headers: Record<string, string>;
+  headers: Headers;
   body: Uint8Array;
 }
 
-function header(headers: Record<string, string>, name: string): string {
-  for (const [k, v] of Object.entries(headers ?? {})) if (k.toLowerCase() === name) return String(v);
+// The answer's content type in lower case, '' when absent.
+export function contentType(headers: unknown): string {
+  const pairs: unknown[] = Array.isArray(headers) ? headers : Object.entries((headers as Record<string, unknown>) ?? {});
+  for (const pair of pairs) {
+    if (Array.isArray(pair) && String(pair[0]).toLowerCase() === 'content-type') return String(pair[1]).toLowerCase();
+  }
   return '';
 }
 
@@ -35,7 +42,7 @@ export function decodeAnswer(raw: RawAnswer | null): Answer {
   if (!raw || !Number.isInteger(raw.status) || raw.status <= 0) return { ok: false, error: NETWORK_ERROR };
   if (!(raw.body instanceof Uint8Array)) return { ok: false, error: BAD_ANSWER };
   if (raw.body.length > MAX_ANSWER_BYTES) return { ok: false, error: BAD_ANSWER };
-  const type = header(raw.headers, 'content-type').toLowerCase();
+  const type = contentType(raw.headers);
   if (raw.status >= 200 && raw.status < 400) {
     if (type.includes('text/plain')) return { ok: true, data: text(raw.body) };
     if (type.includes('application/octet-stream') || type.includes('application/zip')) return { ok: true, data: raw.body };

@@ -2,7 +2,7 @@
 // to a file by the program, with progress as `value-updated` events.
 import type { Transport, Identity } from './client';
 import { requestHeaders } from './client';
-import { NETWORK_ERROR } from './decode';
+import { contentType, NETWORK_ERROR } from './decode';
 
 export const DOWNLOAD_TIMEOUT_MS = 1_800_000;
 export const DOWNLOAD_BUSY = '文件下载中';
@@ -19,15 +19,6 @@ export interface DownloadHooks {
 export function progressStep(received: number, total: number, startedMs: number, nowMs: number): [string, number, number, number] {
   const seconds = Math.max((nowMs - startedMs) / 1000, 0.001);
   return [((received / total) * 100).toFixed(2), received, total, Math.round(received / seconds)];
-}
-
-// The answer's content type, whether the headers come as an object or as [name, value] pairs.
-export function contentType(headers: unknown): string {
-  const pairs: unknown[] = Array.isArray(headers) ? headers : Object.entries((headers as Record<string, unknown>) ?? {});
-  for (const pair of pairs) {
-    if (Array.isArray(pair) && String(pair[0]).toLowerCase() === 'content-type') return String(pair[1]).toLowerCase();
-  }
-  return '';
 }
 
 export class Downloader {

@@ -38,6 +38,21 @@ describe('answer decoding', () => {
   });
 });
 
+// Headers as the program's HTTP operation answers them: [name, value] pairs, names as sent.
+describe('answer decoding with header pairs', () => {
+  const zip = new Uint8Array([0x50, 0x4b, 3, 4]);
+  it.each([
+    ['text/plain gives the text', [['Content-Type', 'text/plain;charset=UTF-8']], bytes('pong'), { ok: true, data: 'pong' }],
+    ['octet-stream gives the bytes', [['content-length', '4'], ['content-type', 'application/octet-stream']], zip, { ok: true, data: zip }],
+    ['zip gives the bytes', [['CONTENT-TYPE', 'Application/Zip']], zip, { ok: true, data: zip }],
+    ['JSON gives data', [['Content-Type', 'application/json']], bytes('{"data":3}'), { ok: true, data: 3 }],
+    ['HTML is no answer', [['Content-Type', 'text/html']], bytes('<html>login</html>'), { ok: false, error: BAD_ANSWER }],
+    ['no content type: data of a JSON body', [['Server', 'x']], bytes('{"data":4}'), { ok: true, data: 4 }],
+  ] as [string, [string, string][], Uint8Array, unknown][])('%s', (_name, headers, body, expected) => {
+    expect(decodeAnswer({ status: 200, headers, body })).toEqual(expected);
+  });
+});
+
 // A transport answering from a table and recording each request.
 function fakeTransport(answer: (req: HttpRequest) => { status: number; body: string; headers?: Record<string, string> } | Error) {
   const sent: HttpRequest[] = [];

@@ -51,15 +51,6 @@ export function checkArrangement(input: {
 
 export const validFlightName = (name: string): boolean => name.includes('_F');
 
-// A name clashing with a folder of the target becomes name(n): n names contain it, one more when
-// name(n) itself exists.
-export function clashFreeName(name: string, existing: readonly string[]): string {
-  if (!existing.includes(name)) return name;
-  let n = existing.filter((e) => e.includes(name)).length;
-  if (existing.includes(`${name}(${n})`)) n += 1;
-  return `${name}(${n})`;
-}
-
 const num = (v: unknown): number => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
 // Rows paired with photos by position, as the photos of the new flight.
@@ -87,6 +78,11 @@ export function pairedRows(photos: readonly (readonly Photo[])[], rows: readonly
   return out;
 }
 
+// Rows paired with photos whose tags are written in place: each one to be written, none moved.
+export function rowsToRewrite(photos: readonly (readonly Photo[])[], rows: readonly (readonly ArrangedRow[])[]): Record<string, unknown>[] {
+  return pairedRows(photos, rows, '').map(({ directory: _moved, ...row }) => ({ ...row, copy: true }));
+}
+
 export function arrangedFlight(input: {
   folder: string;
   name: string;
@@ -99,10 +95,12 @@ export function arrangedFlight(input: {
   return {
     id: `1-${input.name}-${input.now}`,
     label: input.name,
+    size: 0,
     path: input.folder,
     tabModuleType: TabKind.Local,
     createTime: input.now,
     dateTime: '00:00',
+    photoNumber: input.photos.length,
     copyState: CopyState.Running,
     model: input.model,
     sn: input.sn,

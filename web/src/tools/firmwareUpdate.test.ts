@@ -143,7 +143,7 @@ describe('the image of an unpacked system package', async () => {
 });
 
 describe('content type of a download answer', async () => {
-  const { contentType } = await import('../service/download');
+  const { contentType } = await import('../service/decode');
   it.each([
     [{ 'Content-Type': 'Application/Zip' }, 'application/zip'],
     [[['content-type', 'text/html; charset=utf-8'], ['content-length', '5']], 'text/html; charset=utf-8'],

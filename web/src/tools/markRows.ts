@@ -21,21 +21,25 @@ const idNumber = (id: unknown): number => {
   return id !== undefined && id !== '' && Number.isFinite(n) ? n : Number.POSITIVE_INFINITY;
 };
 
+// A stable sort; a mark file is written in trigger order, so its rows mostly come sorted already
+// and are then only copied.
 export function byId<T extends { Id?: unknown }>(rows: readonly T[]): T[] {
-  return rows
-    .map((row, i) => ({ row, i, n: idNumber(row.Id) }))
-    .sort((a, b) => a.n - b.n || a.i - b.i)
-    .map((x) => x.row);
+  const keys = rows.map((row) => idNumber(row.Id));
+  if (keys.every((n, i) => i === 0 || keys[i - 1] <= n)) return rows.slice();
+  return keys
+    .map((_, i) => i)
+    .sort((a, b) => keys[a] - keys[b] || a - b)
+    .map((i) => rows[i]);
 }
 
 // Five lists, lens 1 to 5, each sorted by `Id`; rows of another lens number are left out.
 export function rowsPerLens(rows: readonly MarkRow[]): MarkRow[][] {
   const lenses: MarkRow[][] = [[], [], [], [], []];
-  for (const row of byId(rows)) {
+  for (const row of rows) {
     const c = Number(row.Camera);
     if (Number.isInteger(c) && c >= 1 && c <= 5) lenses[c - 1].push(row);
   }
-  return lenses;
+  return lenses.map((lens) => byId(lens));
 }
 
 // Keys of a row turned into PascalCase ("abs_alt" -> "AbsAlt") for the POS export.

@@ -147,6 +147,18 @@ describe('feedback', () => {
   });
 });
 
+describe('contact dialog content', async () => {
+  const { contactContent } = await import('./contact');
+  const codes = 'https://x.example/wechat.png  https://x.example/video.png\nhttps://x.example/douyin.png';
+  it.each([
+    ['CN: lines and codes', 'CN', 'Tel 400-000\r\n\n  mail@x.example ', codes,
+      { lines: ['Tel 400-000', 'mail@x.example'], codes: ['https://x.example/wechat.png', 'https://x.example/video.png', 'https://x.example/douyin.png'] }],
+    ['EN: no codes', 'EN', 'Tel 400-000', codes, { lines: ['Tel 400-000'], codes: [] }],
+    ['nothing set', 'CN', undefined, undefined, { lines: [], codes: [] }],
+    ['blank settings', 'CN', ' \n ', '  ', { lines: [], codes: [] }],
+  ])('%s', (_name, language, text, images, expected) => expect(contactContent(language, text, images)).toEqual(expected));
+});
+
 describe('POS header binding', () => {
   it.each([
     ['AbsAlt', 'abs_alt'], ['abs alt', 'abs_alt'], ['Abs-Alt', 'abs_alt'], ['ABS_ALT', 'abs_alt'], ['\uFEFF"Lat"', 'lat'],
@@ -178,6 +190,16 @@ describe('mark rows', () => {
   it('sorted by Id as numbers, per lens, other lens numbers left out', () => {
     expect(byId(rows).map((r) => r.Id)).toEqual(['2', '3', '9', '10', '65532', '']);
     expect(rowsPerLens(rows as never).map((l) => l.map((r) => r.Id))).toEqual([['9', '10', '65532'], ['2', ''], [], [], []]);
+  });
+  it.each([
+    ['equal ids keep their order', ['2a', '1', '2b', ''], ['1', '2a', '2b', '']],
+    ['sorted rows stay as they are', ['1', '2', '2', '10', 'x'], ['1', '2', '2', '10', 'x']],
+    ['one row out of place', ['1', '3', '2', '4'], ['1', '2', '3', '4']],
+  ])('%s', (_name, ids, expected) => {
+    const input = ids.map((id) => ({ Id: id.replace(/[ab]$/, ''), tag: id }));
+    const out = byId(input);
+    expect(out.map((r) => r.tag)).toEqual(expected);
+    expect(out).not.toBe(input);
   });
   it('PascalCase keys; an export row keeps only the export keys', () => {
     expect(pascalKeys({ abs_alt: 1, id: '2', photogroup_name: 'X' })).toEqual({ AbsAlt: 1, Id: '2', PhotogroupName: 'X' });
@@ -215,7 +237,8 @@ describe('photo facts', () => {
 });
 
 describe('flight arrangement', async () => {
-  const { clashFreeName, checkArrangement, groupPhotos, pairedRows, rowsOfGroups, validFlightName } = await import('./arrangeFlight');
+  const { checkArrangement, groupPhotos, pairedRows, rowsOfGroups, rowsToRewrite, validFlightName } = await import('./arrangeFlight');
+  const { freeFlightName } = await import('../flight/clash');
   it.each([
     ['A', [], 'A'],
     ['A', ['A'], 'A(1)'],
@@ -224,7 +247,7 @@ describe('flight arrangement', async () => {
     ['A', ['A', 'A(1)', 'A(2)'], 'A(3)'],
     ['A', ['A', 'A(2)'], 'A(3)'],
     ['A', ['B'], 'A'],
-  ])('%s among %j is %s', (name, existing, free) => expect(clashFreeName(name, existing)).toBe(free));
+  ])('%s among %j is %s', (name, existing, free) => expect(freeFlightName(name, existing)).toBe(free));
 
   it('flight names need "_F"', () => {
     expect(validFlightName('site_F01')).toBe(true);
@@ -244,6 +267,18 @@ describe('flight arrangement', async () => {
     expect(paired).toHaveLength(2);
     expect(paired[1]).toMatchObject({ id: '2', file_name: 'b.JPG', path: '/p/q/b.JPG', roll: 8, p_roll_cc: -8, directory: '/t/site_F1/Q', copy: false });
     expect(rowsOfGroups(1, [rows, rows]).map((g) => g.length)).toEqual([3, 3, 0, 0, 0]);
+    // Rewritten in place: every paired row is to be written, none has a folder to move to.
+    const rewrite = rowsToRewrite(photos, groups);
+    expect(rewrite.map((r) => [r.path, r.copy, 'directory' in r])).toEqual([['/p/q/a.JPG', true, false], ['/p/q/b.JPG', true, false]]);
+  });
+
+  it('the new flight carries every field the back end requires of a flight record', async () => {
+    const { arrangedFlight } = await import('./arrangeFlight');
+    const flight = arrangedFlight({ folder: '/t/site_F1', name: 'site_F1', model: 'M', sn: 'S', drone: 'D', photos: [{}, {}], now: 5 });
+    for (const key of ['id', 'label', 'size', 'path', 'tabModuleType', 'cameraMode', 'createTime', 'dateTime', 'photoNumber', 'copyState']) {
+      expect(flight[key], key).not.toBeUndefined();
+    }
+    expect(flight).toMatchObject({ id: '1-site_F1-5', size: 0, photoNumber: 2, filterPhotos: [{}, {}] });
   });
 });
 

@@ -47,7 +47,7 @@ export default {
       title: '摄影测量引擎', select: '选择CC引擎路径', path: '引擎路径', none: '未设置',
       AT: 'AT', TileProduction: 'TileProduction', RasterProduction: 'RasterProduction', failed: '引擎启动失败',
     },
-    contact: { title: '联系我们', text: '此处显示本部署的联系方式与二维码。' },
+    contact: { title: '联系我们' },
     feedback: {
       title: '意见反馈', kind: '联系方式类型', contact: '联系方式', content: '反馈内容', submit: '提交',
       kinds: { 1: '手机', 2: 'QQ', 3: '微信', 4: '邮箱', 5: '其他' },

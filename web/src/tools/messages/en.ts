@@ -47,7 +47,7 @@ export default {
       title: 'Photogrammetry Engine', select: 'Select CC Engine Path', path: 'Engine path', none: 'Not set',
       AT: 'AT', TileProduction: 'TileProduction', RasterProduction: 'RasterProduction', failed: 'The engine could not be started',
     },
-    contact: { title: 'Contact Us', text: 'Contact data and codes of this deployment are shown here.' },
+    contact: { title: 'Contact Us' },
     feedback: {
       title: 'Feedback', kind: 'Contact type', contact: 'Contact', content: 'Feedback', submit: 'Submit',
       kinds: { 1: 'Phone', 2: 'QQ', 3: 'WeChat', 4: 'Email', 5: 'Other' },
