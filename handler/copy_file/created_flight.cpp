@@ -22,6 +22,9 @@ Result<void> created_flight(FlightInfo flight, const runtime::Channel& channel, 
   if (!flight.filterPhotos) return {};
   std::vector<FilterPos>& rows = *flight.filterPhotos;
   const std::string number = flight_number_text(flight.label);
+  // Rows that cannot be named are not written; they count as failures in the answer below.
+  std::size_t unnamed = 0;
+  std::string first_unnamed_reason;
   for (FilterPos& row : rows) {
     const std::string folder = row.directory.value_or(flight.path);
     std::error_code error;
@@ -30,6 +33,7 @@ Result<void> created_flight(FlightInfo flight, const runtime::Channel& channel, 
     if (!photo) {
       log_message(Level::error, "照片行" + row.row_id.value_or("") + "未写入: " + photo.error());
       row.copy = false;
+      if (unnamed++ == 0) first_unnamed_reason = photo.error();
       continue;
     }
     row.file_name = photo->name;
@@ -56,8 +60,12 @@ Result<void> created_flight(FlightInfo flight, const runtime::Channel& channel, 
     log_message(Level::error, "处理pos写入exif失败,相机型号错误：" + model.error());
     return make_error("处理pos写入exif失败,相机型号错误：" + model.error());
   }
-  const auto outcome = exiftool::start_pos_exif_job(app, flight.drone.value_or(""), sn, std::move(opts), std::move(rows),
-                                                    channel, *model, true, exif_services);
+  auto outcome = exiftool::start_pos_exif_job(app, flight.drone.value_or(""), sn, std::move(opts), std::move(rows),
+                                              channel, *model, true, exif_services);
+  if (outcome.ran && unnamed > 0) {
+    outcome.failed += unnamed;
+    outcome.first_reason = first_unnamed_reason;  // those rows were refused before any was written
+  }
   if (auto failure = exiftool::pos_exif_failure_text(outcome)) return make_error(*failure);
   return {};
 }

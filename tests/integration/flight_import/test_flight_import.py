@@ -339,6 +339,18 @@ class CreatedFlightTest(ImportCase):
         self.assertEqual((ok, value), (False, "处理pos写入exif失败,相机型号错误：未知相机型号: nope"))
         self.assertEqual(session.close(), 0)
 
+    def test_a_row_that_cannot_be_named_is_not_written_and_fails_the_answer(self):
+        flight, rows = self.camera()
+        rows[1]["group_name"] = "../x"
+        session = self.start()
+        ok, value = session.call("created_flight", {"newFlight": dict(flight, filterPhotos=rows),
+                                                    "channel": "__CHANNEL__:5"}, limit=120)
+        self.assertEqual((ok, value), (False, "处理pos写入exif失败,错误信息：1张照片未写入,首个原因:照片组名不能用作文件名: ../x"))
+        self.assertEqual(list(self.root.rglob("x.JPG")), [])
+        for row in rows[:1] + rows[2:]:
+            self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        self.assertEqual(session.close(), 0)
+
 
 if __name__ == "__main__":
     INVOKE, FIXTURE = sys.argv[1], sys.argv[2]
