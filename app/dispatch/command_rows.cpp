@@ -85,10 +85,9 @@ constexpr Kind A = Kind::async;
 
 }  // namespace
 
-std::vector<std::string> add_commands(CommandTable& table) {
+void add_commands(CommandTable& table) {
   const AppHandleArg app;
   const ChannelArg channel;
-  std::vector<std::string> missing;
 
   // Project, route, settings and log commands.
   namespace store = handler::json_store;
@@ -310,7 +309,6 @@ std::vector<std::string> add_commands(CommandTable& table) {
             app);
   table.add("open_website", S, [](const Text& path) { handler::tools::open_website(path, *platform::program_opener()); },
             arg<Text>("path"));
-  return missing;
 }
 
 }  // namespace norva::dispatch

@@ -8,6 +8,7 @@
 #include <set>
 #include <shared_mutex>
 
+#include "config/file_name/plain_file_name.h"
 #include "handler/camera_state/camera_state.h"
 #include "handler/copy_file/copy_control.h"
 #include "handler/copy_file/copy_job.h"
@@ -56,7 +57,7 @@ std::vector<AttachmentCopy> attachments_of(const FlightInfo& entry, const std::v
   const auto data_disk = std::find_if(disks.begin(), disks.end(), [](const FlightPath& d) { return d.camera == 0; });
   if (data_disk == disks.end()) return {};
   const std::string sn = entry.sn.value_or("none");
-  if (!is_plain_name(entry.label) || !is_plain_name(sn)) {
+  if (!file_name::is_plain(entry.label) || !file_name::is_plain(sn)) {
     log_message(Level::error, "架次" + entry.id + "的label或sn不能用作文件名,未拷贝pos文件和相机信息");
     return {};
   }

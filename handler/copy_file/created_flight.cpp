@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "config/camera_model/camera_model.h"
+#include "config/file_name/plain_file_name.h"
 #include "handler/copy_file/offset_files.h"
 #include "handler/copy_file/photo_names.h"
 #include "handler/logger/debug_text.h"
@@ -42,7 +43,7 @@ Result<void> created_flight(FlightInfo flight, const runtime::Channel& channel, 
 
   const std::string sn = flight.sn.value_or("");
   std::vector<OpticalProperties> opts;
-  if (sn.empty() || is_plain_name(sn)) {
+  if (sn.empty() || file_name::is_plain(sn)) {
     opts = exif_services.read_opts_by_path(read_photos::join_path(flight.path, sn));
   } else {
     log_message(Level::error, "架次" + flight.id + "的sn不能用作文件夹名: " + sn);

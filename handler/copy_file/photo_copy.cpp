@@ -41,21 +41,9 @@ std::optional<std::string> source_path(const FilterPos& row, const std::string& 
   return disk + row.path->substr(disk.size());
 }
 
-// The tag lines and XMP argument of a photo, each ended by a line feed; the failing builder's name.
-Result<std::string> tag_lines(const FilterPos& row, const PhotoTaskContext& context) {
-  const Norvainfo& info = *context.camera;
-  const auto exif = exiftool::build_exif_args(row, info, context.clock);
-  if (!exif) return make_error("handle_photo_exif error");
-  const auto drone = exiftool::build_drone_xmp_attrs(row, info, context.clock);
-  if (!drone) return make_error("handle_photo_xmp error");
-  const auto norva = exiftool::build_norva_xmp_attrs(row, info, context.clock);
-  const auto camera = exiftool::build_camera_xmp_attrs(row, info);
-  if (!norva || !camera) return make_error("handle_norva_xmp error");
-  return *exif + "\n" + exiftool::build_xmp_argument(*drone, *norva, *camera, context.namespace_uri) + "\n";
-}
-
 // Copies one photo (the row is sent once it is there, or not; a queued photo is reported by its
-// ExifTool session). False when the task must end (a tag builder gave nothing).
+// ExifTool session). False when the task must end (a tag builder gave nothing, or a
+// tag value holds a line break).
 bool copy_photo(const std::string& target, FilterPos row, const std::string& disk, const PhotoTaskContext& context) {
   const auto source = source_path(row, disk);
   if (!source) {
@@ -63,7 +51,7 @@ bool copy_photo(const std::string& target, FilterPos row, const std::string& dis
     return true;
   }
   if (context.write_pos) {
-    auto tags = tag_lines(row, context);
+    auto tags = exiftool::build_tag_block(row, *context.camera, context.clock, context.namespace_uri);
     if (!tags) {
       log_message(Level::error, tags.error());
       return false;

@@ -1,6 +1,7 @@
 #include "handler/copy_file/photo_names.h"
 
 #include "config/codec/utf8.h"
+#include "config/file_name/plain_file_name.h"
 #include "handler/camera_disks/unicode_pattern.h"
 #include "handler/read_photos/camera_photo_listing.h"
 
@@ -44,11 +45,6 @@ std::string ignore_folder(const std::string& folder) {
 
 }  // namespace
 
-bool is_plain_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
-}
-
 std::optional<std::string> folder_flight_number(std::string_view folder) {
   const auto match = flight_number_pattern().first_match(folder);
   if (!match || match->size() < 2 || !(*match)[1]) return std::nullopt;
@@ -59,11 +55,11 @@ std::string flight_number_text(std::string_view label) { return folder_flight_nu
 
 Result<PhotoName> photo_file_name(std::string_view flight_number, const FilterPos& row) {
   const std::string letter = lens_letter(row.photogroup_name);
-  if (!is_plain_name(letter)) return make_error("照片镜头字母不能用作文件名: " + letter);
-  if (!is_plain_name(row.group_name)) return make_error("照片组名不能用作文件名: " + row.group_name);
+  if (!file_name::is_plain(letter)) return make_error("照片镜头字母不能用作文件名: " + letter);
+  if (!file_name::is_plain(row.group_name)) return make_error("照片组名不能用作文件名: " + row.group_name);
   PhotoName photo;
   photo.name = letter + "_" + std::string(flight_number) + "_" + row.group_name + ".JPG";
-  if (!is_plain_name(flight_number) || !is_plain_name(photo.name)) {
+  if (!file_name::is_plain(flight_number) || !file_name::is_plain(photo.name)) {
     return make_error("照片名称不能用作文件名: " + photo.name);
   }
   if (row.directory) {

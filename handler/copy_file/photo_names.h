@@ -11,9 +11,6 @@
 
 namespace norva::handler::copy_file {
 
-// One plain file-name component: not empty, not "." or "..", without "/", "\", ":" or NUL.
-bool is_plain_name(std::string_view name);
-
 // The word characters after the first "_F" of the label ("20240501_F12" → "12", "a_F12_b" →
 // "12_b"); "000" without one. Always one plain file-name component.
 std::string flight_number_text(std::string_view label);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/file_name/plain_file_name.h"
 #include "handler/copy_file/photo_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parts.resize(4);
 
   const std::string number = flight_number_text(parts[0]);
-  if (!is_plain_name(number)) __builtin_trap();
+  if (!norva::file_name::is_plain(number)) __builtin_trap();
   norva::FilterPos row;
   row.photogroup_name = parts[1];
   row.group_name = parts[2];
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   row.filter = filtered;
   const auto photo = photo_file_name(number, row);
   if (photo.ok()) {
-    if (!is_plain_name(photo->name)) __builtin_trap();
+    if (!norva::file_name::is_plain(photo->name)) __builtin_trap();
     if (photo->target && !photo->target->ends_with("/" + photo->name)) __builtin_trap();
   }
   return 0;

@@ -67,10 +67,5 @@ TEST(PhotoFileName, RefusesNamesThatAreNotOnePlainComponent) {
   EXPECT_FALSE(photo_file_name("7", row("q", "", "/d")).ok());
 }
 
-TEST(IsPlainName, OneComponentOnly) {
-  for (const char* good : {"a", "a b", "下视", "..a", ".x"}) EXPECT_TRUE(is_plain_name(good)) << good;
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:"}) EXPECT_FALSE(is_plain_name(bad)) << bad;
-}
-
 }  // namespace
 }  // namespace norva::handler::copy_file

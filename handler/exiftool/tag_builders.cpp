@@ -1,7 +1,10 @@
 #include "handler/exiftool/tag_builders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "handler/exiftool/argument_text.h"
 
 namespace norva::handler::exiftool {
 namespace {
@@ -260,6 +263,24 @@ std::string build_xmp_argument(std::string_view drone, std::string_view norva, s
   out += camera;
   out += "> </rdf:Description> </rdf:RDF> </x:xmpmeta>";
   return out;
+}
+
+Result<std::string> build_tag_block(const FilterPos& row, const Norvainfo& info, const Clock& clock,
+                                    std::string_view norva_namespace_uri) {
+  const auto exif = build_exif_args(row, info, clock);
+  if (!exif) return Error{"handle_photo_exif error"};
+  const auto drone = build_drone_xmp_attrs(row, info, clock);
+  if (!drone) return Error{"handle_photo_xmp error"};
+  const auto norva = build_norva_xmp_attrs(row, info, clock);
+  const auto camera = build_camera_xmp_attrs(row, info);
+  if (!norva || !camera) return Error{"handle_norva_xmp error"};
+  const std::string xmp = build_xmp_argument(*drone, *norva, *camera, norva_namespace_uri);
+  // Twelve lines, one argument each: a line break in a value would add arguments of its own.
+  if (std::count(exif->begin(), exif->end(), '\n') != 11 || !is_one_line(xmp) ||
+      exif->find_first_of(std::string_view("\r\0", 2)) != std::string::npos) {
+    return Error{"a tag value holds a line break or NUL"};
+  }
+  return *exif + "\n" + xmp + "\n";
 }
 
 }  // namespace norva::handler::exiftool

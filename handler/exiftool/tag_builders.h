@@ -9,6 +9,7 @@
 
 #include "config/norva_info/norva_info.h"
 #include "config/position_row/filter_pos.h"
+#include "config/result.h"
 #include "handler/exiftool/tag_text.h"
 
 namespace norva::handler::exiftool {
@@ -31,6 +32,13 @@ std::optional<std::string> build_camera_xmp_attrs(const FilterPos& row, const No
 // The one-line argument "-xmp=<x:xmpmeta …>" holding the three runs.
 std::string build_xmp_argument(std::string_view drone, std::string_view norva, std::string_view camera,
                                std::string_view norva_namespace_uri);
+
+// The tag lines of a photo: the twelve EXIF lines and the XMP argument, each ended by a line feed.
+// Fails with the name of the first builder that gave no result ("handle_photo_exif error",
+// "handle_photo_xmp error", "handle_norva_xmp error"), or when a value holds a line break or NUL
+// (it would add arguments of its own).
+Result<std::string> build_tag_block(const FilterPos& row, const Norvainfo& info, const Clock& clock,
+                                    std::string_view norva_namespace_uri);
 
 // The product's XMP namespace URI when no setting gives another.
 inline constexpr std::string_view kDefaultNorvaNamespace = "http://ns.norva.app/xmp/1.0/";

@@ -297,5 +297,53 @@ TEST_F(TagBuildersTest, PacketStaysWellFormedForAnyText) {
   }
 }
 
+// The block a photo's tags go out in: thirteen argument lines, or the reason there are none. A
+// value holding a line break or NUL never reaches ExifTool, wherever it sits.
+TEST_F(TagBuildersTest, TagBlockIsThirteenArgumentLinesOrRefused) {
+  struct Case {
+    const char* what;
+    void (*change)(FilterPos&, Norvainfo&);
+    const char* error;  // nullptr: built
+  };
+  const Case cases[] = {
+      {"a full row", [](FilterPos&, Norvainfo&) {}, nullptr},
+      {"text values with quotes and markup", [](FilterPos& r, Norvainfo& i) { r.group_name = "<a '\"&>"; i.sn = "'/>"; },
+       nullptr},
+      {"no configuration row", [](FilterPos&, Norvainfo& i) { i.camera_config.reset(); }, "handle_photo_exif error"},
+      {"no lens description", [](FilterPos&, Norvainfo& i) { i.opts = {lens("q", 8)}; }, "handle_photo_exif error"},
+      {"line feed in the date", [](FilterPos& r, Norvainfo&) { r.date = "2024:05:01\n-o\n/tmp"; },
+       "a tag value holds a line break or NUL"},
+      {"carriage return in the time", [](FilterPos& r, Norvainfo&) { r.time = "10:11\r12"; },
+       "a tag value holds a line break or NUL"},
+      {"NUL in the time", [](FilterPos& r, Norvainfo&) { r.time = std::string("10\0", 3); },
+       "a tag value holds a line break or NUL"},
+      {"line feed in the serial number", [](FilterPos&, Norvainfo& i) { i.sn = "S\nA17"; },
+       "a tag value holds a line break or NUL"},
+      {"line feed in the model", [](FilterPos&, Norvainfo& i) { i.model = "PSDK\nN612"; },
+       "a tag value holds a line break or NUL"},
+  };
+  for (const auto& c : cases) {
+    FilterPos row = base_row();
+    row.date = "2024:05:01";
+    row.time = "10:11:12";
+    Norvainfo info = camera_info();
+    c.change(row, info);
+    const auto block = build_tag_block(row, info, kClock, kDefaultNorvaNamespace);
+    if (c.error) {
+      ASSERT_FALSE(block.ok()) << c.what;
+      EXPECT_EQ(block.error(), c.error) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(block.ok()) << c.what << ": " << block.error();
+    const auto lines = lines_of(*block);
+    ASSERT_EQ(lines.size(), 14u) << c.what;  // thirteen lines and the empty text after the last feed
+    EXPECT_EQ(lines.back(), "") << c.what;
+    EXPECT_EQ(lines[0], "-Software=NORVA Data Manager") << c.what;
+    EXPECT_EQ(lines[11], "-GPSAltitude=0") << c.what;
+    EXPECT_EQ(lines[12].rfind("-xmp=<x:xmpmeta", 0), 0u) << c.what;
+    EXPECT_EQ(block->find_first_of(std::string_view("\r\0", 2)), std::string::npos) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace norva::handler::exiftool

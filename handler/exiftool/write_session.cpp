@@ -9,32 +9,11 @@
 #include "handler/logger/logger.h"
 #include "handler/logger/console.h"
 
-#include <algorithm>
-
 namespace norva::handler::exiftool {
 namespace {
 
 using logger::Level;
 using logger::log_message;
-
-// The tag block of a row: the EXIF lines and the XMP argument, or the name of the builder that
-// gave no result.
-Result<std::string> tag_block(const FilterPos& row, const WriteSessionInput& input) {
-  const auto exif = build_exif_args(row, input.info, input.clock);
-  if (!exif) return Error{"handle_photo_exif error"};
-  const auto drone = build_drone_xmp_attrs(row, input.info, input.clock);
-  if (!drone) return Error{"handle_photo_xmp error"};
-  const auto norva = build_norva_xmp_attrs(row, input.info, input.clock);
-  const auto camera = build_camera_xmp_attrs(row, input.info);
-  if (!norva || !camera) return Error{"handle_norva_xmp error"};
-  const std::string xmp = build_xmp_argument(*drone, *norva, *camera, input.namespace_uri);
-  // Twelve lines, one argument each: a line break in a value would add arguments of its own.
-  if (std::count(exif->begin(), exif->end(), '\n') != 11 || !is_one_line(xmp) ||
-      exif->find_first_of(std::string_view("\r\0", 2)) != std::string::npos) {
-    return Error{"a tag value holds a line break or NUL"};
-  }
-  return *exif + "\n" + xmp + "\n";
-}
 
 }  // namespace
 
@@ -75,7 +54,7 @@ WriteTally write_exif_by_pos(const WriteSessionInput& input, const SessionSetup&
     if (!row.copy) continue;
     if (input.new_name_mode && !row.directory) continue;
     const std::string path = row.path.value_or("");
-    auto block = tag_block(row, input);
+    auto block = build_tag_block(row, input.info, input.clock, input.namespace_uri);
     if (!block) {
       log_message(Level::error, block.error());
       fail(block.error());

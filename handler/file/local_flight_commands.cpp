@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "config/file_name/plain_file_name.h"
 #include "config/stored_record/json_record.h"
 #include "handler/file/io_text.h"
 #include "handler/json/json_store.h"
@@ -20,7 +21,7 @@ fs::path flight_folder(const runtime::AppHandle& app) {
 }
 
 Result<fs::path> stored_flight_file(const fs::path& folder, const std::string& id) {
-  if (id.empty() || id == "." || id == ".." || id.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
+  if (!file_name::is_plain(id)) {
     return Error{"the flight id \"" + id + "\" is not a plain file name"};
   }
   return folder / (id + ".json");

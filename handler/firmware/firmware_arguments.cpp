@@ -1,6 +1,6 @@
 #include "handler/firmware/firmware_arguments.h"
 
-#include <string_view>
+#include "config/file_name/plain_file_name.h"
 
 namespace norva::handler::firmware {
 
@@ -12,8 +12,7 @@ Result<void> check_firmware_arguments(const std::string& url, const std::string&
       return Error{"invalid firmware url: it holds a blank or a control character"};
     }
   }
-  if (version.empty() || version == "." || version == ".." ||
-      version.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
+  if (!file_name::is_plain(version)) {
     return Error{"invalid firmware version \"" + version + "\": it must be one plain file name"};
   }
   return {};

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "config/codec/failure.h"
+#include "config/file_name/plain_file_name.h"
 #include "handler/logger/logger.h"
 #include "platform/files/replace_file.h"
 
@@ -12,11 +13,6 @@ namespace {
 using logger::Level;
 
 Error system_error_text(const std::error_code& error) { return Error{codec::io_failure(error.value()).message}; }
-
-bool is_plain_file_name(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos;
-}
 
 Result<void> write_record(const JsonRecord& record, const std::filesystem::path& data_dir, bool create_folder) {
   auto name = stored_file_name(record);
@@ -46,7 +42,7 @@ std::filesystem::path kind_folder(const std::filesystem::path& data_dir, std::ui
 
 Result<std::string> stored_file_name(const JsonRecord& record) {
   if (const auto* flight = std::get_if<FlightInfo>(&record.record)) {
-    if (!is_plain_file_name(flight->id)) {
+    if (!file_name::is_plain(flight->id)) {
       return make_error("invalid flight id: it must be one plain file name (not empty, \".\" or \"..\", "
                         "without \"/\", \"\\\", \":\" or NUL)");
     }

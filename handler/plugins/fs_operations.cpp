@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "context/acl/path_glob.h"
-#include "handler/plugins/base64.h"
+#include "config/base64/base64.h"
 #include "handler/plugins/core_operations.h"
 #include "platform/files/replace_file.h"
 
@@ -83,7 +83,7 @@ Result<std::string> write_file(const PluginCall& call) {
   if (!path) return make_error(path.error());
   auto data = text_arg(call, "data");
   if (!data) return make_error(data.error());
-  const auto bytes = base64_decode(*data);
+  const auto bytes = base64::decode(*data);
   if (!bytes) return invalid_arg(call, "data", "not Base64");
   if (auto written = platform::replace_file(*path, *bytes); !written) {
     return make_error("failed to write file " + path->string() + ": " + written.error());

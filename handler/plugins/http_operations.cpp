@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "context/acl/url_pattern.h"
-#include "handler/plugins/base64.h"
+#include "config/base64/base64.h"
 #include "handler/plugins/core_operations.h"
 
 namespace norva::handler::plugins {
@@ -149,7 +149,7 @@ void answer_body(Fetch& f) {
   f.body_reply.reset();
   progress(f, true);
   if (f.save_to.empty()) {
-    reply.succeed(dump(base64_encode(f.buffer)));
+    reply.succeed(dump(base64::encode(f.buffer)));
     f.buffer.clear();
     if (auto table = f.table.lock()) table->remove(f.rid);
     return;

@@ -8,7 +8,7 @@
 
 #include "config/codec/failure.h"
 #include "config/csv/utf8_check.h"
-#include "handler/plugins/base64.h"
+#include "config/base64/base64.h"
 #include "platform/process/process.h"
 
 namespace norva::handler::puzzles {
@@ -42,7 +42,7 @@ Result<std::string> probe_image_frame(const std::filesystem::path& metaprobe, co
   if (!head) return Error{head.error()};
   platform::ProcessOptions options;
   options.program = metaprobe;
-  options.args = {plugins::base64_encode(photo)};
+  options.args = {base64::encode(photo)};
   options.stdin_mode = platform::StreamMode::kPipe;
   options.stdout_mode = platform::StreamMode::kPipe;
   options.stderr_mode = platform::StreamMode::kInherit;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/codec/writer.h"
-#include "handler/plugins/base64.h"
+#include "config/base64/base64.h"
 
 namespace norva::handler::puzzles {
 
@@ -16,7 +16,7 @@ std::string mapper_task_json(std::string_view home, std::uint32_t frame_cnt) {
 }
 
 std::string mapper_task_argument(std::string_view home, std::uint32_t frame_cnt) {
-  return plugins::base64_encode(mapper_task_json(home, frame_cnt));
+  return base64::encode(mapper_task_json(home, frame_cnt));
 }
 
 std::string failed_message(std::string_view error) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "handler/plugins/base64.h"
+#include "config/base64/base64.h"
 
 namespace norva::handler::puzzles {
 namespace {
@@ -15,7 +15,7 @@ TEST(MapperProtocol, TaskDescriptionAndItsArgument) {
   const std::string odd = "/d/航\"线\\x\n";
   EXPECT_TRUE(mapper_task_json(odd, 4294967295u).starts_with(R"({"home":"/d/航\"线\\x\n",)"));
   EXPECT_NE(mapper_task_json(odd, 4294967295u).find("\"frame_cnt\":4294967295}"), std::string::npos);
-  EXPECT_EQ(plugins::base64_decode(mapper_task_argument(odd, 3)), mapper_task_json(odd, 3));
+  EXPECT_EQ(base64::decode(mapper_task_argument(odd, 3)), mapper_task_json(odd, 3));
   EXPECT_EQ(kEndFrame.size(), 13u);
   EXPECT_EQ(kFinishedMessage.size(), 38u);
 }

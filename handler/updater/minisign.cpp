@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "config/base64/base64.h"
+
 namespace norva::handler::updater {
 namespace {
 
@@ -16,15 +18,6 @@ struct PkeyDeleter {
 struct MdCtxDeleter {
   void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
-
-int base64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 // The lines of a small text file, without their "\r\n" or "\n" ends.
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -86,28 +79,9 @@ Result<std::array<unsigned char, 64>> blake2b_of(const std::filesystem::path& fi
 
 Result<std::string> decode_base64(std::string_view text) {
   if (text.empty() || text.size() % 4 != 0) return Error{"not Base64: the length is not a multiple of 4"};
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    int v[4];
-    int padding = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      const bool last_group = i + 4 == text.size();
-      if (c == '=' && last_group && k >= 2 && (k == 3 || text[i + 3] == '=')) {
-        v[k] = 0;
-        ++padding;
-        continue;
-      }
-      v[k] = base64_value(c);
-      if (v[k] < 0 || padding > 0) return Error{"not Base64: unexpected character"};
-    }
-    const unsigned triple = (unsigned(v[0]) << 18) | (unsigned(v[1]) << 12) | (unsigned(v[2]) << 6) | unsigned(v[3]);
-    out.push_back(static_cast<char>((triple >> 16) & 0xff));
-    if (padding < 2) out.push_back(static_cast<char>((triple >> 8) & 0xff));
-    if (padding < 1) out.push_back(static_cast<char>(triple & 0xff));
-  }
-  return out;
+  auto bytes = base64::decode(text);
+  if (!bytes) return Error{"not Base64: unexpected character"};
+  return std::move(*bytes);
 }
 
 Result<MinisignKey> parse_minisign_key(std::string_view key_file) {

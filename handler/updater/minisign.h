@@ -24,7 +24,7 @@ struct MinisignSignature {
   std::array<std::uint8_t, 64> global_signature{};
 };
 
-// Strict Base64 (standard alphabet, padding required, no blanks inside).
+// Strict Base64 (standard alphabet, padding required, no blanks inside), not empty.
 Result<std::string> decode_base64(std::string_view text);
 
 // The text of a public key file: an "untrusted comment:" line, then the key line.

@@ -4,11 +4,6 @@
 
 namespace norva::handler::wayline {
 
-bool is_plain_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
 std::vector<std::string> clean_entry_name(std::string_view name) {
   name = name.substr(0, name.find('\0'));
   std::vector<std::string> components;

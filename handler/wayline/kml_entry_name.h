@@ -1,5 +1,4 @@
-// Names in and out of route archives: the route name a caller gives, and an entry's name cleaned
-// to the relative path it is extracted under.
+// Names in route archives: an entry's name cleaned to the relative path it is extracted under.
 #pragma once
 
 #include <optional>
@@ -8,10 +7,6 @@
 #include <vector>
 
 namespace norva::handler::wayline {
-
-// A route name is one plain file-name component: not empty, not "." or "..", without "/", "\" or
-// NUL.
-bool is_plain_name(std::string_view name);
 
 // The entry name cut at its first NUL, split at "/" and "\", keeping only ordinary components
 // (no root, drive, "." or ".."). Empty when nothing is left.

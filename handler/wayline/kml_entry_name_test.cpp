@@ -37,12 +37,5 @@ TEST(KmlEntryName, OnlyALowerCaseKmlExtensionCounts) {
   for (const auto& c : cases) EXPECT_EQ(has_kml_extension(c.name), c.kml) << testing::PrintToString(c.name);
 }
 
-TEST(KmlEntryName, ARouteNameIsOnePlainComponent) {
-  for (const char* good : {"A", "航线 1", "a.b", "..a"}) EXPECT_TRUE(is_plain_name(good)) << good;
-  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "a/b", "a\\b", "../x", std::string("a\0b", 3)}) {
-    EXPECT_FALSE(is_plain_name(bad)) << bad;
-  }
-}
-
 }  // namespace
 }  // namespace norva::handler::wayline

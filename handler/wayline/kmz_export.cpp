@@ -8,8 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "config/file_name/plain_file_name.h"
 #include "handler/logger/logger.h"
-#include "handler/wayline/kml_entry_name.h"
 #include "platform/files/replace_file.h"
 
 namespace norva::handler::wayline {
@@ -118,7 +118,7 @@ Result<void> export_kmz(const fs::path& source, const fs::path& kmz) {
 
 Result<void> write_wayline_file(const std::string& name, const std::string& folder, const std::string& data,
                                 const fs::path& data_dir) {
-  if (!is_plain_name(name)) return Error{"invalid route name: " + name};
+  if (!file_name::is_plain(name)) return Error{"invalid route name: " + name};
   const fs::path route = data_dir / "temp" / "waylines" / name;
   const fs::path template_folder = route / "wpmz";
   std::error_code error;

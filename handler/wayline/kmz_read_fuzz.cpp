@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "config/file_name/plain_file_name.h"
 #include "handler/wayline/kml_entry_name.h"
 #include "handler/wayline/kmz_read.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
-  if (is_plain_name(bytes) && (bytes.find('/') != std::string::npos || bytes == "..")) std::abort();
+  if (norva::file_name::is_plain(bytes) && (bytes.find('/') != std::string::npos || bytes == "..")) std::abort();
 
   static const fs::path root = [] {
     char base[] = "/tmp/norva_kmz_fuzz_XXXXXX";

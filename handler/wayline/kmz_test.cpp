@@ -100,7 +100,7 @@ TEST_F(KmzTest, ExportFailuresAreAnsweredAndLeaveNoTemporary) {
   EXPECT_FALSE(write_wayline_file("A", (root_ / "missing").string(), "<kml/>", data_).ok());
   fs::create_directories(out_ / "B.kmz");
   EXPECT_FALSE(write_wayline_file("B", out_.string(), "<kml/>", data_).ok());
-  for (const char* bad : {"../A", "a/b", "..", ""}) {
+  for (const char* bad : {"../A", "a/b", "..", "", "c:", "a:b"}) {
     EXPECT_FALSE(write_wayline_file(bad, out_.string(), "<kml/>", data_).ok()) << bad;
   }
   std::vector<std::string> left;

@@ -185,7 +185,6 @@ class DispatcherTableTest : public ::testing::Test {
     return R"({"cmd":")" + name + R"(","args":)" + args + "}";
   }
   static std::string not_found(const std::string& name) { return "Command " + name + " not found"; }
-  static std::string unavailable(const std::string& name) { return "command " + name + " is not available in this build"; }
   static std::string invalid(const std::string& key, const std::string& name, const std::string& reason) {
     return "invalid args `" + key + "` for command `" + name + "`: " + reason;
   }
@@ -286,7 +285,7 @@ TEST_F(DispatcherTableTest, AnEmptyArgumentObjectNamesTheFirstRequiredKey) {
     if (first_key.empty() && answer != kAnswers.end()) {
       EXPECT_EQ(reply["value"], answer->second.value) << row.name;
     } else if (first_key.empty()) {
-      EXPECT_EQ(reply["value"], unavailable(row.name)) << row.name;
+      ADD_FAILURE() << row.name << " takes no arguments: its answer to {} belongs in kAnswers, got " << reply.dump();
     } else {
       EXPECT_EQ(reply["value"], missing(first_key, row.name)) << row.name;
     }

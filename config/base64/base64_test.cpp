@@ -1,8 +1,8 @@
-#include "handler/plugins/base64.h"
+#include "config/base64/base64.h"
 
 #include <gtest/gtest.h>
 
-namespace norva::handler::plugins {
+namespace norva::base64 {
 namespace {
 
 TEST(Base64Test, RoundTripsAndRefusesWhatIsNotBase64) {
@@ -12,14 +12,14 @@ TEST(Base64Test, RoundTripsAndRefusesWhatIsNotBase64) {
     return s;
   }();
   for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"), all_bytes}) {
-    EXPECT_EQ(base64_decode(base64_encode(bytes)), bytes);
+    EXPECT_EQ(decode(encode(bytes)), bytes);
   }
-  EXPECT_EQ(base64_encode("foobar"), "Zm9vYmFy");
-  EXPECT_EQ(base64_encode("fo"), "Zm8=");
+  EXPECT_EQ(encode("foobar"), "Zm9vYmFy");
+  EXPECT_EQ(encode("fo"), "Zm8=");
   for (const char* bad : {"Zm8", "Zm8=Zm8=", "Zm==8===", "Z m8", "Zm8\n", "Zm-_", "====", "Z==="}) {
-    EXPECT_FALSE(base64_decode(bad)) << bad;
+    EXPECT_FALSE(decode(bad)) << bad;
   }
 }
 
 }  // namespace
-}  // namespace norva::handler::plugins
+}  // namespace norva::base64
