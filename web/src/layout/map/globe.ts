@@ -14,6 +14,8 @@ export interface Globe {
   points: AnyCesium;
   setBaseMap(lang: 'CN' | 'EN', pair: number): Promise<void>;
   drawFlights(flights: FlightRecord[]): void;
+  // Areas as outer rings of [lon, lat], clamped to the ground; each call replaces the last ones.
+  drawAreas(rings: [number, number][][]): void;
   // Longitude, latitude (degrees) and height (metres) under the mouse, or null off the globe.
   onPointer(listener: (where: { lon: number; lat: number; height: number } | null) => void): void;
   destroy(): void;
@@ -98,6 +100,7 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
   });
   const points = scene.primitives.add(new C.PointPrimitiveCollection());
   let current: AnyCesium[] = [];
+  let areas: AnyCesium[] = [];
 
   return {
     viewer,
@@ -120,6 +123,18 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
             }
           }
         }
+      }
+    },
+    drawAreas(rings) {
+      for (const a of areas) viewer.entities.remove(a);
+      areas = [];
+      for (const ring of rings) {
+        if (ring.length < 3) continue;
+        const positions = C.Cartesian3.fromDegreesArray(ring.flat());
+        areas.push(viewer.entities.add({
+          polygon: { hierarchy: positions, material: C.Color.fromCssColorString('#1677ff').withAlpha(0.2) },
+          polyline: { positions: [...positions, positions[0]], clampToGround: true, width: 2, material: C.Color.fromCssColorString('#1677ff') },
+        }));
       }
     },
     onPointer(listener) {
