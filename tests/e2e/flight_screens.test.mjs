@@ -90,6 +90,13 @@ function checkCopyPairs(pairs, heldTotalMb) {
   return figured;
 }
 
+// A pane's footer button, once a copy or deletion of that tab has given the footer back.
+async function footerClick(page, pane, key) {
+  const selector = `[data-pane="${pane}"] [data-key="${key}"]`;
+  await page.waitForSelector(selector, { visible: true });
+  await page.click(selector);
+}
+
 const messageShown = (page, text) => until(`the message "${text}"`, () => page.evaluate(
   (t) => [...document.querySelectorAll('.ant-message, .ant-notification, .ant-modal')].some((e) => e.textContent.includes(t)), text));
 
@@ -166,7 +173,7 @@ describe('flight screens', () => {
   // Copy Flight for one camera flight into the target, confirming a clash when one is asked about.
   const copyToTarget = async (label, { clash = false } = {}) => {
     await main.click(`${flightItem('camera', label)} [data-key="pickFlight"]`);
-    await main.click('[data-pane="camera"] [data-key="copyFlight"]');
+    await footerClick(main, 'camera', 'copyFlight');
     await main.waitForSelector('[data-view="copy"]');
     answer(target());
     await main.click('[data-key="selectTarget"]');
@@ -267,9 +274,9 @@ describe('flight screens', () => {
   });
 
   test('Copy Flight and Clear Flight with nothing picked say so', async () => {
-    await main.click('[data-pane="camera"] [data-key="copyFlight"]');
+    await footerClick(main, 'camera', 'copyFlight');
     await messageShown(main, 'Please select the flight to copy');
-    await main.click('[data-pane="camera"] [data-key="clearFlight"]');
+    await footerClick(main, 'camera', 'clearFlight');
     await messageShown(main, 'Please select the flight to clear');
     assert.equal(await hash(main), '#/section');
   });
@@ -287,7 +294,7 @@ describe('flight screens', () => {
 
   test('the copy settings: a target too small is refused; a clash is confirmed; ground photos go under ignore, a mark file is written and the panel follows each payload', async (t) => {
     await main.click(`${flightItem('camera', expected.labels.NORVA_0012)} [data-key="pickFlight"]`);
-    await main.click('[data-pane="camera"] [data-key="copyFlight"]');
+    await footerClick(main, 'camera', 'copyFlight');
     await main.waitForSelector('[data-view="copy"]');
     await screenshot(main, 'copy-settings');
 
@@ -381,6 +388,8 @@ describe('flight screens', () => {
       await until(`the panel for ${JSON.stringify(p)}`, async () => JSON.stringify(await panel(main, 'camera')) === JSON.stringify(want));
     }
     checkCopyPairs(await main.evaluate(() => window.__pairs), 0);
+    // The copy keeps the camera tab's footer tools off screen while it runs.
+    assert.equal(await main.$eval('[data-pane="camera"] [data-key="footerTools"]', (e) => getComputedStyle(e).display), 'none');
     await screenshot(main, 'progress-panel');
     await clearProgressLog();
     pull();
@@ -388,6 +397,8 @@ describe('flight screens', () => {
     await main.waitForSelector('[data-bar="camera"][data-bar-state="1"]');
     await main.waitForSelector('[data-pane="camera"][data-connected="false"]');
     await releaseWithPayload(startedAt);
+    // The interruption gives them back.
+    await main.waitForSelector('[data-pane="camera"] [data-key="footerTools"]', { visible: true });
   });
 
   test('on the camera\'s return the interrupted copy is offered; Cancel removes its record and its rows', async () => {
@@ -448,7 +459,7 @@ describe('flight screens', () => {
     await main.click('[data-tab="1"]');
     const folder = join(local(), '0506_F021');
     for (const round of [1, 2]) {
-      await main.click('[data-pane="local"] [data-key="importData"]');
+      await footerClick(main, 'local', 'importData');
       answer([folder]);
       await main.click('[data-key="selectFlightPath"]');
       await main.waitForSelector('[data-key="chosenPath"]');
@@ -500,7 +511,7 @@ describe('flight screens', () => {
     const totalMb = folderBytes(folder) / MIB;
     await main.evaluate(() => { window.__progress = []; });
     await main.click(`${flightItem('local', '0506_F021')} [data-key="pickFlight"]`);
-    await main.click('[data-pane="local"] [data-key="clearFlight"]');
+    await footerClick(main, 'local', 'clearFlight');
     await main.waitForSelector('[data-view="delete"]');
     await main.click('[data-key="startCleaning"]');
     await until('the folders removed', () => !existsSync(folder) && !existsSync(join(local(), 'ignore', '0506_F021'))
@@ -524,7 +535,7 @@ describe('flight screens', () => {
     const dcim = join(volumes(), expected.disk, 'DCIM');
     await main.click('[data-tab="0"]');
     await main.click(`${flightItem('camera', expected.labels.NORVA_0013)} [data-key="pickFlight"]`);
-    await main.click('[data-pane="camera"] [data-key="clearFlight"]');
+    await footerClick(main, 'camera', 'clearFlight');
     await main.waitForSelector('[data-view="delete"][data-tab="0"]');
     await main.click('[data-key="startCleaning"]');
     await until('the flight folder removed', () => !existsSync(join(dcim, 'NORVA_0013')));
