@@ -4,7 +4,7 @@ import type { FlightRecord } from '../../ipc/types';
 import { FlightPointLayer } from './flightPoints';
 
 // Points added per frame while flights are being drawn.
-const POINTS_PER_FRAME = 5000;
+const POINTS_PER_FRAME = 20000;
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type AnyCesium = any;
@@ -147,7 +147,8 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
       current = layers;
     },
     drawFlights(flights) {
-      if (flightPoints.set(flights)) drawSteps();
+      // The first batch at once, the rest in the frames that follow.
+      if (flightPoints.set(flights) && flightPoints.step()) drawSteps();
     },
     drawAreas(rings) {
       for (const a of areas) viewer.entities.remove(a);
