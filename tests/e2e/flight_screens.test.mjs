@@ -97,6 +97,16 @@ async function footerClick(page, pane, key) {
   await page.click(selector);
 }
 
+// Confirms the confirmation on screen (closed ones may linger hidden in the page); answers its text.
+const confirmShown = (page) => until('a confirmation on screen', () => page.evaluate(() => {
+  const ok = [...document.querySelectorAll('.ant-modal [data-key="confirmOk"]')]
+    .find((b) => b.offsetParent !== null && getComputedStyle(b.closest('.ant-modal-wrap') ?? b).display !== 'none');
+  if (!ok) return false;
+  const text = ok.closest('.ant-modal').textContent;
+  ok.click();
+  return text;
+}));
+
 const messageShown = (page, text) => until(`the message "${text}"`, () => page.evaluate(
   (t) => [...document.querySelectorAll('.ant-message, .ant-notification, .ant-modal')].some((e) => e.textContent.includes(t)), text));
 
@@ -181,10 +191,7 @@ describe('flight screens', () => {
     await until('its free space', async () => Number.parseFloat((await texts(main, '[data-key="freeSpace"]'))[0]) > 0);
     const startedAt = Date.now();
     await main.click('[data-key="startCopying"]');
-    if (clash) {
-      await messageShown(main, 'The target folder has the following flights with the same name');
-      await main.click('.ant-modal [data-key="confirmOk"]');
-    }
+    if (clash) assert.match(await confirmShown(main), /The target folder has the following flights with the same name/);
     await until('the return to /section', async () => (await hash(main)) === '#/section');
     return startedAt;
   };
@@ -331,16 +338,20 @@ describe('flight screens', () => {
     assert.equal(all, expected.rows.NORVA_0012);
     assert.equal(removed + remaining, all);
     assert.ok(remaining > 0);
+    // The area is drawn on the map (after its 2 s), and taken off it when the copy screen closes.
+    const areasOnMap = () => main.evaluate(() => window.__norvaGlobe.viewer.entities.values.filter((e) => e.polygon).length);
+    await until('the KML area on the map', async () => (await areasOnMap()) === 1);
     await screenshot(main, 'copy-kml');
     await main.click('[data-key="createMrk"]');
     await sleep(250);
     await main.click('[data-key="startCopying"]');
     await messageShown(main, 'The target folder has the following flights with the same name, do you want to continue?');
     await screenshot(main, 'copy-clash');
-    await main.click('.ant-modal [data-key="confirmOk"]');
+    await confirmShown(main);
     await until('the return to /section', async () => (await hash(main)) === '#/section');
     assert.ok(copyCommands, 'the copy commands are in this build');
     await until('the copy finished', () => progressSeen(2), 60000);
+    assert.equal(await areasOnMap(), 0);
     await messageShown(main, 'Copy Complete');
     // Photo names: lens letter, the flight number of the folder label, the row's group; the down
     // lens's photo group under "EN" is "Down".
