@@ -1,8 +1,10 @@
 // Flight screen timings, run by hand (xvfb-run -a node bench/web/local_list.mjs from the top folder,
 // default preset built): in norva's main window, 500 local flights of 5 × 20 rows arrive as one
-// `addLocalFlightByJson` event; measured: time until the Local tab lists all 500 (from the emit, and
-// from the event's arrival back in the page), the longest task
-// while the list is scrolled, and the longest task while copy progress events arrive every 100 ms.
+// `addLocalFlightByJson` event; measured: time until the Local tab shows the list (its first items,
+// with the count of 500) and until all 500 items are in it (from the emit, and from the event's
+// arrival back in the page), the longest task while the list is scrolled, and the longest task while
+// copy progress events arrive every 100 ms. Long-task entries reach the observer late: each phase
+// waits a second before its longest task is read.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { cleanup, norvaPath, start, tempDir, until } from '../../tests/e2e/lib/harness.mjs';
@@ -32,12 +34,17 @@ try {
     window.norva.listen('addLocalFlightByJson', () => { arrived = arrived || performance.now(); });
     const t0 = performance.now();
     await window.norva.emit('addLocalFlightByJson', flights);
-    await new Promise((resolve) => {
-      const check = () => (document.querySelectorAll('[data-pane="local"] [data-flight]').length >= 500 ? resolve() : requestAnimationFrame(check));
+    const until = (done) => new Promise((resolve) => {
+      const check = () => (done() ? resolve() : requestAnimationFrame(check));
       check();
     });
+    await until(() => document.querySelector('[data-pane="local"] [data-count="500"] [data-flight]') !== null);
     const listedMs = performance.now() - t0;
     const fromArrivalMs = performance.now() - arrived;
+    await until(() => document.querySelectorAll('[data-pane="local"] [data-flight]').length >= 500);
+    const allItemsMs = performance.now() - arrived;
+    const settle = () => new Promise((r) => setTimeout(r, 1000));
+    await settle();
     const listLongest = longest.value;
     longest.value = 0;
     const side = document.querySelector('.sidebar');
@@ -45,13 +52,15 @@ try {
       side.scrollTop = y;
       await new Promise((r) => requestAnimationFrame(r));
     }
+    await settle();
     const scrollLongest = longest.value;
     longest.value = 0;
     for (let i = 1; i <= 50; i++) {
       await window.norva.emit('progress', { progress_type: 0, copied_bytes: i * 10, total_bytes: 500 * 1024 * 1024, timestamp: i * 100, progress_state: 0, tab: 0 });
       await new Promise((r) => setTimeout(r, 100));
     }
-    return { listedMs, fromArrivalMs, listLongest, scrollLongest, progressLongest: longest.value };
+    await settle();
+    return { listedMs, fromArrivalMs, allItemsMs, listLongest, scrollLongest, progressLongest: longest.value };
   });
   console.log(JSON.stringify(result));
 } finally {

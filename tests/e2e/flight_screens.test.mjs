@@ -1,11 +1,16 @@
 // The flight screens in the real norva: a single-disk camera on the volume double (its first
 // exposures on the ground), a local flight folder, the configuration row and the Settings.toml
-// switches, file dialogs answered by the test hook. Copy progress the back end would send is
-// emitted from the page where the copy commands are not in this build; deletions run for real.
+// switches, file dialogs answered by the test hook, the mapping runtime's stand-in. Copies and
+// deletions run for real; a copy is held at a known point by a named pipe in place of a raw photo
+// (the copy blocks opening it until the test opens its other end). Payloads the back end cannot be
+// made to send (hours-long copies, a speed of 0) are emitted from the page while a copy is held.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, renameSync, statSync, writeFileSync } from 'node:fs';
+import {
+  closeSync, constants, cpSync, existsSync, mkdirSync, openSync, readdirSync, readFileSync, renameSync, rmSync, statSync,
+  symlinkSync, writeFileSync,
+} from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { cleanup, norvaPath, sleep, start, tempDir, until } from './lib/harness.mjs';
@@ -17,6 +22,7 @@ const webDist = process.env.NORVA_WEB_DIST ?? join(here, '..', '..', 'web', 'dis
 const fixture = join(here, '..', 'fixtures', 'flight_screens', 'make_flight_screens.py');
 const shotDir = join(binDir, '..', 'e2e-screenshots');
 const MIB = 1024 * 1024;
+const LENS = 'Down'; // the down lens's photo-group folder under "EN"
 
 const hash = (page) => page.evaluate(() => location.hash);
 const texts = (page, selector) => page.$$eval(selector, (els) => els.map((e) => e.textContent.trim()));
@@ -46,6 +52,60 @@ async function panel(page, bar) {
     elapsed: el.querySelector('[data-key="progressElapsed"]').textContent.trim(),
   }));
 }
+
+// Every progress payload with what the panel showed for it once the page had drawn it.
+async function logProgress(page) {
+  await page.evaluate(() => {
+    window.__progress = [];
+    window.__pairs = [];
+    const read = (el, key) => el?.querySelector(`[data-key="${key}"]`)?.textContent.trim() ?? null;
+    window.norva.listen('progress', (e) => {
+      window.__progress.push(e.payload);
+      // The window's own listener ran first; its change is on screen after the render's microtask.
+      Promise.resolve().then(() => Promise.resolve()).then(() => {
+        const el = document.querySelector(e.payload?.progress_type === 1 ? '[data-bar="local"]' : '[data-bar="camera"]');
+        window.__pairs.push({
+          payload: e.payload,
+          panel: el ? { percent: read(el, 'progressPercent'), speed: read(el, 'progressSpeed'),
+            remaining: read(el, 'progressRemaining'), elapsed: read(el, 'progressElapsed') } : null,
+        });
+      });
+    });
+  });
+}
+
+// Each logged copy payload against the arithmetic: payloads without figures keep the figures of the
+// one before. Returns the number of payloads with figures.
+function checkCopyPairs(pairs, heldTotalMb) {
+  let want = null;
+  let figured = 0;
+  for (const { payload, panel } of pairs) {
+    if (payload.progress_type !== 0) continue;
+    if (payload.copied_bytes !== null && payload.timestamp !== null) {
+      want = expectedPanel(payload, heldTotalMb);
+      figured += 1;
+    }
+    if (want && panel) assert.deepEqual(panel, want, JSON.stringify(payload));
+  }
+  return figured;
+}
+
+// A pane's footer button, once a copy or deletion of that tab has given the footer back.
+async function footerClick(page, pane, key) {
+  const selector = `[data-pane="${pane}"] [data-key="${key}"]`;
+  await page.waitForSelector(selector, { visible: true });
+  await page.click(selector);
+}
+
+// Confirms the confirmation on screen (closed ones may linger hidden in the page); answers its text.
+const confirmShown = (page) => until('a confirmation on screen', () => page.evaluate(() => {
+  const ok = [...document.querySelectorAll('.ant-modal [data-key="confirmOk"]')]
+    .find((b) => b.offsetParent !== null && getComputedStyle(b.closest('.ant-modal-wrap') ?? b).display !== 'none');
+  if (!ok) return false;
+  const text = ok.closest('.ant-modal').textContent;
+  ok.click();
+  return text;
+}));
 
 const messageShown = (page, text) => until(`the message "${text}"`, () => page.evaluate(
   (t) => [...document.querySelectorAll('.ant-message, .ant-notification, .ant-modal')].some((e) => e.textContent.includes(t)), text));
@@ -77,6 +137,78 @@ describe('flight screens', () => {
   const logged = (text) => until(`the log line "${text}"`, () => logText().includes(text));
   const plug = () => renameSync(join(staging(), expected.disk), join(volumes(), expected.disk));
   const pull = () => renameSync(join(volumes(), expected.disk), join(staging(), expected.disk));
+  const rawPhoto = (where) => join(where, expected.disk, 'DCIM', ...expected.raw);
+  // The raw photo becomes a named pipe: a copy that reaches it waits there until released.
+  const holdAtRawPhoto = () => {
+    rmSync(rawPhoto(volumes()));
+    assert.equal(spawnSync('mkfifo', [rawPhoto(volumes())]).status, 0);
+  };
+  // Opens the pipe's other end once the copy waits on it (or the copy has ended without reaching it).
+  const release = (ended) => until('the held copy released', async () => {
+    try {
+      closeSync(openSync(rawPhoto(staging()), constants.O_WRONLY | constants.O_NONBLOCK));
+      return true;
+    } catch (e) {
+      if (e.code !== 'ENXIO') throw e;
+      return ended();
+    }
+  });
+  const restoreRawPhoto = () => {
+    rmSync(rawPhoto(staging()));
+    writeFileSync(rawPhoto(staging()), 'raw photo');
+  };
+  const progressSeen = (what) => main.evaluate((w) => window.__progress.some((p) => p?.progress_type === 0 && p.progress_state === w), what);
+  const clearProgressLog = () => main.evaluate(() => { window.__progress = []; window.__pairs = []; });
+  const storedFlights = (prefix) => {
+    const store = join(root, 'data', 'userData', 'flights');
+    return existsSync(store) ? readdirSync(store).filter((n) => n.startsWith(prefix)) : [];
+  };
+  // The stored flight record that `match` picks (records may be kept wrapped in an object of one key).
+  const storedRecord = (match) => {
+    for (const name of storedFlights('')) {
+      const text = JSON.parse(readFileSync(join(root, 'data', 'userData', 'flights', name), 'utf8'));
+      for (const r of [text, ...Object.values(text)]) if (r && typeof r === 'object' && match(r)) return r;
+    }
+    throw new Error('no stored record matches');
+  };
+  // Rows of pos_info kept for a flight id.
+  const copyRows = (id) => {
+    const count = spawnSync('/usr/bin/python3', ['-c',
+      'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); print(c.execute("select count(*) from pos_info where flight_id=?", (sys.argv[2],)).fetchone()[0])',
+      join(root, 'data', 'norva.db'), id], { encoding: 'utf8' });
+    assert.equal(count.status, 0, count.stderr);
+    return Number(count.stdout);
+  };
+  const photosIn = (folder) => (existsSync(folder) ? readdirSync(folder).sort() : []);
+  // Copy Flight for one camera flight into the target, confirming a clash when one is asked about.
+  const copyToTarget = async (label, { clash = false } = {}) => {
+    await main.click(`${flightItem('camera', label)} [data-key="pickFlight"]`);
+    await footerClick(main, 'camera', 'copyFlight');
+    await main.waitForSelector('[data-view="copy"]');
+    answer(target());
+    await main.click('[data-key="selectTarget"]');
+    await until('the target', async () => (await texts(main, '[data-key="copyTarget"]'))[0] === target());
+    await until('its free space', async () => Number.parseFloat((await texts(main, '[data-key="freeSpace"]'))[0]) > 0);
+    const startedAt = Date.now();
+    await main.click('[data-key="startCopying"]');
+    if (clash) assert.match(await confirmShown(main), /The target folder has the following flights with the same name/);
+    await until('the return to /section', async () => (await hash(main)) === '#/section');
+    return startedAt;
+  };
+  // The back end posts a running payload for the first result more than 500 ms after the start: the
+  // held raw photo is released after that, so its result brings one.
+  const releaseWithPayload = async (startedAt) => {
+    await sleep(Math.max(0, 700 - (Date.now() - startedAt)));
+    await release(() => progressSeen(1));
+    await until('the interruption reported', () => progressSeen(1));
+    assert.ok(checkCopyPairs(await main.evaluate(() => window.__pairs), 0) >= 1, 'a running payload was checked');
+  };
+  // The copy held at the raw photo is ended by pulling the camera: the back end reports it interrupted.
+  const pullHeldCopy = async (startedAt) => {
+    pull();
+    await main.waitForSelector('[data-pane="camera"][data-connected="false"]');
+    await releaseWithPayload(startedAt);
+  };
   const interruptedRecord = (label) => ({
     id: `1-${label}-1`, label, path: join(target(), label), tabModuleType: 1, cameraMode: 3,
     createTime: new Date(2024, 4, 6, 10, 20, 30).getTime(), dateTime: '10:20', photoNumber: 5, size: 4096,
@@ -93,6 +225,9 @@ describe('flight screens', () => {
     // Resources: the installed ones (Settings.toml with create_mrk and show_puzzle, the offset table).
     const resources = join(root, 'resources');
     for (const sub of ['resources', 'config']) if (existsSync(join(binDir, sub))) cpSync(join(binDir, sub), join(resources, sub), { recursive: true });
+    // The mapping runtime where norva looks for it: the stand-in, which records what it was given.
+    mkdirSync(join(resources, 'resources', 'kelvo_runtime'), { recursive: true });
+    symlinkSync(join(binDir, 'norva_mapper_standin'), join(resources, 'resources', 'kelvo_runtime', 'norva_mapper'));
     const data = join(root, 'data');
     mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
     writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: false }));
@@ -123,10 +258,7 @@ describe('flight screens', () => {
       throw e;
     });
     // A page listener keeps every progress payload beside what the panel shows.
-    await main.evaluate(() => {
-      window.__progress = [];
-      window.norva.listen('progress', (e) => window.__progress.push(e.payload));
-    });
+    await logProgress(main);
     copyCommands = await main.evaluate(() => window.norva.invoke('add_copying_photos', { record: [] })
       .then(() => true, (e) => !String(e).includes('not available in this build')));
   });
@@ -149,9 +281,9 @@ describe('flight screens', () => {
   });
 
   test('Copy Flight and Clear Flight with nothing picked say so', async () => {
-    await main.click('[data-pane="camera"] [data-key="copyFlight"]');
+    await footerClick(main, 'camera', 'copyFlight');
     await messageShown(main, 'Please select the flight to copy');
-    await main.click('[data-pane="camera"] [data-key="clearFlight"]');
+    await footerClick(main, 'camera', 'clearFlight');
     await messageShown(main, 'Please select the flight to clear');
     assert.equal(await hash(main), '#/section');
   });
@@ -167,9 +299,9 @@ describe('flight screens', () => {
     await main.waitForFunction(() => !document.querySelector('[data-key="interruptedCopies"]'));
   });
 
-  test('the copy settings: a target too small is refused; a clash is confirmed before the copy starts', async (t) => {
+  test('the copy settings: a target too small is refused; a clash is confirmed; ground photos go under ignore, a mark file is written and the panel follows each payload', async (t) => {
     await main.click(`${flightItem('camera', expected.labels.NORVA_0012)} [data-key="pickFlight"]`);
-    await main.click('[data-pane="camera"] [data-key="copyFlight"]');
+    await footerClick(main, 'camera', 'copyFlight');
     await main.waitForSelector('[data-view="copy"]');
     await screenshot(main, 'copy-settings');
 
@@ -206,21 +338,56 @@ describe('flight screens', () => {
     assert.equal(all, expected.rows.NORVA_0012);
     assert.equal(removed + remaining, all);
     assert.ok(remaining > 0);
+    // The area is drawn on the map (after its 2 s), and taken off it when the copy screen closes.
+    const areasOnMap = () => main.evaluate(() => window.__norvaGlobe.viewer.entities.values.filter((e) => e.polygon).length);
+    await until('the KML area on the map', async () => (await areasOnMap()) === 1);
     await screenshot(main, 'copy-kml');
+    await main.click('[data-key="createMrk"]');
     await sleep(250);
     await main.click('[data-key="startCopying"]');
     await messageShown(main, 'The target folder has the following flights with the same name, do you want to continue?');
     await screenshot(main, 'copy-clash');
-    await main.click('.ant-modal [data-key="confirmOk"]');
+    await confirmShown(main);
     await until('the return to /section', async () => (await hash(main)) === '#/section');
-    // The rows themselves (names after the clash rule, ground flags) are the vitest tables' part; the
-    // back end's copy makes the folder once its commands are in the build.
-    if (copyCommands) await until('the renamed flight folder', () => existsSync(join(target(), `${expected.labels.NORVA_0012}(1)`)));
-    else await logged('处理拷贝出错，报错信息');
-    await main.waitForSelector('[data-bar="camera"][data-bar-state="1"]');
+    assert.ok(copyCommands, 'the copy commands are in this build');
+    await until('the copy finished', () => progressSeen(2), 60000);
+    assert.equal(await areasOnMap(), 0);
+    await messageShown(main, 'Copy Complete');
+    // Photo names: lens letter, the flight number of the folder label, the row's group; the down
+    // lens's photo group under "EN" is "Down".
+    const folder = `${expected.labels.NORVA_0012}(1)`;
+    const number = expected.labels.NORVA_0012.split('_F')[1];
+    const name = (id) => `D_${number}_${String(id).padStart(5, '0')}.JPG`;
+    const ids = Array.from({ length: expected.rows.NORVA_0012 }, (_, i) => i + 1);
+    const ground = expected.ground.NORVA_0012;
+    // Under ignore: the ground photos and those the KML filter removed; the rest in the flight folder.
+    const ignored = photosIn(join(target(), 'ignore', folder, LENS));
+    const kept = photosIn(join(target(), folder, LENS)).filter((n) => n.endsWith('.JPG'));
+    for (const id of ground) assert.ok(ignored.includes(name(id)), `${name(id)} under ignore`);
+    assert.ok(ignored.length <= ground.length + removed);
+    assert.deepEqual([...ignored, ...kept].sort(), ids.map(name));
+    // The mark file: one 48-byte record per POS row, written beside the photos.
+    const marks = await until('the mark file', () => {
+      const found = photosIn(join(target(), folder)).filter((n) => n.endsWith('.mrk'));
+      return found.length > 0 && found;
+    });
+    assert.equal(marks.length, 1);
+    assert.equal(statSync(join(target(), folder, marks[0])).size, 48 * expected.rows.NORVA_0012);
+    const pairs = await main.evaluate(() => window.__pairs);
+    assert.ok(checkCopyPairs(pairs, 0) >= 0);
+    assert.ok(pairs.some((p) => p.payload.progress_state === 2 && p.panel !== null));
+    await screenshot(main, 'copy-complete');
+    await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 10000);
   });
 
-  test('the panel follows each progress payload\'s arithmetic; the camera pulled mid-copy ends it', async (t) => {
+  test('a copy held mid-way: the panel follows each payload\'s arithmetic; pulling the camera interrupts it', async () => {
+    await clearProgressLog();
+    holdAtRawPhoto();
+    const startedAt = await copyToTarget(expected.labels.NORVA_0013);
+    const folder = join(target(), expected.labels.NORVA_0013, LENS);
+    await until('the photos copied up to the held raw photo', () => photosIn(folder).length === expected.rows.NORVA_0013, 30000);
+    await until('the copy\'s record', () => storedFlights(`1-${expected.labels.NORVA_0013}-`).length === 1);
+    // The copy waits on the raw photo: no payload of its own can come now.
     const payloads = [
       { progress_type: 0, copied_bytes: 30, total_bytes: 120 * MIB, timestamp: 4000, progress_state: 0, tab: 0 },
       { progress_type: 0, copied_bytes: 90, total_bytes: 120 * MIB, timestamp: 65000, progress_state: 0, tab: 0 },
@@ -231,40 +398,60 @@ describe('flight screens', () => {
       const want = expectedPanel(p, 0);
       await until(`the panel for ${JSON.stringify(p)}`, async () => JSON.stringify(await panel(main, 'camera')) === JSON.stringify(want));
     }
-    const seen = await main.evaluate(() => window.__progress.length);
-    assert.ok(seen >= payloads.length);
+    checkCopyPairs(await main.evaluate(() => window.__pairs), 0);
+    // The copy keeps the camera tab's footer tools off screen while it runs.
+    assert.equal(await main.$eval('[data-pane="camera"] [data-key="footerTools"]', (e) => getComputedStyle(e).display), 'none');
     await screenshot(main, 'progress-panel');
-    // With the copy commands in the build, the real copy of this small flight races the payloads
-    // above and may end before the pull; the notice then rightly stays away (the listeners' table
-    // covers the notice on a pull mid-copy).
-    const copyRunning = await main.evaluate(() => document.querySelector('[data-bar="camera"]')?.dataset.barState === '2');
+    await clearProgressLog();
     pull();
-    if (!copyCommands || copyRunning) {
-      try {
-        await messageShown(main, 'Camera Connection Error');
-        await main.waitForSelector('[data-bar="camera"][data-bar-state="1"]');
-      } catch (e) {
-        if (!copyCommands) throw e;
-        t.diagnostic('the real copy ended before the pull');
-      }
-    }
+    await messageShown(main, 'Camera Connection Error');
+    await main.waitForSelector('[data-bar="camera"][data-bar-state="1"]');
     await main.waitForSelector('[data-pane="camera"][data-connected="false"]');
+    await releaseWithPayload(startedAt);
+    // The interruption gives them back.
+    await main.waitForSelector('[data-pane="camera"] [data-key="footerTools"]', { visible: true });
   });
 
-  test('on the camera\'s return an interrupted copy is continued with the camera\'s disks', async () => {
+  test('on the camera\'s return the interrupted copy is offered; Cancel removes its record and its rows', async () => {
+    const [file] = storedFlights(`1-${expected.labels.NORVA_0013}-`);
+    const id = file.split('.')[0];
+    assert.ok(copyRows(id) > 0);
+    restoreRawPhoto();
     plug();
-    await main.waitForSelector(flightItem('camera', expected.labels.NORVA_0012), { timeout: 30000 });
-    const record = interruptedRecord(expected.labels.NORVA_0012);
-    await main.evaluate((r) => window.norva.emit('getInterrupt', [r]), record);
+    await main.waitForSelector(flightItem('camera', expected.labels.NORVA_0013), { timeout: 30000 });
     await main.waitForSelector('[data-key="interruptedCopies"]');
     await screenshot(main, 'interrupted');
+    await main.click('[data-key="cancelInterrupted"]');
+    await until('the record removed', () => storedFlights(id).length === 0);
+    await until('its rows removed', () => copyRows(id) === 0);
+    await main.waitForFunction(() => !document.querySelector('[data-key="interruptedCopies"]'));
+  });
+
+  test('a copy interrupted by pulling the camera finishes after Continue on its return', async () => {
+    await clearProgressLog();
+    holdAtRawPhoto();
+    // The cancelled copy's folder stays: this one takes the next name.
+    const startedAt = await copyToTarget(expected.labels.NORVA_0013, { clash: true });
+    const folder = join(target(), `${expected.labels.NORVA_0013}(1)`);
+    await until('the photos copied up to the held raw photo', () => photosIn(join(folder, LENS)).length === expected.rows.NORVA_0013, 30000);
+    await pullHeldCopy(startedAt);
+    const [file] = storedFlights(`1-${expected.labels.NORVA_0013}-`);
+    const id = file.split('.')[0];
+    assert.equal(photosIn(join(folder, 'DNG')).length, 0);
+    restoreRawPhoto();
+    await clearProgressLog();
+    plug();
+    await main.waitForSelector('[data-key="interruptedCopies"]', { timeout: 30000 });
     await main.click('[data-key="continueCopy"]');
     await main.waitForFunction(() => !document.querySelector('[data-key="interruptedCopies"]'));
-    await main.waitForSelector('[data-bar="camera"][data-bar-state="2"], [data-bar="camera"][data-bar-state="3"]');
-    if (copyCommands) {
-      // The real copy of the small fixture flight ends at once: its panel goes before the next test.
-      await until('the real copy ended', async () => (await main.$('[data-bar="camera"]')) === null, 30000);
-    }
+    await until('the continued copy finished', () => progressSeen(2), 60000);
+    await messageShown(main, 'Copy Complete');
+    assert.deepEqual(photosIn(join(folder, 'DNG')), [expected.raw[2]]);
+    assert.equal(photosIn(join(folder, LENS)).filter((n) => n.endsWith('.JPG')).length, expected.rows.NORVA_0013);
+    await until('its rows cleared', () => copyRows(id) === 0);
+    assert.match(readFileSync(join(root, 'data', 'userData', 'flights', file), 'utf8'), /"copyState":\s*2/);
+    checkCopyPairs(await main.evaluate(() => window.__pairs), 0);
+    await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 10000);
   });
 
   test('"Copy Complete" on the finishing payload; the panel is gone 5 s later', async () => {
@@ -283,7 +470,7 @@ describe('flight screens', () => {
     await main.click('[data-tab="1"]');
     const folder = join(local(), '0506_F021');
     for (const round of [1, 2]) {
-      await main.click('[data-pane="local"] [data-key="importData"]');
+      await footerClick(main, 'local', 'importData');
       answer([folder]);
       await main.click('[data-key="selectFlightPath"]');
       await main.waitForSelector('[data-key="chosenPath"]');
@@ -308,12 +495,34 @@ describe('flight screens', () => {
     writeFileSync(join(preview, 'dom', 'tile.png'), 'x');
   });
 
+  test('Generate 2D/3D after "skip login" asks for a login; the job run by the mapping runtime is shown and cleared', async () => {
+    const item = flightItem('local', '0506_F021');
+    const preview = join(local(), 'preview', '0506_F021');
+    await main.click(`${item} [data-key="generatePuzzle"]`);
+    await messageShown(main, 'This function is limit and requires the user to login to use it!');
+    await screenshot(main, 'limit-dialog');
+    await main.click('[data-key="limitCancel"]');
+    await main.waitForFunction(() => [...document.querySelectorAll('.ant-modal-wrap')].every((e) => getComputedStyle(e).display === 'none'));
+    assert.equal(existsSync(join(preview, 'mapper_runs.jsonl')), false);
+    // The job as a logged-in operator starts it: the runtime's messages reach the item.
+    const { id } = storedRecord((r) => r.label === '0506_F021' && r.tabModuleType === 1);
+    await main.evaluate((flightId) => window.norva.invoke('generate_puzzles', { id: flightId }), id);
+    await messageShown(main, '2D/3D generation successful!');
+    const runs = readFileSync(join(preview, 'mapper_runs.jsonl'), 'utf8').trim().split('\n');
+    assert.equal(runs.length, 1);
+    await main.waitForSelector(`${item} [data-key="clearPuzzle"]`);
+    await main.click(`${item} [data-key="clearPuzzle"]`);
+    await until('the output removed', () => !existsSync(preview));
+    mkdirSync(join(preview, 'dom'), { recursive: true });
+    writeFileSync(join(preview, 'dom', 'tile.png'), 'x');
+  });
+
   test('a local deletion removes exactly the flight folder, its ignore sibling and its output, with the panel on its payloads', async () => {
     const folder = join(local(), '0506_F021');
     const totalMb = folderBytes(folder) / MIB;
     await main.evaluate(() => { window.__progress = []; });
     await main.click(`${flightItem('local', '0506_F021')} [data-key="pickFlight"]`);
-    await main.click('[data-pane="local"] [data-key="clearFlight"]');
+    await footerClick(main, 'local', 'clearFlight');
     await main.waitForSelector('[data-view="delete"]');
     await main.click('[data-key="startCleaning"]');
     await until('the folders removed', () => !existsSync(folder) && !existsSync(join(local(), 'ignore', '0506_F021'))
@@ -337,7 +546,7 @@ describe('flight screens', () => {
     const dcim = join(volumes(), expected.disk, 'DCIM');
     await main.click('[data-tab="0"]');
     await main.click(`${flightItem('camera', expected.labels.NORVA_0013)} [data-key="pickFlight"]`);
-    await main.click('[data-pane="camera"] [data-key="clearFlight"]');
+    await footerClick(main, 'camera', 'clearFlight');
     await main.waitForSelector('[data-view="delete"][data-tab="0"]');
     await main.click('[data-key="startCleaning"]');
     await until('the flight folder removed', () => !existsSync(join(dcim, 'NORVA_0013')));

@@ -18,6 +18,7 @@ import { ServiceClient } from '../service/client';
 import { Downloader } from '../service/download';
 import { bus } from './bus';
 import { onProgress, onPuzzle } from './flightEvents';
+import { applyDynaProgress } from '../flight/footerTools';
 
 export const colours = new ColourCycle();
 
@@ -230,6 +231,10 @@ export async function startWindow(router: Router): Promise<void> {
       return;
     }
     applyTheme(payload);
+  });
+  listen('handleDynaProgress', (payload) => {
+    const wrong = applyDynaProgress(store.flightStatus, payload);
+    if (wrong) log('error', wrong);
   });
   listen('stop-value-updated', () => downloader.setReporting(false));
   listen('addLocalFlightByPath', (payload) => {

@@ -11,7 +11,7 @@ export const THEME_COLOURS: Record<ThemeName, { background: string; card: string
 
 const progressStatus = () => ({
   progressBar: ProgressBar.none as number,
-  showFooterTools: false,
+  showFooterTools: true,
   totalSize: 0,
   elapsedTime: 0,
   timeRemaining: null as number | null,

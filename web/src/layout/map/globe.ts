@@ -1,6 +1,10 @@
 // The globe of the main window: CesiumJS, loaded by the entry page as a classic script.
 import { baseMapSource, mapKeys } from './baseMaps';
 import type { FlightRecord } from '../../ipc/types';
+import { FlightPointLayer } from './flightPoints';
+
+// Points added per frame while flights are being drawn.
+const POINTS_PER_FRAME = 20000;
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type AnyCesium = any;
@@ -13,7 +17,11 @@ export interface Globe {
   viewer: AnyCesium;
   points: AnyCesium;
   setBaseMap(lang: 'CN' | 'EN', pair: number): Promise<void>;
+  // The flights' points (hidden flights left out); unchanged flights keep theirs, new points come a
+  // few thousand per frame.
   drawFlights(flights: FlightRecord[]): void;
+  // Areas as outer rings of [lon, lat], clamped to the ground; each call replaces the last ones.
+  drawAreas(rings: [number, number][][]): void;
   // Longitude, latitude (degrees) and height (metres) under the mouse, or null off the globe.
   onPointer(listener: (where: { lon: number; lat: number; height: number } | null) => void): void;
   destroy(): void;
@@ -97,7 +105,36 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
     performance.mark('norva-globe-first-frame');
   });
   const points = scene.primitives.add(new C.PointPrimitiveCollection());
+  const colours = new Map<string, AnyCesium>();
+  const colourOf = (css: string) => {
+    let c = colours.get(css);
+    if (!c) colours.set(css, (c = C.Color.fromCssColorString(css)));
+    return c;
+  };
+  const flightPoints = new FlightPointLayer<AnyCesium>({
+    add: (batch, colour) => {
+      const collection = scene.primitives.add(new C.PointPrimitiveCollection());
+      const color = colourOf(colour);
+      for (const [lon, lat] of batch) collection.add({ position: C.Cartesian3.fromDegrees(lon, lat, 0), pixelSize: 5, color });
+      return collection;
+    },
+    remove: (collection) => scene.primitives.remove(collection),
+  }, POINTS_PER_FRAME);
+  let stepping = false;
+  const drawSteps = () => {
+    if (stepping) return;
+    stepping = true;
+    const next = () => {
+      if (viewer.isDestroyed() || !flightPoints.step()) {
+        stepping = false;
+        return;
+      }
+      requestAnimationFrame(next);
+    };
+    requestAnimationFrame(next);
+  };
   let current: AnyCesium[] = [];
+  let areas: AnyCesium[] = [];
 
   return {
     viewer,
@@ -110,16 +147,19 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
       current = layers;
     },
     drawFlights(flights) {
-      points.removeAll();
-      for (const f of flights) {
-        const colour = C.Color.fromCssColorString(f.color ?? 'gold');
-        for (const group of f.posRecord ?? []) {
-          for (const row of Array.isArray(group) ? group : [group]) {
-            if (row.lon && row.lat) {
-              points.add({ position: C.Cartesian3.fromDegrees(row.lon, row.lat, 0), pixelSize: 5, color: colour });
-            }
-          }
-        }
+      // The first batch at once, the rest in the frames that follow.
+      if (flightPoints.set(flights) && flightPoints.step()) drawSteps();
+    },
+    drawAreas(rings) {
+      for (const a of areas) viewer.entities.remove(a);
+      areas = [];
+      for (const ring of rings) {
+        if (ring.length < 3) continue;
+        const positions = C.Cartesian3.fromDegreesArray(ring.flat());
+        areas.push(viewer.entities.add({
+          polygon: { hierarchy: positions, material: C.Color.fromCssColorString('#1677ff').withAlpha(0.2) },
+          polyline: { positions: [...positions, positions[0]], clampToGround: true, width: 2, material: C.Color.fromCssColorString('#1677ff') },
+        }));
       }
     },
     onPointer(listener) {
