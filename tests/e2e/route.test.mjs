@@ -71,10 +71,12 @@ describe('route planning', () => {
   const lookAt = (lon, lat, height) => main.evaluate((lon, lat, height) => new Promise((resolve) => {
     const viewer = window.norvaMap.viewer;
     viewer.camera.setView({ destination: Cesium.Cartesian3.fromDegrees(lon, lat, height) });
+    // the globe draws on demand: each frame asks for the next one
     let frames = 0;
     const stop = viewer.scene.postRender.addEventListener(() => {
-      if (++frames === 2) { stop(); resolve(); }
+      if (++frames === 2) { stop(); resolve(); } else viewer.scene.requestRender();
     });
+    viewer.scene.requestRender();
   }), lon, lat, height);
 
   // Corners shown while drawing (the white points of the drawing tool).

@@ -5,6 +5,8 @@ import { FlightPointLayer } from './flightPoints';
 
 // Points added per frame while flights are being drawn.
 const POINTS_PER_FRAME = 20000;
+// Frames drawn after the last primitive was built (the entity layer shows it a tick later).
+const SETTLING_FRAMES = 3;
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type AnyCesium = any;
@@ -79,9 +81,30 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
     scene3DOnly: true,
     skyAtmosphere: false,
     skyBox: false,
-    requestRenderMode: false,
+    // Frames are drawn on demand: camera moves, tile loads and entity edits ask for them, and so
+    // does every change below; a still map costs no frames (under a software GL a frame is dear).
+    requestRenderMode: true,
+    maximumRenderTimeChange: Infinity,
   });
   const scene = viewer.scene;
+  const render = () => scene.requestRender();
+  // Entity geometry is built in workers, and only drawn frames move it on (and show it once built):
+  // while a primitive is being built, and for a few frames after, each tick asks for a frame.
+  const building = (collection: AnyCesium): boolean => {
+    for (let i = 0; i < collection.length; i++) {
+      const p = collection.get(i);
+      if (p.ready === false || (p instanceof C.PrimitiveCollection && building(p))) return true;
+    }
+    return false;
+  };
+  let settling = 0;
+  viewer.clock.onTick.addEventListener(() => {
+    if (building(scene.primitives) || building(scene.groundPrimitives)) settling = SETTLING_FRAMES;
+    if (settling > 0) {
+      settling--;
+      render();
+    }
+  });
   // Without a sky box the widget makes no sun or moon; hide them where they exist.
   if (scene.sun) scene.sun.show = false;
   if (scene.moon) scene.moon.show = false;
@@ -116,9 +139,13 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
       const collection = scene.primitives.add(new C.PointPrimitiveCollection());
       const color = colourOf(colour);
       for (const [lon, lat] of batch) collection.add({ position: C.Cartesian3.fromDegrees(lon, lat, 0), pixelSize: 5, color });
+      render();
       return collection;
     },
-    remove: (collection) => scene.primitives.remove(collection),
+    remove: (collection) => {
+      scene.primitives.remove(collection);
+      render();
+    },
   }, POINTS_PER_FRAME);
   let stepping = false;
   const drawSteps = () => {
@@ -145,6 +172,7 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
       viewer.imageryLayers.removeAll(true);
       layers.forEach((l, i) => viewer.imageryLayers.add(l, i));
       current = layers;
+      render();
     },
     drawFlights(flights) {
       // The first batch at once, the rest in the frames that follow.
@@ -161,6 +189,7 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
           polyline: { positions: [...positions, positions[0]], clampToGround: true, width: 2, material: C.Color.fromCssColorString('#1677ff') },
         }));
       }
+      render();
     },
     onPointer(listener) {
       const handler = new C.ScreenSpaceEventHandler(scene.canvas);

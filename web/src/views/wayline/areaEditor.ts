@@ -25,6 +25,8 @@ const DOUBLE_CLICK_MS = 1000;
 
 export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEditorEvents): AreaEditor {
   const scene = viewer.scene;
+  // the globe draws frames on demand: every edit here asks for one
+  const render = () => scene.requestRender();
   const handler = new C.ScreenSpaceEventHandler(scene.canvas);
   const yellow = C.Color.YELLOW;
   let corners: LonLat[] = [];
@@ -76,6 +78,7 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
 
   function changed() {
     redrawCorners();
+    render();
     events.changed([...corners]);
   }
 
@@ -123,8 +126,9 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
   handler.setInputAction((move: AnyCesium) => {
     if (dragged < 0) return;
     const at = pick(move.endPosition);
-    if (at) corners[dragged] = at; // the callbacks draw it on the next frame
+    if (at) corners[dragged] = at; // the callbacks draw it on the frame asked for here
     added[dragged] = 0;
+    render();
   }, C.ScreenSpaceEventType.MOUSE_MOVE);
 
   handler.setInputAction(() => {
@@ -141,12 +145,14 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
       drawing = true;
       if (fill) fill.show = false;
       redrawCorners();
+      render();
     },
     stopDrawing() {
       drawing = false;
       dragged = -1;
       scene.screenSpaceCameraController.enableInputs = true;
       redrawCorners();
+      render();
       return [...corners];
     },
     showArea(area) {
@@ -158,6 +164,7 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
           polygon: { hierarchy: area.map(toCartesian), material: yellow.withAlpha(0.2) },
         });
       }
+      render();
     },
     showLine(points) {
       if (line) viewer.entities.remove(line);
@@ -172,11 +179,13 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
           },
         });
       }
+      render();
     },
     destroy() {
       handler.destroy();
       scene.screenSpaceCameraController.enableInputs = true;
       for (const e of [...cornerEntities, outline, fill, line]) if (e) viewer.entities.remove(e);
+      render();
     },
   };
 }

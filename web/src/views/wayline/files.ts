@@ -32,6 +32,7 @@ export async function importArea(path: string): Promise<LonLat[] | string> {
 export async function loadTileset(C: AnyCesium, viewer: AnyCesium, path: string): Promise<AnyCesium> {
   const tileset = await C.Cesium3DTileset.fromUrl(streamUrl(path));
   viewer.scene.primitives.add(tileset);
+  viewer.scene.requestRender(); // the globe draws frames on demand
   await viewer.zoomTo(tileset);
   return tileset;
 }
