@@ -1,26 +1,8 @@
-// Version texts of the camera and of the service: numeric comparison of dot-separated parts.
+// Version texts of the camera and of the service: compared as the program's own version is.
 
-// The numbers of a version text; a part without leading digits (or a missing part) counts 0.
-function parts(version: string): number[] {
-  return String(version ?? '')
-    .trim()
-    .split('.')
-    .map((p) => {
-      const m = /^\s*[vV]?(\d+)/.exec(p);
-      return m ? Number(m[1]) : 0;
-    });
-}
+import { compareVersions } from '../update/version';
 
-// Negative when a < b, 0 when equal, positive when a > b ("1.0" equals "1.0.0").
-export function compareVersions(a: string, b: string): number {
-  const x = parts(a);
-  const y = parts(b);
-  for (let i = 0; i < Math.max(x.length, y.length); i++) {
-    const d = (x[i] ?? 0) - (y[i] ?? 0);
-    if (d !== 0) return d;
-  }
-  return 0;
-}
+export { compareVersions };
 
 export function isNewer(offered: string, installed: string): boolean {
   return compareVersions(offered, installed) > 0;
