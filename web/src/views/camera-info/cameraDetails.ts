@@ -2,7 +2,7 @@
 // service calls and file steps of the updates.
 import { ref } from 'vue';
 import { commands } from '../../ipc/commands';
-import { errorText, listen } from '../../ipc/bridge';
+import { listen } from '../../ipc/bridge';
 import { fs, path } from '../../ipc/plugins';
 import { joinPath } from '../../ipc/paths';
 import type { JsonObject } from '../../ipc/types';
@@ -76,5 +76,3 @@ export function updateDeps(ctx: DownloadContext): UpdateDeps {
     removeDir: (folder) => commands.deleteDir(folder),
   };
 }
-
-export const failureText = (e: unknown): string => errorText(e);
