@@ -1,5 +1,7 @@
 // Route parameters derived from the camera and the ground resolution, and the plan's figures.
 
+import { MissionType } from './routeFile';
+
 export interface CameraSensor {
   sensorWidth: number; // mm
   sensorHeight: number; // mm
@@ -74,7 +76,7 @@ export function photoCountAlongLine(lengthM: number, cameraSpacing: number): num
 // Estimated photos of a generated route: rings × samples for ring routes, none for posing routes,
 // else one every photo interval along the line.
 export function photoCount(kind: number, lengthM: number, cameraSpacing: number, rings: number, surroundSampling: number): number {
-  if (kind === 3) return rings * surroundSampling;
-  if (kind === 1) return 0;
+  if (kind === MissionType.Surround) return rings * surroundSampling;
+  if (kind === MissionType.Posing) return 0;
   return photoCountAlongLine(lengthM, cameraSpacing);
 }
