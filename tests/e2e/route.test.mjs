@@ -52,6 +52,15 @@ describe('route planning', () => {
     await main.waitForSelector('[data-key="newTask"]');
   }
 
+  // A new task of the default kind, its editor open and ready.
+  async function newTask() {
+    await toList();
+    await main.click('[data-key="newTask"]');
+    await main.waitForSelector('[data-key="newTaskOk"]');
+    await main.click('[data-key="newTaskOk"]');
+    await idle('ready');
+  }
+
   async function enter(id) {
     await toList();
     await main.click(`[data-route-id="${id}"] [data-key="enterRouteTask"]`);
@@ -202,11 +211,7 @@ describe('route planning', () => {
   }
 
   test('drawing by clicks: corners, a drag, an inserted corner, then the area is confirmed', async () => {
-    await toList();
-    await main.click('[data-key="newTask"]');
-    await main.waitForSelector('[data-key="newTaskOk"]');
-    await main.click('[data-key="newTaskOk"]');
-    await idle('ready');
+    await newTask();
     const id = await main.evaluate(() => new URLSearchParams(location.hash.split('?')[1]).get('id'));
     await lookAt(110, 30, 1500);
     await main.click('[data-key="drawArea"]');
@@ -237,11 +242,7 @@ describe('route planning', () => {
   });
 
   test('refusals: a self-intersecting area and an area of 10 km² or more', async () => {
-    await toList();
-    await main.click('[data-key="newTask"]');
-    await main.waitForSelector('[data-key="newTaskOk"]');
-    await main.click('[data-key="newTaskOk"]');
-    await idle('ready');
+    await newTask();
     await clearMessages();
     await lookAt(110, 30, 1500);
     await main.click('[data-key="drawArea"]');
