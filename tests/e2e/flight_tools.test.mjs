@@ -166,6 +166,13 @@ describe('flight tools', () => {
     await main.waitForSelector('[data-dialog="cameraInfo"] [data-firmware="0"]', { visible: true });
   }
 
+  // A one-disk (Unite) camera whose disk is the folder `name` under the work folder.
+  async function connectUnite(name) {
+    const cam = join(work, name);
+    await connect({ model: 'NORVAT587PRO', storageType: 0, disks: [['NORVA', cam]] });
+    return cam;
+  }
+
   const row = (kind) => `[data-dialog="cameraInfo"] [data-firmware="${kind}"]`;
   const rowState = (kind) => main.$eval(row(kind), (tr) => ({
     shown: tr.style.display !== 'none',
@@ -179,8 +186,7 @@ describe('flight tools', () => {
   test('camera information: versions, Update/Latest, hidden system row, the query the service saw', async (t) => {
     if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
     await service.reset();
-    const cam = join(work, 'cam-unite');
-    await connect({ model: 'NORVAT587PRO', storageType: 0, disks: [['NORVA', cam]] });
+    const cam = await connectUnite('cam-unite');
     await until('the offered versions', async () => (await rowState(0)).offered === '2.0.0');
     assert.deepEqual(await rowState(0), { shown: true, installed: '1.9.0', offered: '2.0.0', action: 'Update' });
     assert.deepEqual(await rowState(1), { shown: true, installed: '1.0.0', offered: '1.5.0', action: 'Update' });
@@ -195,8 +201,7 @@ describe('flight tools', () => {
   test('main control update lands byte-identical at SYSTEM/NORVA.bin, the temporary gone; 404 and a short body fail', async (t) => {
     if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
     await service.reset();
-    const cam = join(work, 'cam-main');
-    await connect({ model: 'NORVAT587PRO', storageType: 0, disks: [['NORVA', cam]] });
+    const cam = await connectUnite('cam-main');
     await until('the offered versions', async () => (await rowState(1)).action === 'Update');
     await clearNotices();
     await clickAction(1);
@@ -228,8 +233,7 @@ describe('flight tools', () => {
     if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
     await service.reset();
     await service.mode({ zips: { 4: [{ name: 'q.opt', text: OPT_XML('q', 35, 0) }, { name: 'x.opt', text: OPT_XML('x', 25, 0) }] } });
-    const cam = join(work, 'cam-lens');
-    await connect({ model: 'NORVAT587PRO', storageType: 0, disks: [['NORVA', cam]] });
+    const cam = await connectUnite('cam-lens');
     await clearNotices();
     await press('[data-key="downloadLens"]');
     await waitNotice('Lens information downloaded successfully');
