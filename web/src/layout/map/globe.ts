@@ -17,7 +17,6 @@ export function cesium(): AnyCesium | null {
 
 export interface Globe {
   viewer: AnyCesium;
-  points: AnyCesium;
   setBaseMap(lang: 'CN' | 'EN', pair: number): Promise<void>;
   // The flights' points (hidden flights left out); unchanged flights keep theirs, new points come a
   // few thousand per frame.
@@ -127,7 +126,6 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
     firstFrame();
     performance.mark('norva-globe-first-frame');
   });
-  const points = scene.primitives.add(new C.PointPrimitiveCollection());
   const colours = new Map<string, AnyCesium>();
   const colourOf = (css: string) => {
     let c = colours.get(css);
@@ -165,7 +163,6 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
 
   return {
     viewer,
-    points,
     async setBaseMap(language, pair) {
       const layers = await imageryLayers(C, language, pair);
       for (const l of current) viewer.imageryLayers.remove(l, true);
