@@ -7,6 +7,8 @@ import { FlightPointLayer } from './flightPoints';
 const POINTS_PER_FRAME = 20000;
 // Frames drawn after the last primitive was built (the entity layer shows it a tick later).
 const SETTLING_FRAMES = 3;
+// Outline and (faint) fill of the copy screen's KML areas.
+const AREA_COLOUR = '#1677ff';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type AnyCesium = any;
@@ -182,8 +184,8 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
         if (ring.length < 3) continue;
         const positions = C.Cartesian3.fromDegreesArray(ring.flat());
         areas.push(viewer.entities.add({
-          polygon: { hierarchy: positions, material: C.Color.fromCssColorString('#1677ff').withAlpha(0.2) },
-          polyline: { positions: [...positions, positions[0]], clampToGround: true, width: 2, material: C.Color.fromCssColorString('#1677ff') },
+          polygon: { hierarchy: positions, material: colourOf(AREA_COLOUR).withAlpha(0.2) },
+          polyline: { positions: [...positions, positions[0]], clampToGround: true, width: 2, material: colourOf(AREA_COLOUR) },
         }));
       }
       render();
