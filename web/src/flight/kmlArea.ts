@@ -1,6 +1,9 @@
 // The copy screen's KML areas: per picked flight its outline (or a polygon of a KML file) widened by
 // a radius; areas that overlap are merged into one entry naming every flight.
-import { booleanIntersects, buffer, featureCollection, lineString, point, polygon, union } from '@turf/turf';
+import { booleanIntersects } from '@turf/boolean-intersects';
+import { buffer } from '@turf/buffer';
+import { featureCollection, lineString, point, polygon } from '@turf/helpers';
+import { union } from '@turf/union';
 import type { Feature, MultiPolygon, Polygon } from 'geojson';
 import type { PosRow } from '../ipc/types';
 import type { LonLat } from './geometry';

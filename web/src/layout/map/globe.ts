@@ -7,6 +7,8 @@ import { FlightPointLayer } from './flightPoints';
 const POINTS_PER_FRAME = 20000;
 // Frames drawn after the last primitive was built (the entity layer shows it a tick later).
 const SETTLING_FRAMES = 3;
+// Outline and (faint) fill of the copy screen's KML areas.
+const AREA_COLOUR = '#1677ff';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type AnyCesium = any;
@@ -17,7 +19,6 @@ export function cesium(): AnyCesium | null {
 
 export interface Globe {
   viewer: AnyCesium;
-  points: AnyCesium;
   setBaseMap(lang: 'CN' | 'EN', pair: number): Promise<void>;
   // The flights' points (hidden flights left out); unchanged flights keep theirs, new points come a
   // few thousand per frame.
@@ -127,7 +128,6 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
     firstFrame();
     performance.mark('norva-globe-first-frame');
   });
-  const points = scene.primitives.add(new C.PointPrimitiveCollection());
   const colours = new Map<string, AnyCesium>();
   const colourOf = (css: string) => {
     let c = colours.get(css);
@@ -165,7 +165,6 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
 
   return {
     viewer,
-    points,
     async setBaseMap(language, pair) {
       const layers = await imageryLayers(C, language, pair);
       for (const l of current) viewer.imageryLayers.remove(l, true);
@@ -185,8 +184,8 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
         if (ring.length < 3) continue;
         const positions = C.Cartesian3.fromDegreesArray(ring.flat());
         areas.push(viewer.entities.add({
-          polygon: { hierarchy: positions, material: C.Color.fromCssColorString('#1677ff').withAlpha(0.2) },
-          polyline: { positions: [...positions, positions[0]], clampToGround: true, width: 2, material: C.Color.fromCssColorString('#1677ff') },
+          polygon: { hierarchy: positions, material: colourOf(AREA_COLOUR).withAlpha(0.2) },
+          polyline: { positions: [...positions, positions[0]], clampToGround: true, width: 2, material: colourOf(AREA_COLOUR) },
         }));
       }
       render();

@@ -31,9 +31,8 @@ export function terrainHeights(C: AnyCesium, viewer: AnyCesium): TerrainHeights 
 
 // Heights of a loaded 3-D tile set (AccurateSurface, Vertical): the most detailed level under each
 // point, the terrain where the model is not.
-export function tilesetHeights(viewer: AnyCesium): TerrainHeights {
+export function tilesetHeights(C: AnyCesium, viewer: AnyCesium): TerrainHeights {
   const sample: HeightSampler = async (points) => {
-    const C = (globalThis as { Cesium?: AnyCesium }).Cesium;
     const positions = points.map(([lon, lat]) => C.Cartographic.fromDegrees(lon, lat));
     // a tile that never loads would keep the query waiting: it gives up after a while
     let timer: ReturnType<typeof setTimeout> | undefined;

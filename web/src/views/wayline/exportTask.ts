@@ -1,8 +1,12 @@
 // Export of a task as route files into a folder: the document rebuilt from the record, split into
 // pieces, each written as a KMZ by the back end.
 
+import { message } from 'ant-design-vue';
 import { commands } from '../../ipc/commands';
 import { errorText } from '../../ipc/bridge';
+import { dialog } from '../../ipc/plugins';
+import { log } from '../../app/session';
+import { t } from '../../i18n';
 import type { CameraConfig } from '../../ipc/types';
 import { routeDocument, storedLine } from '../../wayline/document';
 import { loadUndulation } from '../../wayline/geoid';
@@ -37,4 +41,18 @@ export async function exportTask(record: Record<string, unknown>, folder: string
   }
   if (first !== null) throw new ExportError(first);
   return files.map((f) => f.name);
+}
+
+// Asks for a folder and exports the task into it, telling the outcome; the cameras are read once a
+// folder is picked.
+export async function exportToChosenFolder(record: Record<string, unknown>, cameras: () => CameraConfig[] | Promise<CameraConfig[]>): Promise<void> {
+  try {
+    const folder = await dialog.open({ directory: true });
+    if (typeof folder !== 'string') return;
+    await exportTask(record, folder, await cameras());
+    message.success(`${t('route.success')}: ${t('route.exported')}`);
+  } catch (e) {
+    message.error(`${t('notice.operationFailed')}: ${errorText(e)}`);
+    log('error', '导出航线文件失败：' + errorText(e));
+  }
 }
