@@ -79,7 +79,7 @@ void PuzzleJob::run(const JobPrograms& programs, const std::string& flight_folde
   // The streams are closed and every thread has ended: the runtime's messages are all out.
   send(kFinishedMessage);
   log_message(Level::info,
-              "记录任务：" + id_ + "，拼图消耗时间:" + elapsed_text(std::chrono::steady_clock::now() - start));
+              "记录任务：" + id_ + "，拼图消耗时间:" + logger::debug_duration(std::chrono::steady_clock::now() - start));
 }
 
 void PuzzleJob::watch() {
