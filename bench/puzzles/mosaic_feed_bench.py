@@ -34,6 +34,18 @@ def start(invoke, root, knobs):
                             env={**os.environ, "NORVA_MAPPER_KNOBS": knobs}, text=True)
 
 
+def start_job(invoke, root, knobs, folder):
+    """norva-invoke with the flight "b" of `folder` saved and its mosaic job asked for."""
+    program = start(invoke, root, knobs)
+    program.stdin.write(json.dumps({"cmd": "save_flight", "args": {"flights": [flight("b", folder)]}}) + "\n")
+    program.stdin.flush()
+    program.stdout.readline()
+    drain(program)
+    program.stdin.write(json.dumps({"cmd": "generate_puzzles", "args": {"id": "b"}}) + "\n")
+    program.stdin.flush()
+    return program
+
+
 def drain(program):
     """Reads the program's output from here on, so that its events never fill the pipe."""
     threading.Thread(target=lambda: program.stdout.read(), daemon=True).start()
@@ -61,13 +73,7 @@ def main():
         for i in range(photos):
             os.link(sample, lens / f"X{i:05d}.JPG")  # names of their own, one copy on disk
 
-        program = start(invoke, root, "")
-        calls = [{"cmd": "save_flight", "args": {"flights": [flight("b", lens.parent)]}}]
-        program.stdin.write(json.dumps(calls[0]) + "\n")
-        program.stdin.flush()
-        program.stdout.readline()
-        drain(program)
-        program.stdin.write(json.dumps({"cmd": "generate_puzzles", "args": {"id": "b"}}) + "\n")
+        program = start_job(invoke, root, "", lens.parent)
         program.stdin.close()
         program.wait()
         feed = int((root / "B" / "preview" / "20240501_F1" / "mapper_timing").read_text()) / 1e6
@@ -81,13 +87,7 @@ def main():
               f"shell loop {shell:.2f} s ({photos / shell:.0f}/s), ratio {shell / feed:.1f} (goal 4)")
 
         shutil.rmtree(root / "B" / "preview")
-        program = start(invoke, root, "hang")
-        program.stdin.write(json.dumps(calls[0]) + "\n")
-        program.stdin.flush()
-        program.stdout.readline()
-        drain(program)
-        program.stdin.write(json.dumps({"cmd": "generate_puzzles", "args": {"id": "b"}}) + "\n")
-        program.stdin.flush()
+        program = start_job(invoke, root, "hang", lens.parent)
         time.sleep(5)  # the feed fills the pipe and waits
         before = cpu_seconds(program.pid)
         time.sleep(idle)

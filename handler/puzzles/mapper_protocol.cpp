@@ -1,7 +1,5 @@
 #include "handler/puzzles/mapper_protocol.h"
 
-#include <algorithm>
-
 #include "config/codec/writer.h"
 #include "config/base64/base64.h"
 
@@ -31,25 +29,6 @@ std::string puzzle_event_payload(std::string_view msg, std::string_view id) {
   json += ",\"output_type\":\"stderr\",\"id\":";
   codec::append_json_string(json, id);
   return json + "}";
-}
-
-std::string elapsed_text(std::chrono::nanoseconds elapsed) {
-  const std::uint64_t ns = elapsed.count() < 0 ? 0 : static_cast<std::uint64_t>(elapsed.count());
-  struct Unit {
-    std::uint64_t size;
-    int digits;
-    const char* suffix;
-  };
-  const Unit unit = ns >= 1'000'000'000 ? Unit{1'000'000'000, 9, "s"}
-                    : ns >= 1'000'000   ? Unit{1'000'000, 6, "ms"}
-                    : ns >= 1'000       ? Unit{1'000, 3, "µs"}
-                                        : Unit{1, 0, "ns"};
-  std::string text = std::to_string(ns / unit.size);
-  std::string fraction = std::to_string(ns % unit.size);
-  fraction.insert(0, static_cast<std::size_t>(unit.digits) - std::min<std::size_t>(fraction.size(), unit.digits), '0');
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  if (unit.digits > 0 && !fraction.empty()) text += "." + fraction;
-  return text + unit.suffix;
 }
 
 }  // namespace norva::handler::puzzles

@@ -2,7 +2,6 @@
 // description on the runtime's command line, the end frame, and the run_puzzles messages.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,9 +28,5 @@ std::string failed_message(std::string_view error);
 
 // The payload of run_puzzles: {"msg":…,"output_type":"stderr","id":…}.
 std::string puzzle_event_payload(std::string_view msg, std::string_view id);
-
-// A duration as the job's time log line writes it: seconds with up to nine fraction digits and
-// "s"; under one second in "ms", "µs" or "ns" in the same form ("1.5s", "250ms", "0ns").
-std::string elapsed_text(std::chrono::nanoseconds elapsed);
 
 }  // namespace norva::handler::puzzles

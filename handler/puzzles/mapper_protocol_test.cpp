@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/base64/base64.h"
+#include "handler/logger/debug_text.h"
 
 namespace norva::handler::puzzles {
 namespace {
@@ -26,6 +27,7 @@ TEST(MapperProtocol, Messages) {
             R"({"msg":"{\"progress\":{\"total\":1.00},\"state\":12}","output_type":"stderr","id":"id\"1"})");
 }
 
+// The job's time log line writes its duration in the logger's form.
 TEST(MapperProtocol, ElapsedText) {
   using std::chrono::nanoseconds;
   const std::pair<long long, std::string> cases[] = {
@@ -33,7 +35,7 @@ TEST(MapperProtocol, ElapsedText) {
       {250'000'000, "250ms"}, {1'000'000, "1ms"}, {1'000'000'000, "1s"}, {1'500'000'000, "1.5s"},
       {62'000'000'001, "62.000000001s"}, {12'345'678, "12.345678ms"},
   };
-  for (const auto& [ns, text] : cases) EXPECT_EQ(elapsed_text(nanoseconds(ns)), text) << ns;
+  for (const auto& [ns, text] : cases) EXPECT_EQ(logger::debug_duration(nanoseconds(ns)), text) << ns;
 }
 
 }  // namespace

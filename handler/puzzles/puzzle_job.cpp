@@ -33,7 +33,7 @@ void PuzzleJob::fail(const std::string& text) const {
 
 void PuzzleJob::stop_locked() {
   if (probes_ != nullptr) probes_->stop();
-  if (child_ && !reaped_) child_->kill_group();
+  if (child_ && !runtime_ended_) child_->kill_group();
 }
 
 void PuzzleJob::interrupt() {
@@ -79,7 +79,7 @@ void PuzzleJob::run(const JobPrograms& programs, const std::string& flight_folde
   // The streams are closed and every thread has ended: the runtime's messages are all out.
   send(kFinishedMessage);
   log_message(Level::info,
-              "记录任务：" + id_ + "，拼图消耗时间:" + elapsed_text(std::chrono::steady_clock::now() - start));
+              "记录任务：" + id_ + "，拼图消耗时间:" + logger::debug_duration(std::chrono::steady_clock::now() - start));
 }
 
 void PuzzleJob::watch() {
@@ -89,11 +89,11 @@ void PuzzleJob::watch() {
     log_message(Level::error, "等待拼图进程结束失败,报错信息:" + ended.error());
   }
   const std::lock_guard lock(child_mutex_);
+  // Set with the reaping under the lock: a kill never reaches a reaped process id.
   runtime_ended_ = true;
   // Helpers left in the runtime's group would hold its pipes open and the job with them.
   child_->kill_group();
   child_->wait();
-  reaped_ = true;
   if (probes_ != nullptr) probes_->stop();
 }
 

@@ -46,7 +46,7 @@ class PuzzleJob {
   void forward_stderr();
   void drain_stdout();
   void watch();
-  // Stops the probes and kills the runtime's group unless it has been reaped (under child_mutex_).
+  // Stops the probes and kills the runtime's group unless it has ended and been reaped (under child_mutex_).
   void stop_locked();
 
   const std::string id_;
@@ -55,7 +55,6 @@ class PuzzleJob {
   std::atomic<bool> runtime_ended_ = false;
   std::mutex child_mutex_;  // guards kills against the reaping, and the probes' stop
   std::unique_ptr<platform::ChildProcess> child_;
-  bool reaped_ = false;
   OrderedProbes* probes_ = nullptr;
 };
 

@@ -49,8 +49,8 @@ struct Pipe {
     ::_exit(127);
   };
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) ::_exit(127);
-  if (own_group && ::setpgid(0, 0) != 0) fail(errno);  // the parent ended before the request took effect
+  if (::getppid() != parent) ::_exit(127);  // the parent ended before the request took effect
+  if (own_group && ::setpgid(0, 0) != 0) fail(errno);
   ::signal(SIGPIPE, SIG_DFL);
   sigset_t none;
   ::sigemptyset(&none);
@@ -179,9 +179,9 @@ Result<ChildProcess> ChildProcess::start(const ProcessOptions& options) {
     run_child(program.c_str(), argv.data(), options.working_dir ? working_dir.c_str() : nullptr, *child_in,
               *child_out, *child_err, options.own_process_group, parent, report.write);
   }
+  const int fork_error = errno;
   // Set on both sides, so that the group exists before either side goes on.
   if (pid > 0 && options.own_process_group) ::setpgid(pid, pid);
-  const int fork_error = errno;
   if (null_fd >= 0) ::close(null_fd);
   close_fd(report.write);
   if (pid < 0) return make_error("failed to start " + program + ": " + errno_text(fork_error));
