@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 
@@ -85,9 +86,10 @@ struct DriverRun {
   runtime::TaskGroup* tasks = nullptr;
 };
 
-// Starts the photo tasks of one flight.
-void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& disks, const DriverRun& run) {
-  const std::vector<FilterPos> rows = rows_of_flight(db::read_pos_rows(run.pool), entry.id);
+// Starts the photo tasks of one flight; `stored_rows` are every stored photo row of the run.
+void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& disks,
+                     const std::vector<FilterPos>& stored_rows, const DriverRun& run) {
+  const std::vector<FilterPos> rows = rows_of_flight(stored_rows, entry.id);
   // Temporaries of a killed earlier copy go before anything is written beside them.
   std::set<std::string> folders;
   for (const FilterPos& row : rows) {
@@ -173,6 +175,8 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
   std::vector<FlightInfo> list = local_flights::copy_all();
   std::erase_if(list, [](const FlightInfo& f) { return f.copyState == CopyState::Finished; });
   std::vector<AttachmentCopy> attachments;
+  // Read once, on the first flight copied: the photo tasks change only their own flight's rows.
+  std::optional<std::vector<FilterPos>> stored_rows;
   for (const FlightInfo& entry : list) {
     const auto match = std::find_if(new_flights.begin(), new_flights.end(),
                                     [&](const FlightInfo& f) { return f.id == entry.id; });
@@ -189,7 +193,8 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
     for (auto& copy : attachments_of(entry, *match->usbDisk, config.storage_type, run.app)) {
       attachments.push_back(std::move(copy));
     }
-    copy_one_flight(entry, *match->usbDisk, run);
+    if (!stored_rows) stored_rows = db::read_pos_rows(run.pool);
+    copy_one_flight(entry, *match->usbDisk, *stored_rows, run);
   }
   run.jobs.reset();
   for (const AttachmentCopy& copy : attachments) copy_attachment(copy, *run.counters.copied);
