@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -105,7 +104,7 @@ void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& dis
   context.camera = run.camera;
   context.claims = std::make_shared<TargetClaims>();
   context.clock = exiftool::system_clock();
-  context.namespace_uri = std::string(exiftool::kDefaultNorvaNamespace);
+  context.namespace_uri = exiftool::norva_namespace_setting();
   std::set<std::uint32_t> lenses;
   for (const FlightPath& disk : disks) {
     if (disk.camera == 0) continue;
@@ -141,9 +140,10 @@ void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& dis
   }
 }
 
+// The run's ExifTool program, the one the position writing uses too; empty when none is found.
 fs::path exiftool_program(const runtime::AppHandle& app) {
-  auto program = exiftool::resolve_exiftool_program(std::nullopt, app.paths ? app.paths->resources_dir : fs::path(),
-                                                     std::getenv("PATH"));
+  auto program = exiftool::exiftool_program_of_run(exiftool::exiftool_path_setting(),
+                                                   app.paths ? app.paths->resources_dir : fs::path());
   if (!program) return {};
   return *program;
 }
