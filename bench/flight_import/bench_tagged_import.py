@@ -67,20 +67,17 @@ def main():
         session.call("save_flight", {"flights": [plan["flight"]]})
         session.call("add_copying_photos", {"record": rows})
 
-        def norva():
-            session.send("handle_flight_by_file", {"newFlights": [plan["flight"]]})
-            session.wait_event("addLocalFlightByJson", limit=3600)
-
         start = time.monotonic()
-        norva()
-        norva_wall = time.monotonic() - start
+        session.send("handle_flight_by_file", {"newFlights": [plan["flight"]]})
+        session.wait_event("addLocalFlightByJson", limit=3600)
+        n = time.monotonic() - start
         session.close()
-        results = {"norva": (norva_wall, None)}
+        results = {}
         for processes in (10, 1):
             out = work / f"out{processes}"
             out.mkdir()
             results[processes] = timed(lambda: exiftool_batches(rows, out, processes))
-        n, ten, one = results["norva"][0], results[10][0], results[1][0]
+        ten, one = results[10][0], results[1][0]
         print(f"{len(rows)} photos: norva {n:.2f} s ({len(rows) / n:.0f} photos/s); ten exiftool {ten:.2f} s "
               f"(CPU {results[10][1]:.1f} s), ratio {n / ten:.2f} (goal: at most 1.15); one exiftool {one:.2f} s "
               f"(CPU {results[1][1]:.1f} s), {one / n:.1f}x faster (goal: at least 4x)")

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 
@@ -85,9 +85,10 @@ struct DriverRun {
   runtime::TaskGroup* tasks = nullptr;
 };
 
-// Starts the photo tasks of one flight.
-void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& disks, const DriverRun& run) {
-  const std::vector<FilterPos> rows = rows_of_flight(db::read_pos_rows(run.pool), entry.id);
+// Starts the photo tasks of one flight; `stored_rows` are every stored photo row of the run.
+void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& disks,
+                     const std::vector<FilterPos>& stored_rows, const DriverRun& run) {
+  const std::vector<FilterPos> rows = rows_of_flight(stored_rows, entry.id);
   // Temporaries of a killed earlier copy go before anything is written beside them.
   std::set<std::string> folders;
   for (const FilterPos& row : rows) {
@@ -103,7 +104,7 @@ void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& dis
   context.camera = run.camera;
   context.claims = std::make_shared<TargetClaims>();
   context.clock = exiftool::system_clock();
-  context.namespace_uri = std::string(exiftool::kDefaultNorvaNamespace);
+  context.namespace_uri = exiftool::norva_namespace_setting();
   std::set<std::uint32_t> lenses;
   for (const FlightPath& disk : disks) {
     if (disk.camera == 0) continue;
@@ -139,9 +140,10 @@ void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& dis
   }
 }
 
+// The run's ExifTool program, the one the position writing uses too; empty when none is found.
 fs::path exiftool_program(const runtime::AppHandle& app) {
-  auto program = exiftool::resolve_exiftool_program(std::nullopt, app.paths ? app.paths->resources_dir : fs::path(),
-                                                     std::getenv("PATH"));
+  auto program = exiftool::exiftool_program_of_run(exiftool::exiftool_path_setting(),
+                                                   app.paths ? app.paths->resources_dir : fs::path());
   if (!program) return {};
   return *program;
 }
@@ -173,6 +175,8 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
   std::vector<FlightInfo> list = local_flights::copy_all();
   std::erase_if(list, [](const FlightInfo& f) { return f.copyState == CopyState::Finished; });
   std::vector<AttachmentCopy> attachments;
+  // Read once, on the first flight copied: the photo tasks change only their own flight's rows.
+  std::optional<std::vector<FilterPos>> stored_rows;
   for (const FlightInfo& entry : list) {
     const auto match = std::find_if(new_flights.begin(), new_flights.end(),
                                     [&](const FlightInfo& f) { return f.id == entry.id; });
@@ -189,7 +193,8 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
     for (auto& copy : attachments_of(entry, *match->usbDisk, config.storage_type, run.app)) {
       attachments.push_back(std::move(copy));
     }
-    copy_one_flight(entry, *match->usbDisk, run);
+    if (!stored_rows) stored_rows = db::read_pos_rows(run.pool);
+    copy_one_flight(entry, *match->usbDisk, *stored_rows, run);
   }
   run.jobs.reset();
   for (const AttachmentCopy& copy : attachments) copy_attachment(copy, *run.counters.copied);

@@ -1,13 +1,12 @@
 #include "handler/copy_file/copying_photos.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 
+#include "handler/copy_file/bounded_workers.h"
 #include "handler/db/pos_rows.h"
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
-#include "handler/runtime/task_group.h"
 
 namespace norva::handler::copy_file {
 
@@ -24,17 +23,8 @@ void add_copying_photos(const std::shared_ptr<db::DbPool>& pool, std::vector<Fil
     batches.emplace_back(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(first)),
                          std::make_move_iterator(end));
   }
-  {
-    // Workers take the next batch until none is left: at most 20 batches are stored at once.
-    std::atomic<std::size_t> next{0};
-    runtime::TaskGroup workers(runtime);
-    for (std::size_t w = 0; w < std::min(kBatchesAtOnce, batches.size()); ++w) {
-      workers.start([&] {
-        for (std::size_t i = next++; i < batches.size(); i = next++) db::insert_pos_rows(pool, batches[i]);
-      });
-    }
-    workers.wait();
-  }
+  // At most 20 batches are stored at once.
+  for_each_item(runtime, batches.size(), kBatchesAtOnce, [&](std::size_t i) { db::insert_pos_rows(pool, batches[i]); });
   logger::log_message(logger::Level::warn,
                       "函数运行耗时: " + logger::debug_duration(std::chrono::steady_clock::now() - start));
 }

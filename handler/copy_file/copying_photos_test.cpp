@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "handler/db/pos_database.h"
 #include "handler/db/pos_rows.h"
 
@@ -27,10 +29,11 @@ TEST(AddCopyingPhotos, EveryRowIsStoredInOrderOfItsBatches) {
     for (auto& row : db::read_pos_rows(pool)) {
       if (row.flight_id == "f" + std::to_string(count)) stored.push_back(std::move(row));
     }
-    // Batches may land in any order; each batch keeps its rows together and in order.
-    std::sort(stored.begin(), stored.end(), [](const FilterPos& a, const FilterPos& b) {
-      return std::stoul(*a.row_id) < std::stoul(*b.row_id);
-    });
+    // Batches may land in any order; each batch keeps its rows in order: ordering by batch alone
+    // (a stable sort) must give back the rows as they were handed in.
+    const auto batch_of = [](const FilterPos& row) { return std::stoul(*row.row_id) / db::kInsertBatchRows; };
+    std::stable_sort(stored.begin(), stored.end(),
+                     [&](const FilterPos& a, const FilterPos& b) { return batch_of(a) < batch_of(b); });
     EXPECT_EQ(stored, rows) << count;
   }
   // Without a database nothing is stored and the call still returns.

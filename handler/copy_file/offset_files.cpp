@@ -1,15 +1,14 @@
 #include "handler/copy_file/offset_files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 
 #include "config/flights/transformed_pos.h"
+#include "handler/copy_file/bounded_workers.h"
 #include "handler/copy_file/photo_names.h"
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
 #include "handler/read_photos/camera_photo_listing.h"
-#include "handler/runtime/task_group.h"
 
 namespace norva::handler::copy_file {
 namespace {
@@ -65,18 +64,9 @@ void create_cc_files(const std::vector<std::string>& paths, const std::map<std::
   for (const std::string& path : paths) {
     if (rows_by_path.count(path) != 0) folders.push_back(path);
   }
-  {
-    std::atomic<std::size_t> next{0};
-    runtime::TaskGroup writers(runtime);
-    for (std::size_t w = 0; w < std::min(kOffsetFilesAtOnce, folders.size()); ++w) {
-      writers.start([&] {
-        for (std::size_t i = next++; i < folders.size(); i = next++) {
-          write_cc_offset_file(folders[i], sorted_by_row_id(rows_by_path.at(folders[i])), opts, writer);
-        }
-      });
-    }
-    writers.wait();
-  }
+  for_each_item(runtime, folders.size(), kOffsetFilesAtOnce, [&](std::size_t i) {
+    write_cc_offset_file(folders[i], sorted_by_row_id(rows_by_path.at(folders[i])), opts, writer);
+  });
   if (paths.empty()) {
     log_message(Level::error, "生成总cc文件,路径不存在[]");
     return;

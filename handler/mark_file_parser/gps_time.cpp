@@ -122,11 +122,13 @@ std::optional<DateTimeTexts> utc_texts_of_gps_seconds(std::int64_t gps_seconds) 
   end = put_digits(end, when.month, 2);
   *end++ = '.';
   end = put_digits(end, when.day, 2);
-  char time[8] = {static_cast<char>('0' + when.hour / 10),   static_cast<char>('0' + when.hour % 10),   '.',
-                  static_cast<char>('0' + when.minute / 10), static_cast<char>('0' + when.minute % 10), '.',
-                  static_cast<char>('0' + when.second / 10), static_cast<char>('0' + when.second % 10)};
-  DateTimeTexts texts{std::string(date, end), std::string(time, sizeof time)};
-  return texts;
+  char time[8];
+  char* time_end = put_digits(time, when.hour, 2);
+  *time_end++ = '.';
+  time_end = put_digits(time_end, when.minute, 2);
+  *time_end++ = '.';
+  time_end = put_digits(time_end, when.second, 2);
+  return DateTimeTexts{std::string(date, end), std::string(time, time_end)};
 }
 
 }  // namespace norva::handler::mark_file

@@ -61,7 +61,7 @@ class ImportCase(unittest.TestCase):
         return plan["flight"], plan["rows"]
 
     def start(self, slow=False):
-        env = {"EXIFTOOL_HOME": str(HERE)} if slow else {"EXIFTOOL_HOME": str(self.root)}
+        env = {"EXIFTOOL_HOME": str(self.root)}
         if slow:
             home = self.root / "slow"
             home.mkdir(exist_ok=True)
