@@ -346,6 +346,8 @@ class CreatedFlightTest(ImportCase):
         ok, value = session.call("created_flight", {"newFlight": dict(flight, filterPhotos=rows),
                                                     "channel": "__CHANNEL__:5"}, limit=120)
         self.assertEqual((ok, value), (False, "处理pos写入exif失败,错误信息：1张照片未写入,首个原因:照片组名不能用作文件名: ../x"))
+        # The failure is the one outcome: no success event before it.
+        self.assertEqual(session.events("created_flight_success"), [])
         self.assertEqual(list(self.root.rglob("x.JPG")), [])
         for row in rows[:1] + rows[2:]:
             self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
