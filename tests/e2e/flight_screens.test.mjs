@@ -66,7 +66,8 @@ async function logProgress(page) {
         const el = document.querySelector(e.payload?.progress_type === 1 ? '[data-bar="local"]' : '[data-bar="camera"]');
         window.__pairs.push({
           payload: e.payload,
-          panel: el ? { percent: read(el, 'progressPercent'), speed: read(el, 'progressSpeed'),
+          // A copy that ended early (6 cancelled, 7 interrupted) keeps the figures it had.
+          panel: el && !['6', '7'].includes(el.dataset.barState) ? { percent: read(el, 'progressPercent'), speed: read(el, 'progressSpeed'),
             remaining: read(el, 'progressRemaining'), elapsed: read(el, 'progressElapsed') } : null,
         });
       });
@@ -405,8 +406,14 @@ describe('flight screens', () => {
     await clearProgressLog();
     pull();
     await messageShown(main, 'Camera Connection Error');
-    await main.waitForSelector('[data-bar="camera"][data-bar-state="1"]');
+    // The copy still waits on the raw photo, but the panel already says what happened and offers no
+    // Cancel; it goes after its hold.
+    await main.waitForSelector('[data-bar="camera"][data-bar-state="7"]');
+    assert.deepEqual(await texts(main, '[data-bar="camera"] [data-key="progressTitle"]'), ['Copy interrupted']);
+    assert.equal(await main.$('[data-bar="camera"] [data-key="cancelProgress"]'), null);
+    await screenshot(main, 'progress-pulled');
     await main.waitForSelector('[data-pane="camera"][data-connected="false"]');
+    await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 10000);
     await releaseWithPayload(startedAt);
     // The interruption gives them back.
     await main.waitForSelector('[data-pane="camera"] [data-key="footerTools"]', { visible: true });
@@ -464,6 +471,43 @@ describe('flight screens', () => {
     await sleep(3500);
     assert.ok(await main.$('[data-bar="camera"]'), 'the panel went before 5 s');
     await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 6000);
+  });
+
+  test('a confirmed cancel: the panel says so at once while the copy is still held, and goes; the copy\'s record and rows go once it stops', async () => {
+    await clearProgressLog();
+    holdAtRawPhoto();
+    const earlier = storedFlights(`1-${expected.labels.NORVA_0013}-`);
+    await copyToTarget(expected.labels.NORVA_0013, { clash: true });
+    const folder = join(target(), `${expected.labels.NORVA_0013}(2)`);
+    await until('the photos copied up to the held raw photo', () => photosIn(join(folder, LENS)).length === expected.rows.NORVA_0013, 30000);
+    await until('the copy\'s record', () => storedFlights(`1-${expected.labels.NORVA_0013}-`).length === 2);
+    const id = storedFlights(`1-${expected.labels.NORVA_0013}-`).find((n) => !earlier.includes(n)).split('.')[0];
+    assert.ok(copyRows(id) > 0);
+    await main.click('[data-bar="camera"] [data-key="cancelProgress"]');
+    await main.waitForSelector('[data-key="cancelQuestion"]');
+    await main.click('[data-key="cancelQuestion"] [data-key="confirmOk"]');
+    await main.waitForSelector('[data-bar="camera"][data-bar-state="6"]');
+    assert.deepEqual(await texts(main, '[data-bar="camera"] [data-key="progressTitle"]'), ['Copy cancelled']);
+    assert.equal(await main.$('[data-bar="camera"] [data-key="cancelProgress"]'), null);
+    await main.waitForFunction(() => !document.querySelector('[data-key="cancelQuestion"]'));
+    await screenshot(main, 'progress-cancelled');
+    await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 10000);
+    // Released (the camera is still there), the copy stops; the cancelled flight's record goes.
+    await until('the held copy released', () => {
+      try {
+        closeSync(openSync(rawPhoto(volumes()), constants.O_WRONLY | constants.O_NONBLOCK));
+        return true;
+      } catch (e) {
+        if (e.code !== 'ENXIO') throw e;
+        return progressSeen(1);
+      }
+    });
+    await until('the interruption reported', () => progressSeen(1));
+    await until('its record removed', () => storedFlights(id).length === 0, 30000);
+    await until('its rows removed', () => copyRows(id) === 0);
+    assert.equal(await main.$('[data-bar="camera"]'), null);
+    rmSync(rawPhoto(volumes()));
+    writeFileSync(rawPhoto(volumes()), 'raw photo');
   });
 
   test('Import Data adds a local folder; the same folder again is a conflict', async () => {
