@@ -234,6 +234,41 @@ class IncompleteImportTest(ImportCase):
                 self.assertEqual(session.close(), 0)
 
 
+class NameInjectionTest(ImportCase):
+    def evil_name(self, marker):
+        """A photo name whose line breaks would hand ExifTool an "-if" running Perl code that creates
+        `marker` (written without "/" or "$", which a file name or ExifTool's -if would not keep)."""
+        parts = ",".join(["q()"] + [f"q({p})" for p in marker.parts[1:]])
+        return f"IMG_X\n-if\nsystem(q(touch),join(chr(47),{parts}))||1\n.JPG"
+
+    def test_a_photo_name_with_line_breaks_runs_nothing_and_is_not_copied(self):
+        flight, rows = self.camera(write_pos=True)
+        marker = self.root / "pwned"
+        source = Path(rows[1]["path"])
+        evil = source.with_name(self.evil_name(marker))
+        source.rename(evil)
+        rows[1]["path"] = str(evil)
+        # The first line of the name names a real photo too, so that ExifTool would evaluate the -if.
+        shutil.copy(rows[0]["path"], evil.with_name("IMG_X"))
+        session = self.start()
+        self.assertEqual(session.reply(self.begin_import(session, [flight], rows)), (True, None))
+        interrupted = session.wait_event("getInterrupt")[0]["payload"]
+        self.assertEqual([(f["id"], f["copyState"]) for f in interrupted], [(flight["id"], 1)])
+        self.assertFalse(marker.exists(), "the name's code ran")
+        # The photo is not copied and its row says so; the others are copied and tagged.
+        stored = {r["row_id"]: r for r in self.stored_rows()}
+        self.assertEqual(stored[rows[1]["row_id"]]["copy"], 0)
+        self.assertFalse(self.target(flight, rows[1]).exists())
+        for row in rows[:1] + rows[2:]:
+            self.assertEqual(stored[row["row_id"]]["copy"], 1)
+            self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        log = (self.data / "logs" / "norva.log").read_text()
+        self.assertIn("照片路径含有换行符或NUL,未拷贝", log)
+        self.assertEqual(leftovers(self.root), [])
+        self.assertEqual(session.close(), 0)
+        self.assertFalse(marker.exists())
+
+
 class StoppedImportTest(ImportCase):
     def flagged_exactly_when_present(self, flight):
         for row in self.stored_rows():
