@@ -442,7 +442,8 @@ describe('flight screens', () => {
     const folder = join(target(), `${expected.labels.NORVA_0013}(1)`);
     await until('the photos copied up to the held raw photo', () => photosIn(join(folder, LENS)).length === expected.rows.NORVA_0013, 30000);
     await pullHeldCopy(startedAt);
-    const [file] = storedFlights(`1-${expected.labels.NORVA_0013}-`);
+    // The copy is that flight under its new name.
+    const [file] = storedFlights(`1-${expected.labels.NORVA_0013}(1)-`);
     const id = file.split('.')[0];
     assert.equal(photosIn(join(folder, 'DNG')).length, 0);
     restoreRawPhoto();
@@ -476,12 +477,12 @@ describe('flight screens', () => {
   test('a confirmed cancel: the panel says so at once while the copy is still held, and goes; the copy\'s record and rows go once it stops', async () => {
     await clearProgressLog();
     holdAtRawPhoto();
-    const earlier = storedFlights(`1-${expected.labels.NORVA_0013}-`);
+    const earlier = storedFlights(`1-${expected.labels.NORVA_0013}`);
     await copyToTarget(expected.labels.NORVA_0013, { clash: true });
     const folder = join(target(), `${expected.labels.NORVA_0013}(2)`);
     await until('the photos copied up to the held raw photo', () => photosIn(join(folder, LENS)).length === expected.rows.NORVA_0013, 30000);
-    await until('the copy\'s record', () => storedFlights(`1-${expected.labels.NORVA_0013}-`).length === 2);
-    const id = storedFlights(`1-${expected.labels.NORVA_0013}-`).find((n) => !earlier.includes(n)).split('.')[0];
+    await until('the copy\'s record', () => storedFlights(`1-${expected.labels.NORVA_0013}(2)-`).length === 1);
+    const id = storedFlights(`1-${expected.labels.NORVA_0013}(2)-`).find((n) => !earlier.includes(n)).split('.')[0];
     assert.ok(copyRows(id) > 0);
     await main.click('[data-bar="camera"] [data-key="cancelProgress"]');
     await main.waitForSelector('[data-key="cancelQuestion"]');
@@ -508,6 +509,26 @@ describe('flight screens', () => {
     assert.equal(await main.$('[data-bar="camera"]'), null);
     rmSync(rawPhoto(volumes()));
     writeFileSync(rawPhoto(volumes()), 'raw photo');
+  });
+
+  test('a flight copied again takes the name label(n): its record, its POS file and its Local entry, both copies told apart', async () => {
+    const label = expected.labels.NORVA_0012;
+    await clearProgressLog();
+    await copyToTarget(label, { clash: true });
+    await until('the copy finished', () => progressSeen(2), 60000);
+    const again = `${label}(2)`;
+    const record = storedRecord((r) => r.label === again && r.tabModuleType === 1);
+    assert.equal(record.path, join(target(), again));
+    assert.ok(record.id.startsWith(`1-${again}-`), record.id);
+    assert.ok(existsSync(join(target(), again, `${again}.txt`)));
+    assert.ok(!existsSync(join(target(), again, `${label}.txt`)));
+    await main.click('[data-tab="1"]');
+    await main.waitForSelector(flightItem('local', again), { timeout: 30000 });
+    await main.waitForSelector(flightItem('local', `${label}(1)`));
+    const listed = await texts(main, '[data-pane="local"] [data-flight] .label');
+    assert.deepEqual(listed.filter((l) => l.startsWith(label)).sort(), [`${label}(1)`, again]);
+    await screenshot(main, 'local-clash');
+    await main.click('[data-tab="0"]');
   });
 
   test('Import Data adds a local folder; the same folder again is a conflict', async () => {
