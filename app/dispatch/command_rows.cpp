@@ -127,8 +127,7 @@ void add_commands(CommandTable& table) {
         // The batches wait for connections and for SQLite: the call runs on the blocking pool.
         program.runtime->post_blocking([rows = std::move(rows), runtime = program.runtime,
                                         responder = std::make_shared<runtime::Responder>(std::move(responder))] {
-          handler::copy_file::add_copying_photos(handler::db::db_pool(), rows, runtime);
-          responder->succeed("null");
+          reply_with(*responder, handler::copy_file::add_copying_photos(handler::db::db_pool(), rows, runtime));
         });
       },
       path_arg<std::vector<FilterPos>>("record"));
@@ -137,8 +136,7 @@ void add_commands(CommandTable& table) {
       [program = table.program_handle()](const Texts& ids, runtime::Responder responder) {
         // The deletion waits for a connection and for SQLite: it runs on the blocking pool.
         program.runtime->post_blocking([ids, responder = std::make_shared<runtime::Responder>(std::move(responder))] {
-          handler::db::delete_copying_photos(handler::db::db_pool(), ids);
-          responder->succeed("null");
+          reply_with(*responder, handler::db::delete_copying_photos(handler::db::db_pool(), ids));
         });
       },
       arg<Texts>("ids"));
