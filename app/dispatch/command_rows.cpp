@@ -257,7 +257,7 @@ void add_commands(CommandTable& table) {
   table.add("split_pos_by_line", A,
             [](const Text& path, std::uint32_t ignore, SplitCode split_type) {
               auto split = handler::camera_data::split_pos_by_line(path, ignore, static_cast<std::uint8_t>(split_type));
-              return std::vector<handler::camera_data::Rows>{std::move(split.body), std::move(split.head)};
+              return std::vector<handler::camera_data::Rows>{std::move(split.head), std::move(split.body)};
             },
             arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
   table.add("read_opts", A, handler::camera_data::read_opts, arg<Text>("path"));
