@@ -299,12 +299,12 @@ void add_commands(CommandTable& table) {
             arg<Text>("path"));
   table.add("open_help_file", S,
             [](const runtime::AppHandle& handle) {
-              handler::tools::open_document(handler::tools::Document::help, handle, *platform::program_opener());
+              return handler::tools::open_document(handler::tools::Document::help, handle, *platform::program_opener());
             },
             app);
   table.add("open_policy_file", S,
             [](const runtime::AppHandle& handle) {
-              handler::tools::open_document(handler::tools::Document::policy, handle, *platform::program_opener());
+              return handler::tools::open_document(handler::tools::Document::policy, handle, *platform::program_opener());
             },
             app);
   table.add("open_website", S, [](const Text& path) { handler::tools::open_website(path, *platform::program_opener()); },
