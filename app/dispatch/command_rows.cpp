@@ -255,7 +255,7 @@ void add_commands(CommandTable& table) {
   table.add("split_pos_by_line", A,
             [](const Text& path, std::uint32_t ignore, SplitCode split_type) {
               auto split = handler::camera_data::split_pos_by_line(path, ignore, static_cast<std::uint8_t>(split_type));
-              return std::vector<handler::camera_data::Rows>{std::move(split.body), std::move(split.head)};
+              return std::vector<handler::camera_data::Rows>{std::move(split.head), std::move(split.body)};
             },
             path_arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
   table.add("read_opts", A, handler::camera_data::read_opts, path_arg<Text>("path"));
@@ -297,12 +297,12 @@ void add_commands(CommandTable& table) {
             path_arg<Text>("path"));
   table.add("open_help_file", S,
             [](const runtime::AppHandle& handle) {
-              handler::tools::open_document(handler::tools::Document::help, handle, *platform::program_opener());
+              return handler::tools::open_document(handler::tools::Document::help, handle, *platform::program_opener());
             },
             app);
   table.add("open_policy_file", S,
             [](const runtime::AppHandle& handle) {
-              handler::tools::open_document(handler::tools::Document::policy, handle, *platform::program_opener());
+              return handler::tools::open_document(handler::tools::Document::policy, handle, *platform::program_opener());
             },
             app);
   table.add("open_website", S, [](const Text& path) { handler::tools::open_website(path, *platform::program_opener()); },

@@ -150,11 +150,12 @@ const std::map<std::string, Answer> kAnswers = {
     // The calls run side by side and some write "p": the bodies whose answers are checked read paths
     // nothing writes ("absent…").
     {"read_opt_xml", {false, "读取xml文件失败"}},
+    // No settings file in the data folder: the documents cannot be chosen, and the page is told.
     {"write_xml", {false, "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}},
-    {"open_help_file", {true, nullptr}},
+    {"open_help_file", {false, "open_help_file 获取配置失败: No such file or directory (os error 2)"}},
     {"remove_usb_device", {true, nullptr}},
     {"get_local_flight", {false, "No such file or directory (os error 2)"}},
-    {"open_policy_file", {true, nullptr}},
+    {"open_policy_file", {false, "open_policy_file 获取配置失败: No such file or directory (os error 2)"}},
     {"get_native_photos", {true, json::parse("[[],[],[]]")}},
     {"get_photos_by_correct", {true, json::array()}},
 };
