@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <iterator>
 #include <future>
 #include <mutex>
 #include <sstream>
@@ -21,7 +22,7 @@ namespace {
 // Windows that record what they are asked; a window can be left out.
 class RecordingWindows final : public runtime::Windows {
  public:
-  explicit RecordingWindows(bool with_main = true) : main_(with_main) {}
+  explicit RecordingWindows(bool with_main = true, bool failing = false) : main_(with_main), failing_(failing) {}
   bool exists(std::string_view label) override {
     std::lock_guard lock(mutex_);
     return label == runtime::kMainWindow ? main_ : login_;
@@ -29,8 +30,9 @@ class RecordingWindows final : public runtime::Windows {
   Result<void> show(std::string_view label) override { return note("show " + std::string(label)); }
   Result<void> close(std::string_view label) override {
     std::lock_guard lock(mutex_);
-    (label == runtime::kMainWindow ? main_ : login_) = false;
     asked_.push_back("close " + std::string(label));
+    if (failing_) return make_error("window is gone");
+    (label == runtime::kMainWindow ? main_ : login_) = false;
     return {};
   }
   std::vector<std::string> asked() {
@@ -42,10 +44,12 @@ class RecordingWindows final : public runtime::Windows {
   Result<void> note(std::string what) {
     std::lock_guard lock(mutex_);
     asked_.push_back(std::move(what));
+    if (failing_) return make_error("window is gone");
     return {};
   }
   std::mutex mutex_;
   bool main_;
+  bool failing_;
   bool login_ = true;
   std::vector<std::string> asked_;
 };
@@ -180,6 +184,27 @@ TEST_F(Session, CloseLoginScreenWithoutMain) {
   EXPECT_EQ(windows->asked(), (std::vector<std::string>{"close loginScreen"}));
   EXPECT_FALSE(app.usb_listener_start->start() == false) << "not started by the call";
   app.runtime->stop();
+}
+
+TEST_F(Session, CloseLoginScreenAnswersNullAndLogsWhenTheWindowsFail) {
+  const auto log = root_ / "norva.log";
+  ASSERT_TRUE(logger::set_destinations({.file = log}).ok());
+  auto windows = std::make_shared<RecordingWindows>(true, true);
+  runtime::AppHandle app{.events = std::make_shared<RecordingSink>(),
+                         .paths = std::make_shared<runtime::AppPaths>(runtime::AppPaths{data(), root_ / "res", {}}),
+                         .listeners = nullptr,
+                         .runtime = std::make_shared<runtime::TaskRuntime>(),
+                         .usb_listener_start = std::make_shared<runtime::OnceStart>(),
+                         .windows = windows,
+                         .window_label = "loginScreen"};
+  EXPECT_EQ(close_login(app), (std::pair<bool, std::string>{true, "null"}));
+  app.runtime->stop();
+  EXPECT_EQ(windows->asked(), (std::vector<std::string>{"show main", "close loginScreen"}));
+  (void)logger::set_destinations({});
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[ERROR][norva::handler::logger] 显示main主界面失败: window is gone\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[ERROR][norva::handler::logger] 关闭登录界面失败: window is gone\n"), std::string::npos) << text;
 }
 
 TEST_F(Session, SettingsWhileTheStoreIsWritten) {
