@@ -54,7 +54,8 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
   FolderAliases aliases(setup.scratch);
   for (std::size_t index = 0; index < jobs.size(); ++index) {
     if (setup.stop.stop_requested() || (*process)->killed()) {
-      // The Part's cancel piece; the process is already being killed, so a failure is expected.
+      // A cancelled session is sent "-k" before it ends; the process is already being killed, so a
+      // failure to write it is expected.
       (void)(*process)->write("-k\n");
       (*process)->kill();
       break;
