@@ -79,6 +79,17 @@ class Session : public ::testing::Test {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << json;
   }
+  // The handle that close_login_screen is called with in the login window.
+  runtime::AppHandle login_app(std::shared_ptr<runtime::Windows> windows, std::shared_ptr<EventSink> sink,
+                               std::shared_ptr<runtime::OnceStart> listener_start) const {
+    return {.events = std::move(sink),
+            .paths = std::make_shared<runtime::AppPaths>(runtime::AppPaths{data(), root_ / "res", {}}),
+            .listeners = nullptr,
+            .runtime = std::make_shared<runtime::TaskRuntime>(),
+            .usb_listener_start = std::move(listener_start),
+            .windows = std::move(windows),
+            .window_label = "loginScreen"};
+  }
   std::filesystem::path root_;
 };
 
@@ -154,13 +165,7 @@ TEST_F(Session, CloseLoginScreenTwice) {
   auto windows = std::make_shared<RecordingWindows>();
   auto sink = std::make_shared<RecordingSink>();
   int starts = 0;
-  runtime::AppHandle app{.events = sink,
-                         .paths = std::make_shared<runtime::AppPaths>(runtime::AppPaths{data(), root_ / "res", {}}),
-                         .listeners = nullptr,
-                         .runtime = std::make_shared<runtime::TaskRuntime>(),
-                         .usb_listener_start = std::make_shared<runtime::OnceStart>([&] { ++starts; }),
-                         .windows = windows,
-                         .window_label = "loginScreen"};
+  runtime::AppHandle app = login_app(windows, sink, std::make_shared<runtime::OnceStart>([&] { ++starts; }));
   EXPECT_EQ(close_login(app), (std::pair<bool, std::string>{true, "null"}));
   EXPECT_EQ(close_login(app), (std::pair<bool, std::string>{true, "null"}));
   EXPECT_EQ(starts, 1);
@@ -172,13 +177,7 @@ TEST_F(Session, CloseLoginScreenTwice) {
 TEST_F(Session, CloseLoginScreenWithoutMain) {
   auto windows = std::make_shared<RecordingWindows>(false);
   auto sink = std::make_shared<RecordingSink>();
-  runtime::AppHandle app{.events = sink,
-                         .paths = std::make_shared<runtime::AppPaths>(runtime::AppPaths{data(), root_ / "res", {}}),
-                         .listeners = nullptr,
-                         .runtime = std::make_shared<runtime::TaskRuntime>(),
-                         .usb_listener_start = std::make_shared<runtime::OnceStart>(),
-                         .windows = windows,
-                         .window_label = "loginScreen"};
+  runtime::AppHandle app = login_app(windows, sink, std::make_shared<runtime::OnceStart>());
   EXPECT_EQ(close_login(app), (std::pair<bool, std::string>{true, "null"}));
   EXPECT_TRUE(sink->events.empty());
   EXPECT_EQ(windows->asked(), (std::vector<std::string>{"close loginScreen"}));
@@ -190,13 +189,7 @@ TEST_F(Session, CloseLoginScreenAnswersNullAndLogsWhenTheWindowsFail) {
   const auto log = root_ / "norva.log";
   ASSERT_TRUE(logger::set_destinations({.file = log}).ok());
   auto windows = std::make_shared<RecordingWindows>(true, true);
-  runtime::AppHandle app{.events = std::make_shared<RecordingSink>(),
-                         .paths = std::make_shared<runtime::AppPaths>(runtime::AppPaths{data(), root_ / "res", {}}),
-                         .listeners = nullptr,
-                         .runtime = std::make_shared<runtime::TaskRuntime>(),
-                         .usb_listener_start = std::make_shared<runtime::OnceStart>(),
-                         .windows = windows,
-                         .window_label = "loginScreen"};
+  runtime::AppHandle app = login_app(windows, std::make_shared<RecordingSink>(), std::make_shared<runtime::OnceStart>());
   EXPECT_EQ(close_login(app), (std::pair<bool, std::string>{true, "null"}));
   app.runtime->stop();
   EXPECT_EQ(windows->asked(), (std::vector<std::string>{"show main", "close loginScreen"}));
