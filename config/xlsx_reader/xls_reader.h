@@ -14,8 +14,8 @@ namespace norva::xlsx {
 
 class XlsWorkbook {
  public:
-  // Opens the workbook; bytes that are no xls workbook (or one protected by its own password)
-  // fail with "Cannot detect file format".
+  // Opens the workbook; bytes that the library cannot open as an xls workbook fail with "Cannot
+  // detect file format".
   static Result<XlsWorkbook> open(std::string_view bytes);
 
   // The used range of the sheet named `name`; nothing when there is no such sheet or it cannot be
