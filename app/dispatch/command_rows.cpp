@@ -34,6 +34,7 @@
 #include "handler/file/camera_flight_deletion.h"
 #include "handler/file/flight_deletion.h"
 #include "handler/file/folder_commands.h"
+#include "handler/file/puzzle_output.h"
 #include "handler/file/local_flight_commands.h"
 #include "handler/file/local_flight_listing.h"
 #include "handler/file/path_commands.h"
@@ -276,6 +277,8 @@ void add_commands(CommandTable& table) {
   table.add("delete_dir", A, handler::file::delete_dir, arg<Text>("source"));
   table.add("delete_file", A, handler::file::delete_file, arg<Text>("source"));
   table.add("remove_file_dir", A, handler::file::remove_file_dir, arg<Text>("path"));
+  table.add("remove_puzzle_output", A, [](const Text& id) { return handler::file::remove_puzzle_output(id); },
+            arg<Text>("id"));
   table.add("copy_file_to_path", A, handler::file::copy_file_to_path, arg<Text>("from"), arg<Text>("to"));
   table.add("copy_dir_all", A, handler::file::copy_dir_all, arg<Text>("from"), arg<Text>("to"));
   table.add("count_files_in_directory", A, handler::file::count_files_in_directory, arg<Text>("dir"),
