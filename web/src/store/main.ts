@@ -22,7 +22,7 @@ const progressStatus = () => ({
 export const useMainStore = defineStore('main', {
   state: () => ({
     layout: { showSidebar: true, showRSidebar: false, loading: false },
-    puzzleState: { id: '', plane: false, solid: false, globe: true },
+    puzzleState: { id: '', plane: false, solid: false, globe: true, pointSize: 2 },
     activeTabKey: TabKind.Local as number,
     colorPrimary: THEME_COLOURS.Dark.primary,
     cameraFlightList: [] as FlightRecord[],
