@@ -5,7 +5,6 @@ export default {
   },
   measure: {
     title: '测量', point: '点', distance: '距离', area: '面积', clear: '清除', exit: '退出',
-    meter: '米', km2: '平方千米', selfIntersect: '区域自相交，请重新绘制',
     hint: '左键添加点，右键结束',
     lon: '经度', lat: '纬度', height: '高度',
   },

@@ -5,7 +5,6 @@ export default {
   },
   measure: {
     title: 'Measure', point: 'Point', distance: 'Distance', area: 'Area', clear: 'Clear', exit: 'Exit',
-    meter: 'meter', km2: 'km²', selfIntersect: 'Region self intersecting, please redraw',
     hint: 'Left click to add a point, right click to finish',
     lon: 'Longitude', lat: 'Latitude', height: 'Height',
   },
