@@ -208,6 +208,8 @@ describe('flight screens', () => {
   const pullHeldCopy = async (startedAt) => {
     pull();
     await main.waitForSelector('[data-pane="camera"][data-connected="false"]');
+    // The pulled camera's flights (ids "0-…") leave the map.
+    await until('the camera flights off the map', () => main.evaluate(() => window.__norvaShapes.ids().every((id) => !id.startsWith('0-'))));
     await releaseWithPayload(startedAt);
   };
   const interruptedRecord = (label) => ({
@@ -273,6 +275,7 @@ describe('flight screens', () => {
     plug();
     await main.waitForSelector(flightItem('camera', expected.labels.NORVA_0012), { timeout: 30000 });
     await main.waitForSelector(flightItem('camera', expected.labels.NORVA_0013));
+    await until('the camera flights on the map', () => main.evaluate(() => window.__norvaShapes.ids().filter((id) => id.startsWith('0-')).length === 2));
     const labels = await texts(main, '[data-pane="camera"] [data-flight] .label');
     assert.deepEqual(labels, [expected.labels.NORVA_0013, expected.labels.NORVA_0012]);
     await screenshot(main, 'camera-pane');

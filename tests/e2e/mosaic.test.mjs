@@ -5,13 +5,11 @@
 // output shows on the map with its 2D/3D/globe switches and point size, and leaves it again.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { cleanup, norvaPath, sleep, start, tempDir, until } from './lib/harness.mjs';
-import { startTrap } from './lib/trap.mjs';
-import { resourcesWithMapperStandin } from './lib/resources.mjs';
+import { sleep, until } from './lib/harness.mjs';
+import { mosaicFixture, startSignedIn, stopSession } from './lib/local_session.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binDir = process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin');
@@ -20,10 +18,9 @@ const fixture = join(here, '..', 'fixtures', 'mosaic', 'make_mosaic.py');
 const shotDir = join(binDir, '..', 'e2e-screenshots');
 
 describe('mosaic jobs and their output on the map', () => {
-  let root, expected, trap, norva, main, answers;
+  let root, expected, trap, norva, main, importFlight;
   const local = () => join(root, 'local');
   const item = (label) => `[data-pane="local"] [data-flight="${label}"]`;
-  const answer = (value) => writeFileSync(answers, `${JSON.stringify(value)}\n`);
   const photos = (label) => readdirSync(join(local(), label, 'X')).sort();
   const messages = () => main.$$eval('.ant-message-notice-content', (els) => els.map((e) => e.textContent.trim()));
   const messageShown = (text) => until(`the message "${text}"`, async () => (await messages()).some((m) => m.includes(text)), 30000);
@@ -71,51 +68,20 @@ describe('mosaic jobs and their output on the map', () => {
     scene.requestRender();
   }), lon, lat);
 
-  async function importFlight(label) {
-    await main.click('[data-pane="local"] [data-key="importData"]');
-    answer([join(local(), label)]);
-    await main.click('[data-key="selectFlightPath"]');
-    await main.waitForSelector('[data-key="chosenPath"]');
-    await main.click('[data-key="import"]');
-    await main.waitForSelector(item(label), { timeout: 30000 });
-  }
 
   before(async () => {
-    root = tempDir('norva-mosaic-e2e-');
-    const made = spawnSync('/usr/bin/python3', [fixture, root], { encoding: 'utf8' });
-    assert.equal(made.status, 0, made.stderr);
-    expected = JSON.parse(readFileSync(join(root, 'expected.json'), 'utf8'));
-    const resources = resourcesWithMapperStandin(binDir, join(root, 'resources'));
-    const data = join(root, 'data');
-    mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
-    writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({
-      language: 'EN', theme: 'Dark', skip_login: false,
-      user_info: { id: 7, token: 'e2e-token', phone: '13800000000', role: 0 },
-    }));
-    answers = join(root, 'dialog-answers.jsonl');
-    writeFileSync(answers, '');
-    trap = await startTrap();
+    ({ root, expected } = mosaicFixture('norva-mosaic-e2e-', fixture));
     // The runtime's stand-in ends each job a second after its input with the fixture's output; the
     // jobs of 0506_F032 never end by themselves.
-    norva = await start(norvaPath, ['--data-dir', data, '--resources', resources, '--web-root', webDist], {
-      env: { ...trap.env(), NORVA_TEST_DIALOG_ANSWERS: answers, NORVA_MAPPER_KNOBS: `delay=1000,hang=0506_F032,result=${join(root, 'result')}` },
-    });
-    main = await norva.page('main');
-    main.on('pageerror', (e) => console.error('PAGEERROR', e.message));
-    await main.waitForSelector('[data-tab="1"]', { timeout: 60000 });
-    await main.click('[data-tab="1"]');
-    await main.waitForSelector('[data-pane="local"] [data-key="importData"]');
-    await importFlight('flight7');
-    await importFlight('0506_F031');
-    await importFlight('0506_F032');
+    ({ norva, main, trap, importFlight } = await startSignedIn({
+      root, binDir, webDist, env: { NORVA_MAPPER_KNOBS: `delay=1000,hang=0506_F032,result=${join(root, 'result')}` },
+    }));
+    await importFlight(join(local(), 'flight7'), 'flight7');
+    await importFlight(join(local(), '0506_F031'), '0506_F031');
+    await importFlight(join(local(), '0506_F032'), '0506_F032');
   });
 
-  after(async () => {
-    await norva?.stop();
-    await trap?.close();
-    if (root && !process.env.NORVA_E2E_KEEP) cleanup(root);
-    assert.deepEqual(trap?.hits ?? [], [], 'requests that would have left the machine');
-  });
+  after(() => stopSession({ norva, trap, root }));
 
   test('a flight whose folder name gives no output folder: no Clear, and a job that fails with the reason and keeps every photo', async () => {
     const before = photos('flight7');

@@ -39,7 +39,7 @@ export const useMainStore = defineStore('main', {
       local: { loading: false, ...progressStatus() },
       copy: { copyFilePath: '', screenKML: false, drone: '', copyChecked: false, createMrk: false, timeOffset: 0, kmlList: [] as string[] },
     },
-    measureState: { active: false },
+    measureState: { active: false, kind: null as 'point' | 'distance' | 'area' | null, results: [] as { kind: string; text: string }[] },
     waylineState: { drawing: false },
     newCreatedFlight: null as JsonObject | null,
     localFlightManage: null as JsonObject | null,

@@ -11,6 +11,7 @@ export function selectOnMap(list: FlightRecord[], flight: FlightRecord): void {
   // A local flight with a finished mosaic shows its 2-D output.
   if (hasMosaic(flight)) showMosaic(String(flight.id));
   bus.emit('redraw');
+  bus.emit('flyToFlight', flight);
 }
 
 export function toggleShown(flight: FlightRecord): void {
