@@ -34,6 +34,7 @@
 #include "handler/file/camera_flight_deletion.h"
 #include "handler/file/flight_deletion.h"
 #include "handler/file/folder_commands.h"
+#include "handler/file/puzzle_output.h"
 #include "handler/file/local_flight_commands.h"
 #include "handler/file/local_flight_listing.h"
 #include "handler/file/path_commands.h"
@@ -275,6 +276,8 @@ void add_commands(CommandTable& table) {
   table.add("delete_dir", F, handler::file::delete_dir, path_arg<Text>("source"));
   table.add("delete_file", F, handler::file::delete_file, path_arg<Text>("source"));
   table.add("remove_file_dir", F, handler::file::remove_file_dir, path_arg<Text>("path"));
+  table.add("remove_puzzle_output", F, [](const Text& id) { return handler::file::remove_puzzle_output(id); },
+            arg<Text>("id"));
   table.add("copy_file_to_path", F, handler::file::copy_file_to_path, path_arg<Text>("from"), path_arg<Text>("to"));
   table.add("copy_dir_all", F, handler::file::copy_dir_all, path_arg<Text>("from"), path_arg<Text>("to"));
   table.add("count_files_in_directory", F, handler::file::count_files_in_directory, path_arg<Text>("dir"),

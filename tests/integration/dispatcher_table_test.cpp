@@ -93,6 +93,8 @@ const std::vector<Row>& command_rows() {
       {"delete_dir", "async", {{"source", R"("p")"}}},
       {"delete_file", "async", {{"source", R"("p")"}}},
       {"remove_file_dir", "async", {{"path", R"("p")"}}},
+      // The mosaic output's own removal (the flight's output folder, never its photos).
+      {"remove_puzzle_output", "async", {{"id", R"("p")"}}},
       {"copy_file_to_path", "async", {{"from", R"("a")"}, {"to", R"("b")"}}},
       {"copy_dir_all", "async", {{"from", R"("a")"}, {"to", R"("b")"}}},
       {"count_files_in_directory", "async", {{"dir", R"("a")"}, {"fileType", R"(".JPG")"}}},
@@ -217,7 +219,7 @@ TEST_F(DispatcherTableTest, TheTableHoldsEveryCommandWithItsArguments) {
   const InvokeOutput out = run_invoke({"--data-dir", data_->path().string(), "--list-commands"}, {});
   std::map<std::string, json> listed;
   for (const auto& line : out.lines) listed[line["command"]] = line;
-  ASSERT_EQ(listed.size(), 65u);
+  ASSERT_EQ(listed.size(), 66u);
   int sync = 0;
   for (const auto& row : command_rows()) {
     ASSERT_TRUE(listed.count(row.name)) << row.name;
