@@ -31,9 +31,13 @@ std::optional<std::uint64_t> regular_file_size(const std::string& path) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-void create_folder(const std::string& folder) {
-  std::error_code ignored;
-  fs::create_directories(folder, ignored);
+// False, logged, when the folder is not there afterwards: the disk's task then ends.
+bool create_folder(const std::string& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!error) return true;
+  log_message(Level::error, "文件夹创建失败: " + folder + ": " + codec::io_failure(error.value()).text());
+  return false;
 }
 
 // The photo on the camera disk as attached now: the row's path with the disk text put in place of
@@ -97,7 +101,7 @@ void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::v
   if (!context.camera) return;
   for (FilterPos& row : rows) {
     if (copy_stop_requested()) break;
-    if (row.directory) create_folder(*row.directory);
+    if (row.directory && !create_folder(*row.directory)) return;
     if (row.includes != true) continue;
     auto planned = plan_photo(number, row);
     if (!planned) {
@@ -108,7 +112,7 @@ void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::v
       log_message(Level::error, "照片行" + row.row_id.value_or("") + "未拷贝: 目标文件重复 " + planned->target);
       continue;
     }
-    create_folder(fs::path(planned->target).parent_path().string());
+    if (!create_folder(fs::path(planned->target).parent_path().string())) return;
     if (row.copy) {
       struct stat info {};
       if (::stat(planned->target.c_str(), &info) == 0) {

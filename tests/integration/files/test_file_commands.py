@@ -450,6 +450,40 @@ class OpenerTest(InvokeCase):
         ])
 
 
+class DocumentOpenerTest(InvokeCase):
+    """The help manual and the privacy policy in the user's language, below the program folder; a
+    missing document or an opener that cannot be started is answered with its text."""
+
+    def program_folder(self, documents):
+        folder = self.root / "program"
+        (folder / "resources" / "config").mkdir(parents=True)
+        for relative in documents:
+            (folder / relative).parent.mkdir(parents=True, exist_ok=True)
+            (folder / relative).write_bytes(b"%PDF-1.4\n")
+        settings = self.data / "userData" / "settings"
+        settings.mkdir(parents=True)
+        (settings / "settings.json").write_text(json.dumps({"language": "EN", "theme": "Dark", "skip_login": True}))
+        return folder
+
+    def test_documents_by_language_and_their_failures(self):
+        program = self.program_folder(["resources/help/Help-EN.pdf"])
+        record = self.root / "opened.jsonl"
+        flags = ("--resources", str(program))
+        replies = self.invoke([("open_help_file", {}), ("open_policy_file", {})],
+                              env={"NORVA_OPENER_RECORD": str(record)}, flags=flags)
+        help_path = program / "resources" / "help" / "Help-EN.pdf"
+        policy_path = program / "resources" / "config" / "Policy-EN.pdf"
+        self.assertEqual(replies, [(True, None), (False, f"隐私政策文档不存在: {policy_path}")])
+        self.assertEqual([json.loads(line) for line in record.read_text().splitlines()],
+                         [{"program": "xdg-open", "argument": str(help_path)}])
+        self.assertIn(f"隐私政策文档不存在: {policy_path}", self.log())
+
+        # An opener that cannot be started: its reason reaches the page.
+        unwritable = self.root / "no-such-folder" / "opened.jsonl"
+        self.assertEqual(self.call("open_help_file", {}, env={"NORVA_OPENER_RECORD": str(unwritable)}, flags=flags),
+                         (False, "启动explorer失败: the opener record cannot be written"))
+
+
 if __name__ == "__main__":
     invoke.INVOKE = sys.argv[1]
     ARCHIVES = sys.argv[2]

@@ -215,18 +215,27 @@ class FinishedImportTest(ImportCase):
 
 
 class IncompleteImportTest(ImportCase):
+    def block_folder(self, rows):
+        """Puts a file where the folder of rows[2] must be created."""
+        blocker = self.root / "blocker"
+        blocker.write_bytes(b"not a folder")
+        rows[2]["directory"] = str(blocker / "Q")
+
     def test_bad_rows_and_a_missing_source_leave_the_flight_interrupted(self):
         cases = [
-            ("a group name with a slash", lambda rows: rows[2].update(group_name="../../escape")),
-            ("a row without directory", lambda rows: rows[2].pop("directory")),
-            ("a path shorter than its disk", lambda rows: rows[2].update(path="/")),
+            ("a group name with a slash", lambda rows: rows[2].update(group_name="../../escape"), "未拷贝"),
+            ("a row without directory", lambda rows: rows[2].pop("directory"), "未拷贝"),
+            ("a path shorter than its disk", lambda rows: rows[2].update(path="/"), "未拷贝"),
             ("two rows with one target", lambda rows: rows[2].update(group_name=rows[1]["group_name"],
                                                                      camera=rows[1]["camera"],
                                                                      directory=rows[1]["directory"],
-                                                                     photogroup_name=rows[1]["photogroup_name"])),
-            ("a missing source", lambda rows: os.remove(rows[2]["path"])),
+                                                                     photogroup_name=rows[1]["photogroup_name"]),
+             "未拷贝"),
+            ("a missing source", lambda rows: os.remove(rows[2]["path"]), "未拷贝"),
+            ("a folder that cannot be created", self.block_folder,
+             "文件夹创建失败: {root}/blocker/Q: Not a directory (os error 20)"),
         ]
-        for name, spoil in cases:
+        for name, spoil, logged in cases:
             with self.subTest(name):
                 shutil.rmtree(self.root, ignore_errors=True)
                 self.setUp()
@@ -242,7 +251,7 @@ class IncompleteImportTest(ImportCase):
                 self.assertEqual(len(self.stored_rows()), len(rows))  # the rows stay for a resume
                 self.assertFalse((self.root / "escape.JPG").exists())
                 self.assertEqual(leftovers(self.root), [])
-                self.assertIn("未拷贝", (self.data / "logs" / "norva.log").read_text())
+                self.assertIn(logged.format(root=self.root), (self.data / "logs" / "norva.log").read_text())
                 self.assertEqual(session.close(), 0)
 
 
