@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
     single_instance.on_second_start([&shell] { shell.on_second_instance(); });
     QTimer::singleShot(0, &app, [&] { setup_app(shell, *options, core); });
     exit_code = QApplication::exec();
-    if (core) core->shutdown();
+    // The windows are gone or the user chose Quit: the program ends without waiting for its tasks.
+    if (core && !core->quit(norva::dispatch::kQuitWait)) norva::dispatch::end_process_now(exit_code);
     single_instance.on_second_start({});
   }
   return exit_code;

@@ -306,6 +306,39 @@ class StoppedImportTest(ImportCase):
         self.assertEqual(again.close(), 0)
 
 
+    def test_quit_during_a_tagged_copy_stops_it_and_a_continued_copy_completes_it(self):
+        flight, rows = self.camera(photos=30, write_pos=True)
+        session = self.start(slow=True)
+        self.begin_import(session, [flight], rows)
+        self.wait_for_first_photo(flight)
+        children = self.exiftool_children(session)
+        self.assertTrue(children)
+        quit_at = time.monotonic()
+        self.assertEqual(session.quit(), 0)
+        print("# ended %.0f ms after Quit" % ((time.monotonic() - quit_at) * 1000), file=sys.stderr)
+        # Stopped, not finished: ExifTool ended, photos left to copy, nothing half written.
+        self.assertTrue(self.wait_until(lambda: not any(Path(f"/proc/{pid}").exists() for pid in children), 5))
+        self.assertEqual(leftovers(self.root), [])
+        self.assertLess(len(list(Path(flight["path"]).rglob("*.JPG"))), len(rows))
+        self.flagged_exactly_when_present(flight)
+        for row in rows:
+            if self.target(flight, row).exists():
+                self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+
+        again = self.start()
+        ok, listed = again.call("get_local_flight", {})
+        self.assertTrue(ok, listed)
+        self.assertEqual([(f["id"], f["copyState"]) for f in again.call("get_interrupt_flight", {})[1]],
+                         [(flight["id"], 1)])
+        self.assertEqual(again.call("handle_flight_by_file", {"newFlights": [flight]}, limit=120), (True, None))
+        self.wait_listed(again, flight)
+        self.assertEqual(leftovers(self.root), [])
+        for row in rows:
+            self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        self.assertEqual(self.stored_rows(), [])
+        self.assertEqual(again.close(), 0)
+
+
 class CreatedFlightTest(ImportCase):
     def test_created_flight_writes_tagged_copies_offset_files_and_the_workbook_above(self):
         flight, rows = self.camera()
