@@ -28,7 +28,7 @@ constexpr std::size_t kMain = 1;
 
 }  // namespace
 
-Shell::Shell(const std::optional<QString>& web_root)
+Shell::Shell(const std::optional<QString>& web_root, const std::string& config_workbook)
     : profile_(new QWebEngineProfile(this)), events_(std::make_shared<WindowEvents>()) {
   install_url_schemes(profile_, web_root);
   for (std::size_t i = 0; i < kWindows.size(); ++i) {
@@ -41,7 +41,7 @@ Shell::Shell(const std::optional<QString>& web_root)
     const QString label = QString::fromUtf8(kWindows[i].label.data(), static_cast<qsizetype>(kWindows[i].label.size()));
     bridges_[i] = std::make_unique<Bridge>(label, (i + 1) * kChannelBlock, std::move(hooks));
     events_->add_bridge(bridges_[i].get());
-    windows_[i] = new ShellWindow(kWindows[i], profile_, bridges_[i].get());
+    windows_[i] = new ShellWindow(kWindows[i], profile_, bridges_[i].get(), config_workbook);
     windows_[i]->setWindowIcon(program_icon());
   }
 }

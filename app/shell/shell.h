@@ -28,8 +28,9 @@ class WindowEvents;
 class Shell : public QObject {
  public:
   // Creates both windows hidden, their pages loading from the embedded front end, or from the
-  // folder `web_root` when one is given.
-  explicit Shell(const std::optional<QString>& web_root);
+  // folder `web_root` when one is given. The pages are told where the camera configuration
+  // workbook is read from (`config_workbook`, empty when there is none).
+  explicit Shell(const std::optional<QString>& web_root, const std::string& config_workbook = {});
   ~Shell() override;
 
   std::shared_ptr<WindowEvents> events() const { return events_; }
