@@ -36,18 +36,19 @@ describe('plugin operations', () => {
     cleanup(data);
   });
 
-  test('both pages load from the embedded files', async () => {
+  test('both pages load the front end from the embedded files', async () => {
     for (const page of [login, main]) {
       await until('the page to load', () => page.evaluate(() => document.readyState === 'complete'), 60000);
+      // The front end itself, not the page the build embeds when it has none: without an account
+      // both windows show the login form.
+      await page.waitForSelector('[data-form="login"] [data-key="skipLogin"]', { timeout: 30000 });
       const loaded = await page.evaluate(() => ({
         state: document.readyState,
         origin: location.origin,
-        html: document.documentElement.outerHTML.length,
         serviceBase: window.norva.serviceBase,
       }));
       assert.equal(loaded.state, 'complete');
       assert.equal(loaded.origin, 'app://norva');
-      assert.ok(loaded.html > 0);
       assert.equal(loaded.serviceBase, 'http://localhost:8992');
     }
   });
