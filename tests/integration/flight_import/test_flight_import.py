@@ -342,16 +342,22 @@ class StoppedImportTest(ImportCase):
         self.assertEqual(self.stored_rows(), [])
         self.assertEqual(session.close(), 0)
 
-    def test_killed_program_leaves_no_exiftool_and_the_flight_resumes(self):
-        flight, rows = self.camera(photos=12, write_pos=True)
+    def tagged_copy_under_way(self, photos):
+        """A tagged import, slowed, with its first photo written; the flight, rows, session and
+        ExifTool processes."""
+        flight, rows = self.camera(photos=photos, write_pos=True)
         session = self.start(slow=True)
         self.begin_import(session, [flight], rows)
         self.wait_for_first_photo(flight)
         children = self.exiftool_children(session)
         self.assertTrue(children)
-        session.kill()
-        self.assertTrue(self.wait_until(lambda: not any(Path(f"/proc/{pid}").exists() for pid in children), 5))
+        return flight, rows, session, children
 
+    def gone(self, pids):
+        return self.wait_until(lambda: not any(Path(f"/proc/{pid}").exists() for pid in pids), 5)
+
+    def resume_in_a_new_run(self, flight, rows):
+        """The next start lists the flight interrupted and a continued copy completes it."""
         again = self.start()
         ok, listed = again.call("get_local_flight", {})
         self.assertTrue(ok, listed)
@@ -362,7 +368,29 @@ class StoppedImportTest(ImportCase):
         self.assertEqual(leftovers(self.root), [])
         for row in rows:
             self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        self.assertEqual(self.stored_rows(), [])
         self.assertEqual(again.close(), 0)
+
+    def test_killed_program_leaves_no_exiftool_and_the_flight_resumes(self):
+        flight, rows, session, children = self.tagged_copy_under_way(photos=12)
+        session.kill()
+        self.assertTrue(self.gone(children))
+        self.resume_in_a_new_run(flight, rows)
+
+    def test_quit_during_a_tagged_copy_stops_it_and_a_continued_copy_completes_it(self):
+        flight, rows, session, children = self.tagged_copy_under_way(photos=30)
+        quit_at = time.monotonic()
+        self.assertEqual(session.quit(), 0)
+        print("# ended %.0f ms after Quit" % ((time.monotonic() - quit_at) * 1000), file=sys.stderr)
+        # Stopped, not finished: ExifTool ended, photos left to copy, nothing half written.
+        self.assertTrue(self.gone(children))
+        self.assertEqual(leftovers(self.root), [])
+        self.assertLess(len(list(Path(flight["path"]).rglob("*.JPG"))), len(rows))
+        self.flagged_exactly_when_present(flight)
+        for row in rows:
+            if self.target(flight, row).exists():
+                self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        self.resume_in_a_new_run(flight, rows)
 
 
 class CreatedFlightTest(ImportCase):
