@@ -59,6 +59,7 @@ export const commands = {
   readOpts: (path: string) => invoke<JsonObject[]>('read_opts', { path }),
   readOptsByPath: (path: string) => invoke<JsonObject[]>('read_opts_by_path', { path }),
   removeFileDir: (path: string) => invoke<void>('remove_file_dir', { path }),
+  removePuzzleOutput: (id: string) => invoke<void>('remove_puzzle_output', { id }),
   removeFlight: (tab: number, paths: string[]) => invoke<void>('remove_flight', { tab, paths }),
   removeFlightBySony: (tab: number, paths: string[]) => invoke<void>('remove_flight_by_sony', { tab, paths }),
   removeUsbDevice: () => invoke<void>('remove_usb_device'),
