@@ -315,7 +315,7 @@ describe('flight screens', () => {
         answer(small);
         await main.click('[data-key="selectTarget"]');
         await until('the small target', async () => (await texts(main, '[data-key="copyTarget"]'))[0] === small);
-        assert.equal((await texts(main, '[data-key="freeSpace"]'))[0], '0.00 GB');
+        assert.equal((await texts(main, '[data-key="freeSpace"]'))[0], '0 GiB');
         await main.click('[data-key="startCopying"]');
         await messageShown(main, 'The disk space is insufficient');
         assert.equal(await hash(main), '#/copy');

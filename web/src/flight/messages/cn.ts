@@ -20,7 +20,7 @@ export default {
   offsetEmpty: '偏移计算结果为空', kmlNoPolygon: 'KML文件中没有可用的多边形',
   copyFailed: '拷贝失败', deleteFailed: '删除失败',
   startCleaning: '开始清除',
-  speed: '速度', speedUnit: 'MB/S', remaining: '剩余时间', elapsed: '已用时间', cancel: '取消', ok: '确定',
+  speed: '速度', speedUnit: 'MB/s', remaining: '剩余时间', elapsed: '已用时间', cancel: '取消', ok: '确定',
   seconds: '{s}秒', minutes: '{m}分{s}秒', unknownTime: '--', copying: '拷贝中', deleting: '删除中',
   copyComplete: '拷贝完成', copyCompleteText: '架次文件已全部拷贝完成', checkLocal: '查看本地数据',
   copyCancelled: '拷贝已取消', copyInterrupted: '拷贝已中断',
