@@ -109,8 +109,10 @@ TEST_F(AnyWorkbookTest, CellKindsOfEachFormat) {
       {"main.plain.xls", "xls", 1, 5, Kind::number, "5472"},
       {"main.plain.xls", "xls", 1, 1, Kind::text, "三镜头"},
       {"main.plain.xls", "xls", 3, 4, Kind::text, "8.8"},
-      // The xls library gives a cell shown as a date alone without its time of day.
-      {"main.plain.xls", "xls", 4, 8, Kind::date_time, "45292"},
+      {"main.plain.xls", "xls", 3, 0, Kind::text, "NORVA T587 PRO"},
+      {"main.plain.xls", "xls", 3, 7, Kind::error, "#DIV/0!"},
+      {"main.plain.xls", "xls", 3, 17, Kind::boolean, "false"},
+      {"main.plain.xls", "xls", 4, 8, Kind::date_time, "45292.5"},
       {"main.plain.xls", "xls", 4, 9, Kind::date_time, "45292.25"},
       {"main.plain.ods", "ods", 1, 5, Kind::number, "5472"},
       {"main.plain.ods", "ods", 1, 0, Kind::text, "norva n612 pro v2.1"},
