@@ -10,8 +10,10 @@
 #include "handler/copy_file/copy_control.h"
 #include "handler/copy_file/photo_names.h"
 #include "config/codec/failure.h"
+#include "handler/exiftool/argument_text.h"
 #include "handler/exiftool/photo_ledger.h"
 #include "handler/exiftool/tag_builders.h"
+#include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
 #include "handler/read_photos/camera_photo_listing.h"
 #include "platform/files/replace_file.h"
@@ -55,6 +57,13 @@ bool copy_photo(const std::string& target, FilterPos row, const std::string& dis
     return true;
   }
   if (context.write_pos) {
+    // ExifTool takes one argument a line: a name with a line break would bring arguments of its own.
+    if (!exiftool::is_one_line(*source) || !exiftool::is_one_line(target)) {
+      log_message(Level::error, "照片路径含有换行符或NUL,未拷贝: " + logger::debug_quoted(*source));
+      row.copy = false;
+      (void)context.results.send(std::move(row));
+      return true;
+    }
     auto tags = exiftool::build_tag_block(row, *context.camera, context.clock, context.namespace_uri);
     if (!tags) {
       log_message(Level::error, tags.error());
@@ -64,7 +73,7 @@ bool copy_photo(const std::string& target, FilterPos row, const std::string& dis
       log_message(Level::warn, "文件" + *source + "不存在");
       return true;
     }
-    exiftool::ExifCopyJob job{row, target, *tags + *source + "\n-v\n-execute\n"};
+    exiftool::ExifCopyJob job{row, target, std::move(tags).value(), *source};
     (void)context.jobs.send(std::move(job));
     return true;
   }

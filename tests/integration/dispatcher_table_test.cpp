@@ -93,6 +93,8 @@ const std::vector<Row>& command_rows() {
       {"delete_dir", "async", {{"source", R"("p")"}}},
       {"delete_file", "async", {{"source", R"("p")"}}},
       {"remove_file_dir", "async", {{"path", R"("p")"}}},
+      // The mosaic output's own removal (the flight's output folder, never its photos).
+      {"remove_puzzle_output", "async", {{"id", R"("p")"}}},
       {"copy_file_to_path", "async", {{"from", R"("a")"}, {"to", R"("b")"}}},
       {"copy_dir_all", "async", {{"from", R"("a")"}, {"to", R"("b")"}}},
       {"count_files_in_directory", "async", {{"dir", R"("a")"}, {"fileType", R"(".JPG")"}}},
@@ -150,11 +152,12 @@ const std::map<std::string, Answer> kAnswers = {
     // The calls run side by side and some write "p": the bodies whose answers are checked read paths
     // nothing writes ("absent…").
     {"read_opt_xml", {false, "读取xml文件失败"}},
+    // No settings file in the data folder: the documents cannot be chosen, and the page is told.
     {"write_xml", {false, "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}},
-    {"open_help_file", {true, nullptr}},
+    {"open_help_file", {false, "open_help_file 获取配置失败: No such file or directory (os error 2)"}},
     {"remove_usb_device", {true, nullptr}},
     {"get_local_flight", {false, "No such file or directory (os error 2)"}},
-    {"open_policy_file", {true, nullptr}},
+    {"open_policy_file", {false, "open_policy_file 获取配置失败: No such file or directory (os error 2)"}},
     {"get_native_photos", {true, json::parse("[[],[],[]]")}},
     {"get_photos_by_correct", {true, json::array()}},
 };
@@ -216,7 +219,7 @@ TEST_F(DispatcherTableTest, TheTableHoldsEveryCommandWithItsArguments) {
   const InvokeOutput out = run_invoke({"--data-dir", data_->path().string(), "--list-commands"}, {});
   std::map<std::string, json> listed;
   for (const auto& line : out.lines) listed[line["command"]] = line;
-  ASSERT_EQ(listed.size(), 65u);
+  ASSERT_EQ(listed.size(), 66u);
   int sync = 0;
   for (const auto& row : command_rows()) {
     ASSERT_TRUE(listed.count(row.name)) << row.name;
