@@ -150,6 +150,11 @@ fs::path exiftool_program(const runtime::AppHandle& app) {
 
 // Copies the flights of the run's list that are not copied yet and that the call names.
 Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun& run, ResultSender& own_sender) {
+  // Without the rows nothing can be copied or recorded: the copy task reports the flights interrupted.
+  if (!run.pool) {
+    logger::log_message(Level::error, db::kNoDatabase);
+    return make_error(db::kNoDatabase);
+  }
   {
     auto& state = camera_state::camera_state();
     std::shared_lock lock(state.info_mutex);
@@ -177,6 +182,7 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
   std::vector<AttachmentCopy> attachments;
   // Read once, on the first flight copied: the photo tasks change only their own flight's rows.
   std::optional<std::vector<FilterPos>> stored_rows;
+  std::optional<std::string> failure;
   for (const FlightInfo& entry : list) {
     const auto match = std::find_if(new_flights.begin(), new_flights.end(),
                                     [&](const FlightInfo& f) { return f.id == entry.id; });
@@ -193,7 +199,14 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
     for (auto& copy : attachments_of(entry, *match->usbDisk, config.storage_type, run.app)) {
       attachments.push_back(std::move(copy));
     }
-    if (!stored_rows) stored_rows = db::read_pos_rows(run.pool);
+    if (!stored_rows) {
+      auto read = db::read_pos_rows(run.pool);
+      if (!read) {
+        failure = read.error();
+        break;
+      }
+      stored_rows = std::move(read).value();
+    }
     copy_one_flight(entry, *match->usbDisk, *stored_rows, run);
   }
   run.jobs.reset();
@@ -203,6 +216,7 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
   own_sender.reset();
   run.results.reset();
   tasks.wait();
+  if (failure) return make_error(*failure);
   return {};
 }
 

@@ -49,7 +49,7 @@ void report_interrupted(const runtime::AppHandle& app, const std::vector<FlightI
 std::vector<FilterPos> rows_of_flight(const std::vector<FilterPos>& rows, const std::string& id) {
   std::vector<FilterPos> kept;
   for (const FilterPos& row : rows) {
-    if (row.flight_id.value_or("").find(id) != std::string::npos) kept.push_back(row);
+    if (row.flight_id.value_or("") == id) kept.push_back(row);
   }
   return kept;
 }
@@ -57,11 +57,20 @@ std::vector<FilterPos> rows_of_flight(const std::vector<FilterPos>& rows, const 
 void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::DbPool>& pool,
                      const CopyServices& services) {
   // Before the list is locked: the stored rows, and which running flights have photos missing.
-  const std::vector<FilterPos> all_rows = db::read_pos_rows(pool);
+  auto stored = db::read_pos_rows(pool);
+  const std::vector<FilterPos> all_rows = stored ? std::move(stored).value() : std::vector<FilterPos>{};
   std::map<std::string, MissingPhotos> missing;
   for (const FlightInfo& flight : local_flights::copy_all()) {
     if (flight.copyState != CopyState::Running) continue;
-    missing[flight.id] = missing_photos(flight.label, rows_of_flight(all_rows, flight.id));
+    const std::vector<FilterPos> rows = rows_of_flight(all_rows, flight.id);
+    // Without its rows nothing says which photos the flight promises: it cannot be finished.
+    if (!stored) {
+      missing[flight.id] = {1, stored.error()};
+    } else if (rows.empty()) {
+      missing[flight.id] = {1, "数据库中没有该架次的照片行"};
+    } else {
+      missing[flight.id] = missing_photos(flight.label, rows);
+    }
   }
 
   bool stopped = false;
@@ -114,7 +123,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
   }
   if (interrupted.empty()) post_progress(app, closing_progress(ProgressState::Finished));
   log_message(Level::warn, logger::debug_quoted_list(ids) + "拷贝完成，清理sql数据");
-  db::delete_copying_photos(pool, ids);
+  (void)db::delete_copying_photos(pool, ids);
   if (services.refresh_copied_flights) services.refresh_copied_flights(app, ids);
 }
 

@@ -32,7 +32,7 @@ class RowUpdates {
 
   void update(const FilterPos& row) {
     if (!open_) return;
-    auto updated = db::update_copied_row(**lease_, row.file_name, row.copy, row.row_id, row.flight_id);
+    auto updated = db::update_copied_row(**lease_, row);
     if (!updated) log_message(Level::error, "数据库update失败,错误: " + updated.error());
   }
 

@@ -28,6 +28,15 @@ Result<void> rebuild(SqliteConnection& connection) {
       if (auto recovered = connection.execute(recover_temp_table_sql()); !recovered) return recovered;
       log_message(Level::warn, "pos_info上次重建未完成,已从temp_table恢复数据");
     }
+    // A file whose table never came (a first start killed between creating the file and the
+    // table, or an empty file) gets it now, so that imports have somewhere to store their rows.
+    auto tables = connection.query_integer(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'pos_info';");
+    if (!tables) return make_error(tables.error());
+    if (*tables == 0) {
+      if (auto created = create_schema(connection); !created) return created;
+      log_message(Level::warn, "数据库缺少pos_info表,已重新创建");
+    }
     if (auto batch = connection.execute(rebuild_pos_table_sql()); !batch) return batch;
     return connection.execute("COMMIT;");
   };
@@ -53,13 +62,17 @@ Result<std::shared_ptr<DbPool>> open_pos_database(const std::filesystem::path& d
       return make_error(created.error());
     }
   }
-  auto pool = DbPool::open(path, settings);
-  if (!pool) return make_error(pool.error());
-  auto lease = (*pool)->acquire();
-  if (!lease) return make_error(lease.error());
-  auto prepared = exists ? rebuild(**lease) : create_schema(**lease);
-  if (!prepared) return make_error(prepared.error());
-  return pool;
+  auto opened = [&]() -> Result<std::shared_ptr<DbPool>> {
+    auto pool = DbPool::open(path, settings);
+    if (!pool) return make_error(pool.error());
+    auto lease = (*pool)->acquire();
+    if (!lease) return make_error(lease.error());
+    auto prepared = exists ? rebuild(**lease) : create_schema(**lease);
+    if (!prepared) return make_error(prepared.error());
+    return pool;
+  }();
+  if (!opened) log_message(Level::error, "打开数据库失败,报错信息" + opened.error() + ",路径:" + path.string());
+  return opened;
 }
 
 std::shared_ptr<DbPool> db_pool() {

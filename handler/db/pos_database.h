@@ -11,8 +11,9 @@ namespace norva::handler::db {
 
 // Opens <data_dir>/norva.db. A missing file is created with pos_info and index_pos; an existing one
 // has pos_info rebuilt in one transaction, every row keeping its id; a temp_table left by an earlier
-// interrupted rebuild is merged back first. A failure changes nothing in the file; only the failed
-// creation of the file is logged ("创建数据库失败,报错信息" + error).
+// interrupted rebuild is merged back first, and a file without pos_info gets the table and index.
+// A failure changes nothing in the file and is logged: "创建数据库失败,报错信息" + error when the
+// file cannot be created, "打开数据库失败,报错信息" + error + ",路径:" + path otherwise.
 Result<std::shared_ptr<DbPool>> open_pos_database(const std::filesystem::path& data_dir,
                                                   const PoolSettings& settings = {});
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include "handler/db/pos_schema.h"
@@ -73,17 +74,31 @@ TEST_F(PosDatabaseTest, LaterStartsKeepEveryRowAndId) {
   EXPECT_EQ(count(db, "SELECT max(id) FROM pos_info;"), 1001);
 }
 
-TEST_F(PosDatabaseTest, ExistingFileWithoutTableIsLeftAlone) {
-  std::ofstream(dir_ / "norva.db").close();  // an empty file is an empty database
-  auto pool = open_pos_database(dir_);
-  EXPECT_FALSE(pool.ok());
-  auto db = raw();
-  EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_master;"), 0);
+// An empty file (an empty database), or a database whose table never came (a first start killed
+// between creating the file and the table): the table and index are made.
+TEST_F(PosDatabaseTest, ExistingDatabaseWithoutTheTableGetsIt) {
+  for (const bool with_other_table : {false, true}) {
+    SCOPED_TRACE(with_other_table);
+    std::filesystem::remove_all(dir_ / "norva.db");
+    std::ofstream(dir_ / "norva.db").close();
+    if (with_other_table) ASSERT_TRUE(raw().execute("CREATE TABLE other (a);").ok());
+    auto pool = open_pos_database(dir_);
+    ASSERT_TRUE(pool.ok()) << pool.error();
+    auto db = raw();
+    EXPECT_EQ(count(db, "SELECT count(*) FROM pragma_table_info('pos_info');"), 38);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM pragma_index_info('index_pos');"), 2);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_master WHERE name = 'other';"), with_other_table ? 1 : 0);
+  }
 }
 
-TEST_F(PosDatabaseTest, NotADatabaseFails) {
-  std::ofstream(dir_ / "norva.db") << "this is not a database file, just text of some length.............";
-  EXPECT_FALSE(open_pos_database(dir_).ok());
+TEST_F(PosDatabaseTest, NotADatabaseFailsAndIsLeftAsItWas) {
+  const std::string text = "this is not a database file, just text of some length.............";
+  std::ofstream(dir_ / "norva.db") << text;
+  auto pool = open_pos_database(dir_);
+  ASSERT_FALSE(pool.ok());
+  EXPECT_NE(pool.error().find("not a database"), std::string::npos) << pool.error();
+  std::ifstream in(dir_ / "norva.db");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
 
 // The states an interrupted rebuild could leave behind (one statement at a time, no transaction).

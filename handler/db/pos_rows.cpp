@@ -89,23 +89,21 @@ std::string insert_pos_rows_sql(std::size_t rows) {
   return sql;
 }
 
-void insert_pos_rows(const std::shared_ptr<DbPool>& pool, const std::vector<FilterPos>& batch) {
+Result<void> insert_pos_rows(const std::shared_ptr<DbPool>& pool, const std::vector<FilterPos>& batch) {
   if (!pool) {
-    log_message(Level::error, "数据库连接失败");
-    return;
+    log_message(Level::error, kNoDatabase);
+    return make_error(kNoDatabase);
   }
+  auto fail = [](const std::string& error) -> Result<void> {
+    log_message(Level::error, "数据库INSERT失败,错误: " + error);
+    return make_error("数据库INSERT失败,错误: " + error);
+  };
   log_message(Level::warn, "数据库INSERT长度为: " + std::to_string(batch.size()));
   const auto start = std::chrono::steady_clock::now();
   auto lease = pool->acquire();
-  if (!lease.ok()) {
-    log_message(Level::error, "数据库INSERT失败,错误: " + lease.error());
-    return;
-  }
+  if (!lease.ok()) return fail(lease.error());
   SqliteConnection& connection = *lease.value();
-  if (auto begun = connection.execute("BEGIN IMMEDIATE"); !begun.ok()) {
-    log_message(Level::error, "数据库INSERT失败,错误: " + begun.error());
-    return;
-  }
+  if (auto begun = connection.execute("BEGIN IMMEDIATE"); !begun.ok()) return fail(begun.error());
   auto inserted = [&]() -> Result<void> {
     auto statement = connection.prepare(insert_pos_rows_sql(batch.size()));
     if (!statement.ok()) return make_error(statement.error());
@@ -115,99 +113,95 @@ void insert_pos_rows(const std::shared_ptr<DbPool>& pool, const std::vector<Filt
     return run(connection, statement.value().get());
   }();
   if (!inserted.ok()) {
-    log_message(Level::error, "数据库INSERT失败,错误: " + inserted.error());
     (void)connection.execute("ROLLBACK");
-    return;
+    return fail(inserted.error());
   }
   if (auto committed = connection.execute("COMMIT"); !committed.ok()) {
-    log_message(Level::error, "数据库INSERT失败,错误: " + committed.error());
     (void)connection.execute("ROLLBACK");
-    return;
+    return fail(committed.error());
   }
   log_message(Level::warn, "数据库INSERT成功,耗时: " +
                                logger::debug_duration(std::chrono::steady_clock::now() - start));
+  return {};
 }
 
-std::vector<FilterPos> read_pos_rows(const std::shared_ptr<DbPool>& pool) {
+Result<std::vector<FilterPos>> read_pos_rows(const std::shared_ptr<DbPool>& pool) {
   if (!pool) {
-    log_message(Level::error, "数据库连接失败");
-    return {};
+    log_message(Level::error, kNoDatabase);
+    return make_error(kNoDatabase);
   }
+  auto fail = [](const std::string& error) -> Result<std::vector<FilterPos>> {
+    log_message(Level::error, "数据库查询失败,错误: " + error);
+    return make_error("数据库查询失败,错误: " + error);
+  };
   auto lease = pool->acquire();
-  if (!lease.ok()) {
-    log_message(Level::error, "数据库查询失败,错误: " + lease.error());
-    return {};
-  }
+  if (!lease.ok()) return fail(lease.error());
   SqliteConnection& connection = *lease.value();
   auto statement = connection.prepare("select * from pos_info");
-  if (!statement.ok()) {
-    log_message(Level::error, "数据库查询失败,错误: " + statement.error());
-    return {};
-  }
+  if (!statement.ok()) return fail(statement.error());
   std::vector<FilterPos> rows;
   for (;;) {
     const int step = sqlite3_step(statement.value().get());
     if (step == SQLITE_DONE) return rows;
-    if (step != SQLITE_ROW) {
-      log_message(Level::error, "数据库查询失败,错误: " + std::string(sqlite3_errmsg(connection.handle())));
-      return {};
-    }
+    if (step != SQLITE_ROW) return fail(sqlite3_errmsg(connection.handle()));
     auto row = filter_pos_from_row(statement.value().get());
-    if (!row.ok()) {
-      log_message(Level::error, "数据库查询失败,错误: " + row.error());
-      return {};
-    }
+    if (!row.ok()) return fail(row.error());
     rows.push_back(std::move(row).value());
   }
 }
 
-Result<void> update_copied_row(SqliteConnection& connection, const std::optional<std::string>& file_name, bool copy,
-                               const std::optional<std::string>& row_id, const std::optional<std::string>& flight_id) {
-  auto statement =
-      connection.prepare("update pos_info set file_name = ?, copy = ? where row_id = ? and flight_id = ? ");
+Result<void> update_copied_row(SqliteConnection& connection, const FilterPos& row) {
+  auto statement = connection.prepare(
+      "update pos_info set file_name = ?, copy = ? where row_id = ? and flight_id = ? and camera = ? ");
   if (!statement.ok()) return make_error(statement.error());
   sqlite3_stmt* s = statement.value().get();
-  bind_text(s, 1, file_name);
-  sqlite3_bind_int(s, 2, copy ? 1 : 0);
-  bind_text(s, 3, row_id);
-  bind_text(s, 4, flight_id);
+  bind_text(s, 1, row.file_name);
+  sqlite3_bind_int(s, 2, row.copy ? 1 : 0);
+  bind_text(s, 3, row.row_id);
+  bind_text(s, 4, row.flight_id);
+  sqlite3_bind_int64(s, 5, row.camera);
   return run(connection, s);
 }
 
-void delete_copying_photos(const std::shared_ptr<DbPool>& pool, const std::vector<std::string>& ids) {
+Result<void> delete_copying_photos(const std::shared_ptr<DbPool>& pool, const std::vector<std::string>& ids) {
   if (!pool) {
-    log_message(Level::error, "数据库连接失败");
-    return;
+    log_message(Level::error, kNoDatabase);
+    return make_error(kNoDatabase);
   }
+  std::optional<std::string> first_failure;
+  auto fail = [&](const std::string& error) {
+    log_message(Level::error, "数据库清理pos数据失败,错误: " + error);
+    if (!first_failure) first_failure = "数据库清理pos数据失败,错误: " + error;
+  };
   auto lease = pool->acquire();
   if (!lease.ok()) {
-    log_message(Level::error, "数据库清理pos数据失败,错误: " + lease.error());
-    return;
+    fail(lease.error());
+    return make_error(*first_failure);
   }
   SqliteConnection& connection = *lease.value();
   if (auto begun = connection.execute("BEGIN"); !begun.ok()) {
-    log_message(Level::error, "数据库清理pos数据失败,错误: " + begun.error());
-    return;
+    fail(begun.error());
+    return make_error(*first_failure);
   }
   auto statement = connection.prepare(" DELETE FROM pos_info WHERE flight_id = ? ");
   for (const std::string& id : ids) {
     if (!statement.ok()) {
-      log_message(Level::error, "数据库清理pos数据失败,错误: " + statement.error());
+      fail(statement.error());
       continue;
     }
     sqlite3_stmt* s = statement.value().get();
     sqlite3_reset(s);
     bind_text(s, 1, id);
-    if (auto deleted = run(connection, s); !deleted.ok()) {
-      log_message(Level::error, "数据库清理pos数据失败,错误: " + deleted.error());
-    }
+    if (auto deleted = run(connection, s); !deleted.ok()) fail(deleted.error());
   }
   if (auto committed = connection.execute("COMMIT"); !committed.ok()) {
-    log_message(Level::error, "数据库清理pos数据失败,错误: " + committed.error());
+    fail(committed.error());
     (void)connection.execute("ROLLBACK");
-    return;
+    return make_error(*first_failure);
   }
   log_message(Level::warn, "数据库清理pos数据完成");
+  if (first_failure) return make_error(*first_failure);
+  return {};
 }
 
 }  // namespace norva::handler::db

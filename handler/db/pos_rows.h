@@ -18,20 +18,25 @@ inline constexpr std::size_t kInsertBatchRows = 100;
 // The INSERT of `rows` rows: the column list, then one "(?, …)" tuple of 37 placeholders a row.
 std::string insert_pos_rows_sql(std::size_t rows);
 
+// The text of every operation below when there is no database.
+inline constexpr const char* kNoDatabase = "数据库连接失败";
+
 // Stores one batch (at most kInsertBatchRows rows) in one transaction. Without a database logs
-// "数据库连接失败"; a failure is logged ("数据库INSERT失败,错误: " + text) and nothing of the batch stays.
-void insert_pos_rows(const std::shared_ptr<DbPool>& pool, const std::vector<FilterPos>& batch);
+// "数据库连接失败"; a failure is logged ("数据库INSERT失败,错误: " + text) and nothing of the batch
+// stays. The failure is the logged text.
+Result<void> insert_pos_rows(const std::shared_ptr<DbPool>& pool, const std::vector<FilterPos>& batch);
 
-// Every row of pos_info in table order; empty (and logged) without a database or when the query fails.
-std::vector<FilterPos> read_pos_rows(const std::shared_ptr<DbPool>& pool);
+// Every row of pos_info in table order. Without a database, or when the query fails, the failure
+// is logged and answered ("数据库连接失败", "数据库查询失败,错误: " + text).
+Result<std::vector<FilterPos>> read_pos_rows(const std::shared_ptr<DbPool>& pool);
 
-// Sets file_name and copy of the photo's rows (row_id, flight_id); the connection's open transaction
-// (if any) holds the change. A failure is the database's text.
-Result<void> update_copied_row(SqliteConnection& connection, const std::optional<std::string>& file_name, bool copy,
-                               const std::optional<std::string>& row_id, const std::optional<std::string>& flight_id);
+// Sets file_name and copy of one photo's row: the row of that POS Id (row_id) and lens (camera) in
+// that flight (flight_id), since a camera may give every lens photo of a shot the same Id. The
+// connection's open transaction (if any) holds the change. A failure is the database's text.
+Result<void> update_copied_row(SqliteConnection& connection, const FilterPos& row);
 
 // Deletes the rows of each flight id in one transaction. Without a database logs "数据库连接失败"
-// and deletes nothing; a failed id is logged and the others go on.
-void delete_copying_photos(const std::shared_ptr<DbPool>& pool, const std::vector<std::string>& ids);
+// and deletes nothing; a failed id is logged and the others go on. Answers the first failure.
+Result<void> delete_copying_photos(const std::shared_ptr<DbPool>& pool, const std::vector<std::string>& ids);
 
 }  // namespace norva::handler::db

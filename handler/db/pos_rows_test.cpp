@@ -21,7 +21,8 @@ class PosRowsTest : public ::testing::Test {
     auto lease = pool_->acquire().value();
     ASSERT_TRUE(lease->execute("INSERT INTO pos_info (row_id, flight_id, camera, group_name, file_name, copy) VALUES "
                                "('r1', 'f1', 1, 'g', NULL, 0), ('r2', 'f1', 2, 'g', NULL, 0), "
-                               "('r1', 'f2', 1, 'g', NULL, 0), ('r1', 'f3', 1, 'g', NULL, 0);")
+                               "('r1', 'f2', 1, 'g', NULL, 0), ('r1', 'f3', 1, 'g', NULL, 0), "
+                               "('r1', 'f1', 3, 'g', NULL, 0);")
                     .ok());
   }
   void TearDown() override {
@@ -44,28 +45,43 @@ TEST_F(PosRowsTest, DeletionRemovesExactlyTheNamedFlights) {
   };
   // Applied one after the other on the same rows.
   const std::vector<Case> cases = {
-      {{}, 4},                        // an empty list commits an empty transaction
-      {{"nope", "f1' OR '1'='1"}, 4},  // ids are values, never SQL
+      {{}, 5},                        // an empty list commits an empty transaction
+      {{"nope", "f1' OR '1'='1"}, 5},  // ids are values, never SQL
       {{"f1"}, 2},
       {{"f2", "f3", "f2"}, 0},
   };
   for (const auto& c : cases) {
-    delete_copying_photos(pool_, c.ids);
+    ASSERT_TRUE(delete_copying_photos(pool_, c.ids).ok());
     EXPECT_EQ(count("1"), c.left);
   }
+}
+
+FilterPos copied_row(std::optional<std::string> row_id, std::string flight_id, std::uint32_t camera,
+                     std::optional<std::string> file_name) {
+  FilterPos row;
+  row.row_id = std::move(row_id);
+  row.flight_id = std::move(flight_id);
+  row.camera = camera;
+  row.file_name = std::move(file_name);
+  row.copy = true;
+  return row;
 }
 
 TEST_F(PosRowsTest, RowUpdateTouchesOnlyThePhotosRowAndStaysInsideTheTransaction) {
   auto lease = pool_->acquire().value();
   ASSERT_TRUE(lease->execute("BEGIN").ok());
-  ASSERT_TRUE(update_copied_row(*lease, std::string("Q_0001.JPG"), true, std::string("r1"), std::string("f1")).ok());
+  // Flight f1 has Id r1 on lenses 1 and 3: only the lens named is the photo's row.
+  ASSERT_TRUE(update_copied_row(*lease, copied_row("r1", "f1", 1, "Q_0001.JPG")).ok());
   EXPECT_EQ(count("copy = 1"), 0);  // other connections see nothing before the commit
   ASSERT_TRUE(lease->execute("COMMIT").ok());
-  EXPECT_EQ(count("copy = 1 AND file_name = 'Q_0001.JPG' AND row_id = 'r1' AND flight_id = 'f1'"), 1);
+  EXPECT_EQ(count("copy = 1 AND file_name = 'Q_0001.JPG' AND row_id = 'r1' AND flight_id = 'f1' AND camera = 1"), 1);
   EXPECT_EQ(count("copy = 1"), 1);
+  ASSERT_TRUE(update_copied_row(*lease, copied_row("r1", "f1", 3, "X_0001.JPG")).ok());
+  EXPECT_EQ(count("copy = 1 AND file_name = 'X_0001.JPG' AND camera = 3"), 1);
+  EXPECT_EQ(count("file_name = 'Q_0001.JPG' AND camera = 1"), 1);
   // An absent row id matches nothing (NULL never equals).
-  ASSERT_TRUE(update_copied_row(*lease, std::nullopt, true, std::nullopt, std::string("f2")).ok());
-  EXPECT_EQ(count("copy = 1"), 1);
+  ASSERT_TRUE(update_copied_row(*lease, copied_row(std::nullopt, "f2", 1, std::nullopt)).ok());
+  EXPECT_EQ(count("copy = 1"), 2);
 }
 
 TEST_F(PosRowsTest, InsertedRowsReadBackWholeAfterTheRowsAlreadyThere) {
@@ -91,11 +107,11 @@ TEST_F(PosRowsTest, InsertedRowsReadBackWholeAfterTheRowsAlreadyThere) {
   full.copy = true;
   FilterPos sparse;  // every optional value absent: NULL in, absent out
   sparse.camera = 1;
-  insert_pos_rows(pool_, {full, sparse});
-  const auto rows = read_pos_rows(pool_);
-  ASSERT_EQ(rows.size(), 6u);
-  EXPECT_EQ(rows[4], full);
-  EXPECT_EQ(rows[5], sparse);
+  ASSERT_TRUE(insert_pos_rows(pool_, {full, sparse}).ok());
+  const auto rows = read_pos_rows(pool_).value();
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[5], full);
+  EXPECT_EQ(rows[6], sparse);
   EXPECT_EQ(rows[0].row_id, "r1");
 }
 
@@ -108,14 +124,24 @@ TEST_F(PosRowsTest, InsertStatementHasOneTupleOf37PlaceholdersPerRow) {
   EXPECT_TRUE(insert_pos_rows_sql(1).starts_with("INSERT into pos_info (row_id,flight_id,camera,"));
   // A full batch binds 3,700 values, within SQLite's limit.
   std::vector<FilterPos> batch(kInsertBatchRows);
-  insert_pos_rows(pool_, batch);
-  EXPECT_EQ(count("1"), 104);
+  ASSERT_TRUE(insert_pos_rows(pool_, batch).ok());
+  EXPECT_EQ(count("1"), 105);
 }
 
-TEST(PosRowsWithoutDatabase, EveryOperationIsHarmless) {
-  insert_pos_rows(nullptr, std::vector<FilterPos>(3));
-  EXPECT_TRUE(read_pos_rows(nullptr).empty());
-  delete_copying_photos(nullptr, {"a"});
+TEST(PosRowsWithoutDatabase, EveryOperationAnswersTheMissingDatabase) {
+  EXPECT_EQ(insert_pos_rows(nullptr, std::vector<FilterPos>(3)).error(), "数据库连接失败");
+  EXPECT_EQ(read_pos_rows(nullptr).error(), "数据库连接失败");
+  EXPECT_EQ(delete_copying_photos(nullptr, {"a"}).error(), "数据库连接失败");
+}
+
+TEST_F(PosRowsTest, AFailedStatementIsAnsweredNotOnlyLogged) {
+  {
+    auto lease = pool_->acquire().value();
+    ASSERT_TRUE(lease->execute("DROP TABLE pos_info;").ok());
+  }
+  EXPECT_TRUE(insert_pos_rows(pool_, std::vector<FilterPos>(2)).error().starts_with("数据库INSERT失败,错误: "));
+  EXPECT_TRUE(read_pos_rows(pool_).error().starts_with("数据库查询失败,错误: "));
+  EXPECT_TRUE(delete_copying_photos(pool_, {"f1"}).error().starts_with("数据库清理pos数据失败,错误: "));
 }
 
 }  // namespace

@@ -129,6 +129,13 @@ void PuzzleJob::feed_frames(const JobPrograms& programs, const LensListing& lens
       log_message(Level::error, "拼图读取exif失败,照片路径:" + logger::debug_quoted(item->photo));
       continue;
     }
+    // The runtime reads one frame a line: anything but one line ending in a line feed would be
+    // taken for frames of its own.
+    if (item->frame->back() != '\n' ||
+        item->frame->find_first_of(std::string_view("\r\n\0", 3)) != item->frame->size() - 1) {
+      log_message(Level::error, "拼图读取exif失败,帧不是一行,照片路径:" + logger::debug_quoted(item->photo));
+      continue;
+    }
     if (interrupted_) break;
     if (auto written = child_->write_stdin(*item->frame); !written) {
       // The runtime no longer reads: a closed pipe stays closed, so the job stops feeding.

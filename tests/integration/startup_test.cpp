@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -51,6 +53,41 @@ TEST_F(StartupTest, FirstStartCreatesTheDataFolderDatabaseAndLog) {
   for (std::string text; std::getline(lines, text); ++count) EXPECT_TRUE(std::regex_match(text, line)) << text;
   EXPECT_GE(count, 2);
   EXPECT_NE(log.find("[WARN][norva::handler::logger] 用户已登录，打开启动界面\n"), std::string::npos);
+}
+
+// The listener's start line comes once the main window is up: at start after a remembered login,
+// or at the login; never while the login window is all there is.
+TEST_F(StartupTest, TheDiskListenerStartLineComesWithTheMainWindow) {
+  const std::string kListenerLine = "[INFO][norva::handler::logger] 软件启动，准备监听usb设备插拔\n";
+  const std::string kMainShown = "[WARN][norva::handler::logger] 用户已登录，打开启动界面\n";
+  const std::string signed_in =
+      R"({"language":"CN","theme":"Light","skip_login":false,"user_info":{"id":1,"token":"t","role":0}})";
+  struct Case {
+    const char* what;
+    std::string settings;
+    std::vector<std::string> calls;
+    int listener_lines;
+  };
+  const Case cases[] = {
+      {"remembered login", signed_in, {}, 1},
+      {"no login", R"({"language":"CN","theme":"Light","skip_login":false})", {}, 0},
+      {"login at the login window", R"({"language":"CN","theme":"Light","skip_login":false})",
+       {R"({"cmd":"close_login_screen","args":{}})"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(data_);
+    std::filesystem::create_directories(data_ / "userData" / "settings");
+    std::ofstream(data_ / "userData" / "settings" / "settings.json") << c.settings;
+    ASSERT_EQ(start(c.calls).exit_code, 0);
+    const std::string log = log_text();
+    int found = 0;
+    for (auto at = log.find(kListenerLine); at != std::string::npos; at = log.find(kListenerLine, at + 1)) ++found;
+    EXPECT_EQ(found, c.listener_lines) << log;
+    if (c.settings == signed_in) {
+      EXPECT_LT(log.find(kMainShown), log.find(kListenerLine)) << log;
+    }
+  }
 }
 
 TEST_F(StartupTest, IdsOfExistingRowsSurviveLaterStarts) {
@@ -109,6 +146,62 @@ TEST_F(StartupTest, ATempTableLeftByAnInterruptedRebuildIsMergedBack) {
   EXPECT_EQ(query("SELECT count(*) FROM sqlite_master WHERE name = 'temp_table';"), 0);
   EXPECT_NE(log_text().find("[WARN][norva::handler::logger] pos_info上次重建未完成,已从temp_table恢复数据"),
             std::string::npos);
+}
+
+// A norva.db that is not what it should be. A file whose table is missing (empty, or a first start
+// killed between creating the file and the table) is repaired; one that cannot be used is logged at
+// start and every command that needs it answers the failure, so no import can start on it.
+TEST_F(StartupTest, ABrokenDatabaseIsRepairedOrReportedAndNoImportStartsWithoutIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"a text file", [](const auto& db) { std::ofstream(db) << "these are not the bytes of a database, just text\n"; },
+       false},
+      {"an empty file", [](const auto& db) { std::ofstream(db).close(); }, true},
+      {"a database without pos_info",
+       [](const auto& db) {
+         auto raw = SqliteConnection::open(db, SqliteConnection::Mode::create, std::chrono::milliseconds(1000));
+         ASSERT_TRUE(raw.ok());
+         ASSERT_TRUE(raw.value().execute("CREATE TABLE other (a);").ok());
+       },
+       true},
+  };
+  const std::vector<std::string> calls = {
+      R"({"cmd":"add_copying_photos","args":{"record":[{"flight_id":"f","camera":1,"group_name":"g","copy":false}]}})",
+      R"({"cmd":"handle_flight_by_file","args":{"newFlights":[]}})",
+      R"({"cmd":"delete_copying_photos","args":{"ids":["f"]}})",
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(data_);
+    std::filesystem::create_directories(data_);
+    c.make(data_ / "norva.db");
+    const auto out = start(calls);
+    ASSERT_EQ(out.exit_code, 0) << out.errors;
+    std::map<int, nlohmann::json> replies;
+    for (const auto& line : out.lines) {
+      if (line.contains("reply")) replies[line["reply"].get<int>()] = line;
+    }
+    ASSERT_EQ(replies.size(), 3u) << out.raw;
+    const std::string log = log_text();
+    if (c.usable) {
+      EXPECT_EQ(query("SELECT count(*) FROM pragma_table_info('pos_info');"), 38);
+      EXPECT_TRUE(replies[1]["ok"].get<bool>()) << replies[1];
+      EXPECT_TRUE(replies[3]["ok"].get<bool>()) << replies[3];
+      EXPECT_EQ(log.find("打开数据库失败"), std::string::npos) << log;
+    } else {
+      EXPECT_NE(log.find("[ERROR][norva::handler::logger] 打开数据库失败,报错信息file is not a database"),
+                std::string::npos)
+          << log;
+      for (int reply = 1; reply <= 3; ++reply) {
+        EXPECT_EQ(replies[reply]["ok"], false) << replies[reply];
+        EXPECT_EQ(replies[reply]["value"], "数据库连接失败") << replies[reply];
+      }
+    }
+  }
 }
 
 }  // namespace

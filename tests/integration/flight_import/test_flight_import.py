@@ -3,7 +3,7 @@
 tests/fixtures/flight_import/make_flight_camera.py under --volumes, real SQLite and ExifTool (slowed
 by a configuration file under EXIFTOOL_HOME where a test must act while photos are written).
 
-Arguments: norva-invoke, the fixture script.
+Arguments: norva-invoke, the fixture script, the page's TypeScript runner (vite-node).
 """
 import csv
 import json
@@ -17,10 +17,13 @@ import time
 import unittest
 from pathlib import Path
 
+import openpyxl
+
 from session import Session
 
 INVOKE = None
 FIXTURE = None
+VITE_NODE = None
 HERE = Path(__file__).resolve().parent
 LETTERS = {1: "Q", 2: "Y", 3: "X", 4: "H", 5: "Z"}
 
@@ -50,10 +53,10 @@ class ImportCase(unittest.TestCase):
                 session.kill()
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def camera(self, local="local", photos=3, write_pos=False, flight_id="0-0501_F012-1"):
+    def camera(self, local="local", photos=3, write_pos=False, flight_id="0-0501_F012-1", extra=()):
         out = self.root / "plan.json"
         command = ["/usr/bin/python3", FIXTURE, str(self.volumes), str(self.root / local), str(out), "--photos",
-                   str(photos), "--configs", str(self.root / "configs.json"), "--flight-id", flight_id]
+                   str(photos), "--configs", str(self.root / "configs.json"), "--flight-id", flight_id, *extra]
         if write_pos:
             command.append("--write-pos")
         subprocess.run(command, check=True)
@@ -200,18 +203,27 @@ class FinishedImportTest(ImportCase):
 
 
 class IncompleteImportTest(ImportCase):
+    def block_folder(self, rows):
+        """Puts a file where the folder of rows[2] must be created."""
+        blocker = self.root / "blocker"
+        blocker.write_bytes(b"not a folder")
+        rows[2]["directory"] = str(blocker / "Q")
+
     def test_bad_rows_and_a_missing_source_leave_the_flight_interrupted(self):
         cases = [
-            ("a group name with a slash", lambda rows: rows[2].update(group_name="../../escape")),
-            ("a row without directory", lambda rows: rows[2].pop("directory")),
-            ("a path shorter than its disk", lambda rows: rows[2].update(path="/")),
+            ("a group name with a slash", lambda rows: rows[2].update(group_name="../../escape"), "未拷贝"),
+            ("a row without directory", lambda rows: rows[2].pop("directory"), "未拷贝"),
+            ("a path shorter than its disk", lambda rows: rows[2].update(path="/"), "未拷贝"),
             ("two rows with one target", lambda rows: rows[2].update(group_name=rows[1]["group_name"],
                                                                      camera=rows[1]["camera"],
                                                                      directory=rows[1]["directory"],
-                                                                     photogroup_name=rows[1]["photogroup_name"])),
-            ("a missing source", lambda rows: os.remove(rows[2]["path"])),
+                                                                     photogroup_name=rows[1]["photogroup_name"]),
+             "未拷贝"),
+            ("a missing source", lambda rows: os.remove(rows[2]["path"]), "未拷贝"),
+            ("a folder that cannot be created", self.block_folder,
+             "文件夹创建失败: {root}/blocker/Q: Not a directory (os error 20)"),
         ]
-        for name, spoil in cases:
+        for name, spoil, logged in cases:
             with self.subTest(name):
                 shutil.rmtree(self.root, ignore_errors=True)
                 self.setUp()
@@ -227,8 +239,43 @@ class IncompleteImportTest(ImportCase):
                 self.assertEqual(len(self.stored_rows()), len(rows))  # the rows stay for a resume
                 self.assertFalse((self.root / "escape.JPG").exists())
                 self.assertEqual(leftovers(self.root), [])
-                self.assertIn("未拷贝", (self.data / "logs" / "norva.log").read_text())
+                self.assertIn(logged.format(root=self.root), (self.data / "logs" / "norva.log").read_text())
                 self.assertEqual(session.close(), 0)
+
+
+class NameInjectionTest(ImportCase):
+    def evil_name(self, marker):
+        """A photo name whose line breaks would hand ExifTool an "-if" running Perl code that creates
+        `marker` (written without "/" or "$", which a file name or ExifTool's -if would not keep)."""
+        parts = ",".join(["q()"] + [f"q({p})" for p in marker.parts[1:]])
+        return f"IMG_X\n-if\nsystem(q(touch),join(chr(47),{parts}))||1\n.JPG"
+
+    def test_a_photo_name_with_line_breaks_runs_nothing_and_is_not_copied(self):
+        flight, rows = self.camera(write_pos=True)
+        marker = self.root / "pwned"
+        source = Path(rows[1]["path"])
+        evil = source.with_name(self.evil_name(marker))
+        source.rename(evil)
+        rows[1]["path"] = str(evil)
+        # The first line of the name names a real photo too, so that ExifTool would evaluate the -if.
+        shutil.copy(rows[0]["path"], evil.with_name("IMG_X"))
+        session = self.start()
+        self.assertEqual(session.reply(self.begin_import(session, [flight], rows)), (True, None))
+        interrupted = session.wait_event("getInterrupt")[0]["payload"]
+        self.assertEqual([(f["id"], f["copyState"]) for f in interrupted], [(flight["id"], 1)])
+        self.assertFalse(marker.exists(), "the name's code ran")
+        # The photo is not copied and its row says so; the others are copied and tagged.
+        stored = {r["row_id"]: r for r in self.stored_rows()}
+        self.assertEqual(stored[rows[1]["row_id"]]["copy"], 0)
+        self.assertFalse(self.target(flight, rows[1]).exists())
+        for row in rows[:1] + rows[2:]:
+            self.assertEqual(stored[row["row_id"]]["copy"], 1)
+            self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        log = (self.data / "logs" / "norva.log").read_text()
+        self.assertIn("照片路径含有换行符或NUL,未拷贝", log)
+        self.assertEqual(leftovers(self.root), [])
+        self.assertEqual(session.close(), 0)
+        self.assertFalse(marker.exists())
 
 
 class StoppedImportTest(ImportCase):
@@ -352,6 +399,91 @@ class CreatedFlightTest(ImportCase):
         self.assertEqual(session.close(), 0)
 
 
+class HandOffFilesTest(ImportCase):
+    """The files that hand a copied flight over (TransformedPOS .csv/.txt/_CC.txt, the BlockImport
+    workbooks' Photos sheet), checked row by row against the photos on disk, for rows the page builds
+    itself from the camera listing: with a POS file whose Ids repeat across lenses, and one whose Ids
+    are unique."""
+
+    def page_copy(self, session, target, now):
+        payload = session.wait_event("readFlightFiles")[0]["payload"]
+        mounts = [e["payload"]["drive"] for e in session.events("handleDrives")]
+        request = {"payload": payload, "mounts": mounts, "target": str(target), "now": now,
+                   "camera": {"sn": "SN-42", "model": "NORVAR836PRO"}, "drone": "M300"}
+        runner = HERE / "page_copy_rows.ts"
+        built = subprocess.run([VITE_NODE, str(runner)], input=json.dumps(request).encode(), check=True,
+                               capture_output=True, cwd=HERE.parent.parent.parent / "web")
+        out = json.loads(built.stdout)
+        return out["rows"], out["records"]
+
+    def positions(self):
+        """(camera, group) -> the POS file's latitude and longitude."""
+        lines = (self.volumes / "GPS" / "12.txt").read_text().splitlines()
+        table = {}
+        for line in list(csv.DictReader(lines)):
+            table[(int(line["Camera"]), line["Group"])] = (float(line["Lat"]), float(line["Lon"]))
+        return table
+
+    def check_photo_row(self, folder, name, camera, lat, lon, positions, where):
+        """One hand-off row: its photo is in its own lens folder, is that lens's photo of that shot,
+        and carries that photo's position."""
+        letter, number, group = Path(name).stem.split("_")
+        self.assertEqual(number, "012", where)
+        self.assertEqual(letter, LETTERS[camera], where)
+        photo = folder / letter / name
+        self.assertTrue(photo.is_file(), where)
+        shot = int(group) - 1
+        self.assertIn(f"lens {camera} photo {shot}".encode(), photo.read_bytes(), where)
+        # The workbook keeps 15 significant digits.
+        for got, want in zip((lat, lon), positions[(camera, group)]):
+            self.assertAlmostEqual(got, want, places=9, msg=where)
+
+    def check_hand_off(self, folder):
+        positions = self.positions()
+        on_disk = sorted(p.name for p in folder.glob("[QYXHZ]/*.JPG"))
+        self.assertEqual(len(on_disk), len(positions))
+        camera_of = {v: k for k, v in LETTERS.items()}
+        for name in ("TransformedPOS012.csv", "TransformedPOS012.txt", "TransformedPOS012_CC.txt"):
+            with open(folder / name, newline="") as f:
+                lines = list(csv.DictReader(f))
+            self.assertEqual(sorted(line["Name"] for line in lines), on_disk, name)
+            for i, line in enumerate(lines):
+                camera = int(line["Camera"]) if "Camera" in line else camera_of[line["Name"][0]]
+                self.check_photo_row(folder, line["Name"], camera, float(line["Latitude"]), float(line["Longitude"]),
+                                     positions, f"{name} row {i + 2}")
+        books = list(folder.glob("BlockImport_*.xlsx")) + list(folder.parent.glob("BlockImport_*.xlsx"))
+        self.assertEqual(len(books), 2, books)
+        for book in books:
+            sheet = openpyxl.load_workbook(book, read_only=True)["Photos"]
+            rows = list(sheet.iter_rows(values_only=True))
+            self.assertEqual(rows[0][:5], ("Name", "PhotogroupName", "Directory", "Longitude", "Latitude"))
+            self.assertEqual(sorted(r[0] for r in rows[1:]), on_disk, book)
+            for i, (name, group, directory, lon, lat, *_rest) in enumerate(rows[1:]):
+                where = f"{book.name} row {i + 2}"
+                self.assertEqual(Path(directory), folder / group, where)
+                self.check_photo_row(folder, name, camera_of[group], lat, lon, positions, where)
+
+    def test_every_hand_off_row_names_its_own_photo(self):
+        for unique in (False, True):
+            with self.subTest(unique_ids=unique):
+                shutil.rmtree(self.root, ignore_errors=True)
+                self.setUp()
+                self.camera(photos=4, extra=["--pos-name", "12.txt"] + (["--unique-ids"] if unique else []))
+                session = self.start()
+                rows, records = self.page_copy(session, self.root / "local", 1714529471000)
+                ids = [r["row_id"] for r in rows]
+                self.assertEqual(len(rows), 20)
+                self.assertEqual(len(set(ids)), 20 if unique else 4)
+                self.assertEqual(session.call("add_copying_photos", {"record": rows}), (True, None))
+                self.assertEqual(session.call("save_flight", {"flights": records}), (True, None))
+                self.assertEqual(session.call("handle_flight_by_file", {"newFlights": records}, limit=120),
+                                 (True, None))
+                self.wait_listed(session, records[0])
+                self.assertEqual(self.stored_rows(), [])
+                self.check_hand_off(Path(records[0]["path"]))
+                self.assertEqual(session.close(), 0)
+
+
 if __name__ == "__main__":
-    INVOKE, FIXTURE = sys.argv[1], sys.argv[2]
-    unittest.main(argv=sys.argv[:1])
+    INVOKE, FIXTURE, VITE_NODE = sys.argv[1], sys.argv[2], sys.argv[3]
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:])

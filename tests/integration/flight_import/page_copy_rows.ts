@@ -1,0 +1,26 @@
+// The rows and flight records of a copy from the camera, built by the page's own code: the camera
+// flight from a readFlightFiles payload (as the event handler builds it), then the copy's rows and
+// records (as the copy dialog builds them once its settings are confirmed).
+//
+// Input on standard input: {"payload", "mounts", "target", "now", "camera": {"sn", "model"}, "drone"}.
+// Output: {"rows": [...], "records": [...]} for add_copying_photos and save_flight/handle_flight_by_file.
+import { readFileSync } from 'node:fs';
+import { buildCameraFlight } from '../../../web/src/flight/cameraFlight';
+import { buildCopy } from '../../../web/src/flight/copyStart';
+
+const input = JSON.parse(readFileSync(0, 'utf8'));
+const flight = buildCameraFlight(input.payload, 3, input.now, input.mounts);
+const built = buildCopy({
+  flights: [flight],
+  names: new Map([[flight.label, flight.label]]),
+  target: input.target,
+  groundFilter: false,
+  kmlRows: null,
+  createMrk: false,
+  timeOffset: 0,
+  drone: input.drone,
+  camera: input.camera,
+  lang: 'CN',
+  now: input.now,
+});
+process.stdout.write(JSON.stringify({ rows: built.rows, records: built.records }));
