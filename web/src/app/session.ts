@@ -7,7 +7,7 @@ import { commands } from '../ipc/commands';
 import { emit, errorText, listen, serviceBase, windowLabel, channel as makeChannel } from '../ipc/bridge';
 import { http } from '../ipc/plugins';
 import type { FlightRecord, LanguageCode, Settings, ThemeName } from '../ipc/types';
-import { CameraMode, CopyState } from '../ipc/types';
+import { CameraMode, CopyState, ProgressBar } from '../ipc/types';
 import { setLanguage, t } from '../i18n';
 import { useMainStore, THEME_COLOURS } from '../store/main';
 import { hasToken, interfaceLanguage, normalizeSettings } from '../store/settings';
@@ -17,7 +17,8 @@ import { BACK_END_EVENTS, dispatchEvent, type ListenerDeps } from './listeners';
 import { ServiceClient } from '../service/client';
 import { Downloader } from '../service/download';
 import { bus } from './bus';
-import { onProgress, onPuzzle } from './flightEvents';
+import { dynaProgress, onProgress, onPuzzle } from './flightEvents';
+import { copyRunning, endCopyEarly } from '../flight/progressState';
 import { applyDynaProgress } from '../flight/footerTools';
 
 export const colours = new ColourCycle();
@@ -147,7 +148,10 @@ export function listenerDeps(router: Router): ListenerDeps {
     reloadSettings: () => void loadSettings(),
     abortDownload: () => void downloader.abort(),
     forgetCamera: () => undefined,
-    copyRunning: () => store.flightStatus.camera.progressBar === 2,
+    copyRunning: () => copyRunning(store.flightStatus.camera),
+    copyInterrupted: () => endCopyEarly(store.flightStatus.camera, ProgressBar.copyInterrupted, {
+      dynaProgress, later: (ms, run) => setTimeout(run, ms),
+    }),
     drawFlight: (flight) => bus.emit('flightDrawn', flight),
     onProgress: (event, raw) => onProgress(event, raw, log),
     onPuzzle: (payload) => onPuzzle(payload, log),

@@ -23,6 +23,7 @@ export default {
   speed: '速度', speedUnit: 'MB/s', remaining: '剩余时间', elapsed: '已用时间', cancel: '取消', ok: '确定',
   seconds: '{s}秒', minutes: '{m}分{s}秒', unknownTime: '--', copying: '拷贝中', deleting: '删除中',
   copyComplete: '拷贝完成', copyCompleteText: '架次文件已全部拷贝完成', checkLocal: '查看本地数据',
+  copyCancelled: '拷贝已取消', copyInterrupted: '拷贝已中断',
   cancelCopyTitle: '确定要取消拷贝吗？',
   cancelCopyText: '取消所选架次的拷贝，已拷贝的部分不会被删除',
   cancelDelete: '确定要取消删除吗？',

@@ -23,6 +23,7 @@ export default {
   speed: 'Speed', speedUnit: 'MB/s', remaining: 'Remaining', elapsed: 'Elapsed', cancel: 'Cancel', ok: 'OK',
   seconds: '{s}s', minutes: '{m}min {s}s', unknownTime: '--', copying: 'Copying', deleting: 'Deleting',
   copyComplete: 'Copy Complete', copyCompleteText: 'Flight file has been completely copied', checkLocal: 'Check Local Dataset',
+  copyCancelled: 'Copy cancelled', copyInterrupted: 'Copy interrupted',
   cancelCopyTitle: 'Are you sure you want to cancel the copying?',
   cancelCopyText: 'Canceling the copy of the selected flight, the already copied parts will not be deleted',
   cancelDelete: 'Are you sure you want to cancel the deletion?',
