@@ -13,6 +13,9 @@ namespace {
 using logger::Level;
 using logger::log_message;
 
+// The reason of a photo whose session ended before ExifTool answered for it.
+constexpr const char* kNotConfirmed = "not confirmed";
+
 // A job's argument block must end with its one "-execute" line and hold no CR or NUL: otherwise
 // it would run no command, or two, and every later report would be taken for the wrong photo.
 bool is_one_command(const std::string& args) {
@@ -29,14 +32,21 @@ bool is_one_command(const std::string& args) {
 void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& setup, const CopySinks& sinks) {
   PermitHold permit(setup.permits);
   if (setup.stop.stop_requested()) return;
-  PhotoLedger ledger([&](const HandedPhoto& photo, bool written, const std::string&) {
-    if (!written) return;
+  auto failed = [&](const FilterPos& row, const std::string& reason, bool reported) {
+    if (sinks.photo_failed) sinks.photo_failed(row, reason, reported);
+  };
+  PhotoLedger ledger([&](const HandedPhoto& photo, bool written, const std::string& reason) {
+    if (!written) {
+      failed(jobs[photo.index].pos, reason, reason != kNotConfirmed);
+      return;
+    }
     FilterPos row = jobs[photo.index].pos;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(photo.final_path, error);
     if (error) {
       log_message(Level::error, "读取文件信息失败路径：" + photo.final_path.string() + ",报错信息" + error.message());
       row.copy = false;
+      failed(row, "读取文件信息失败: " + error.message(), false);
     } else {
       if (sinks.add_copied) sinks.add_copied(size);
       row.copy = true;
@@ -67,12 +77,14 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     const auto folder = aliases.folder_for_exiftool(photo.final_path.parent_path());
     if (!is_one_line(job.dest_path) || !is_one_command(job.args) || !folder) {
       log_message(Level::error, "exiftool参数含有换行符,已跳过:" + job.dest_path);
+      failed(job.pos, "exiftool参数含有换行符", true);
       continue;
     }
     photo.target_argument = (*folder / photo.temporary->filename()).string();
     auto head = encode_file_name("-filename=" + photo.target_argument + "\n");
     if (!head) {
       log_message(Level::error, "GBK编码失败,报错信息" + head.error());
+      failed(job.pos, "GBK编码失败: " + head.error(), true);
       continue;
     }
     std::error_code ignored;
@@ -87,7 +99,7 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     }
   }
   (*process)->finish("handle_exif_tool");
-  ledger.settle_rest("not confirmed");
+  ledger.settle_rest(kNotConfirmed);
 }
 
 }  // namespace norva::handler::exiftool
