@@ -53,6 +53,26 @@ function(norva_add_test NAME)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+  norva_test_label_needs("${ARG_LABELS}" ${NAME})
+endfunction()
+
+# norva_test_label_needs(LABELS TARGET ...): the tests of these labels run these targets
+# (norva_add_test and norva_add_fuzz_target say so for their own programs).
+function(norva_test_label_needs labels)
+  foreach(label IN LISTS labels)
+    set_property(GLOBAL APPEND PROPERTY NORVA_LABEL_TARGETS_${label} ${ARGN})
+  endforeach()
+endfunction()
+
+# norva_add_label_targets(LABEL ...): one target a label, norva_tests_<label>, that builds only what
+# that label's tests run, so that a run of some labels (the sanitizer run) builds nothing else.
+function(norva_add_label_targets)
+  foreach(label IN LISTS ARGN)
+    get_property(targets GLOBAL PROPERTY NORVA_LABEL_TARGETS_${label})
+    list(REMOVE_DUPLICATES targets)
+    add_custom_target(norva_tests_${label})
+    add_dependencies(norva_tests_${label} ${targets})
+  endforeach()
 endfunction()
 
 # norva_add_fuzz_target(NAME SRCS ... [LINK_LIBS ...] CORPUS DIR)
@@ -66,9 +86,14 @@ function(norva_add_fuzz_target NAME)
     target_compile_options(${NAME} PRIVATE -fsanitize=fuzzer)
     target_link_options(${NAME} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${NAME} ${ARG_SRCS} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+    # The replay entry is compiled once for every fuzz target.
+    if(NOT TARGET norva_fuzz_replay_main)
+      add_library(norva_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+    endif()
+    add_executable(${NAME} ${ARG_SRCS} $<TARGET_OBJECTS:norva_fuzz_replay_main>)
     add_test(NAME ${NAME}_replay COMMAND ${NAME} ${ARG_CORPUS})
     set_tests_properties(${NAME}_replay PROPERTIES LABELS unit)
+    norva_test_label_needs(unit ${NAME})
   endif()
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${NAME} PRIVATE ${ARG_LINK_LIBS})

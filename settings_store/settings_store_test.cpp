@@ -135,6 +135,20 @@ TEST_F(Settings, SavedTokenIsProtectedAndReadsBack) {
   EXPECT_EQ(codec::read_text<UserConfig>(file)->user_info->token.substr(0, 4), "TlZU") << "marker NVT1 in Base64";
 }
 
+TEST_F(Settings, TokenKeyFileOfTheWrongLengthIsReplacedWhenSaving) {
+  write(platform::token_key_path(data_), std::string(40, 'k'));
+  const std::string token = "plain-secret-token-123";
+  ASSERT_TRUE(write_user_config_file(signed_in(token), data_).ok());
+  EXPECT_EQ(std::filesystem::file_size(platform::token_key_path(data_)), 32U);
+  EXPECT_EQ(read_user_config_file(data_)->user_info->token, token);
+  const std::string log = read(log_);
+  EXPECT_NE(log.find("[ERROR][norva::handler::logger] 令牌密钥文件" + platform::token_key_path(data_).string() +
+                     "长度为40字节(应为32字节)，已拒绝使用，已生成新的密钥"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find(token), std::string::npos) << "the token never reaches the log";
+}
+
 TEST_F(Settings, PlainTokenWrittenByHandIsUsedAndProtectedAtTheNextSave) {
   save_user(R"({"language":"CN","theme":"Light","skip_login":false,"user_info":{"id":9,"token":"hand-token","role":0}})");
   write(settings_toml_path(resources_), kToml);

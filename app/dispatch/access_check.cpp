@@ -1,6 +1,7 @@
 #include "app/dispatch/access_check.h"
 
 #include "app/dispatch/command_table.h"
+#include "handler/logger/logger.h"
 
 namespace norva::dispatch {
 
@@ -9,9 +10,15 @@ AccessCheck::AccessCheck(Dispatcher& commands, std::shared_ptr<const context::ac
     : commands_(commands), authority_(std::move(authority)), operations_(std::move(operations)), app_(std::move(app)) {}
 
 bool AccessCheck::invoke(Call call, ReplyFn reply) {
-  if (!call.command.starts_with("plugin:")) return commands_.invoke(std::move(call), std::move(reply));
-
   const bool own_page = call.origin == kOwnOrigin;
+  if (!call.command.starts_with("plugin:")) {
+    if (own_page) return commands_.invoke(std::move(call), std::move(reply));
+    handler::logger::log_message(handler::logger::Level::error,
+                                 "来自其他来源" + call.origin + "的调用" + call.command + "已拒绝");
+    reply(Reply{false, failure_json("Command " + call.command + " not allowed by ACL")});
+    return true;
+  }
+
   const context::acl::PageOrigin origin{own_page, own_page ? std::string() : call.origin};
   auto admitted = authority_->check(call.command, call.window_label, call.window_label, origin);
   if (!admitted) {

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/dispatch/path_texts.h"
 #include "config/codec/codec.h"
 #include "config/result.h"
 #include "handler/runtime/app_handle.h"
@@ -42,6 +43,24 @@ struct JsonArg {
 template <class T>
 constexpr JsonArg<T> arg(std::string_view key) {
   return JsonArg<T>{key};
+}
+
+// A value that carries paths, read like JsonArg; refused when a path text holds NUL (see
+// path_texts.h), with "invalid args `<key>` for command `<c>`: the path holds a NUL character".
+template <class T>
+struct PathArg {
+  using value_type = T;
+  std::string_view key;
+  Result<T> decode(const CallArgs& call) const {
+    auto value = JsonArg<T>{key}.decode(call);
+    if (value && holds_nul_path(*value)) return codec::invalid_argument(call.command, key, "the path holds a NUL character");
+    return value;
+  }
+};
+
+template <class T>
+constexpr PathArg<T> path_arg(std::string_view key) {
+  return PathArg<T>{key};
 }
 
 // The application handle, under the key appHandle: supplied for the invoking window; nothing is read.

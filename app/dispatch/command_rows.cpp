@@ -34,6 +34,7 @@
 #include "handler/file/camera_flight_deletion.h"
 #include "handler/file/flight_deletion.h"
 #include "handler/file/folder_commands.h"
+#include "handler/file/puzzle_output.h"
 #include "handler/file/local_flight_commands.h"
 #include "handler/file/local_flight_listing.h"
 #include "handler/file/path_commands.h"
@@ -82,6 +83,7 @@ using Text = std::string;
 using Texts = std::vector<std::string>;
 constexpr Kind S = Kind::sync;
 constexpr Kind A = Kind::async;
+constexpr Kind F = Kind::file_work;  // reads, writes or walks files: kept off the command workers
 
 }  // namespace
 
@@ -92,7 +94,7 @@ void add_commands(CommandTable& table) {
   // Project, route, settings and log commands.
   namespace store = handler::json_store;
   namespace session = handler::session;
-  table.add("read_json", A, &store::read_json, arg<std::uint32_t>("jsonType"), app);
+  table.add("read_json", F, &store::read_json, arg<std::uint32_t>("jsonType"), app);
   table.add("add_pro_json", S, &store::add_pro_json, arg<ProjectInfo>("info"), app);
   table.add("edit_pro_json", S, &store::edit_pro_json, arg<ProjectInfo>("info"), app);
   table.add("add_wayline_json", S, &store::add_wayline_json, arg<WayLineMission>("info"), app);
@@ -120,7 +122,7 @@ void add_commands(CommandTable& table) {
                                                                           handler::copy_file::default_copy_services()));
         });
       },
-      arg<std::vector<FlightInfo>>("newFlights"), app);
+      path_arg<std::vector<FlightInfo>>("newFlights"), app);
   table.add(
       "add_copying_photos", A,
       [program = table.program_handle()](std::vector<FilterPos> rows, runtime::Responder responder) {
@@ -130,7 +132,7 @@ void add_commands(CommandTable& table) {
           reply_with(*responder, handler::copy_file::add_copying_photos(handler::db::db_pool(), rows, runtime));
         });
       },
-      arg<std::vector<FilterPos>>("record"));
+      path_arg<std::vector<FilterPos>>("record"));
   table.add(
       "delete_copying_photos", A,
       [program = table.program_handle()](const Texts& ids, runtime::Responder responder) {
@@ -155,7 +157,7 @@ void add_commands(CommandTable& table) {
                                                         handler::exiftool::default_pos_exif_services(handle)));
         });
       },
-      arg<FlightInfo>("newFlight"), channel, app);
+      path_arg<FlightInfo>("newFlight"), channel, app);
   table.add(
       "write_pos_exif", A,
       [](const Text& model, const Text& drone, const Text& sn, const Text& opt_path, std::vector<FilterPos> photos,
@@ -168,40 +170,40 @@ void add_commands(CommandTable& table) {
                                                                    handler::exiftool::default_pos_exif_services(handle)));
         });
       },
-      arg<Text>("model"), arg<Text>("drone"), arg<Text>("sn"), arg<Text>("optPath"),
-      arg<std::vector<FilterPos>>("photos"), channel, app);
+      arg<Text>("model"), arg<Text>("drone"), arg<Text>("sn"), path_arg<Text>("optPath"),
+      path_arg<std::vector<FilterPos>>("photos"), channel, app);
 
   // Camera configuration, camera file and mark file commands.
-  table.add("get_camera_config", A, [] { return runtime::JsonText{handler::camera_configs::get_camera_config()}; });
+  table.add("get_camera_config", F, [] { return runtime::JsonText{handler::camera_configs::get_camera_config()}; });
   table.add("get_drones", S, [](const Text& model) { return runtime::JsonText{handler::drones::get_drones(model)}; },
             arg<Text>("model"));
-  table.add("get_camera_firmware", A, handler::firmware::get_camera_firmware, arg<Text>("url"), arg<Text>("version"), app);
-  table.add("read_opt_xml", A, handler::camera_xml::read_opt_xml, arg<Text>("path"));
-  table.add("write_xml", A, handler::camera_xml::write_xml, arg<CombinedStructs>("info"),
-            arg<std::uint32_t>("xmlType"), arg<Text>("path"), arg<std::optional<Texts>>("names"));
-  table.add("create_mrk_file", A,
+  table.add("get_camera_firmware", F, handler::firmware::get_camera_firmware, arg<Text>("url"), arg<Text>("version"), app);
+  table.add("read_opt_xml", F, handler::camera_xml::read_opt_xml, path_arg<Text>("path"));
+  table.add("write_xml", F, handler::camera_xml::write_xml, arg<CombinedStructs>("info"),
+            arg<std::uint32_t>("xmlType"), path_arg<Text>("path"), arg<std::optional<Texts>>("names"));
+  table.add("create_mrk_file", F,
             [](std::uint64_t offset, std::vector<MrkFlights> flights) {
               handler::mark_file::create_mrk_file(offset, std::move(flights));
             },
-            arg<std::uint64_t>("offset"), arg<std::vector<MrkFlights>>("flights"));
-  table.add("parse_mrk_file", A, [](const Text& path) { return handler::mark_file::parse_mrk_file(path); },
-            arg<Text>("path"));
+            arg<std::uint64_t>("offset"), path_arg<std::vector<MrkFlights>>("flights"));
+  table.add("parse_mrk_file", F, [](const Text& path) { return handler::mark_file::parse_mrk_file(path); },
+            path_arg<Text>("path"));
 
   // Local flight commands.
-  table.add("get_local_flight", A, handler::file::get_local_flight, app);
-  table.add("save_flight", A, handler::file::save_flight, arg<std::vector<FlightInfo>>("flights"), app);
-  table.add("add_flight_local", A, handler::file::add_flight_local, arg<Texts>("paths"), app);
-  table.add("delete_local_flight", A, handler::file::delete_local_flight, arg<Texts>("ids"), app);
+  table.add("get_local_flight", F, handler::file::get_local_flight, app);
+  table.add("save_flight", F, handler::file::save_flight, path_arg<std::vector<FlightInfo>>("flights"), app);
+  table.add("add_flight_local", F, handler::file::add_flight_local, path_arg<Texts>("paths"), app);
+  table.add("delete_local_flight", F, handler::file::delete_local_flight, arg<Texts>("ids"), app);
   table.add("remove_flight", A,
             [](TabCode tab, const Texts& paths, const runtime::AppHandle& handle, runtime::Responder responder) {
               handler::file::remove_flight(static_cast<TabModuleType>(tab), paths, handle, std::move(responder));
             },
-            arg<TabCode>("tab"), arg<Texts>("paths"), app);
+            arg<TabCode>("tab"), path_arg<Texts>("paths"), app);
   table.add("remove_flight_by_sony", A,
             [](TabCode tab, const Texts& paths, const runtime::AppHandle& handle, runtime::Responder responder) {
               handler::file::remove_flight_by_sony(static_cast<TabModuleType>(tab), paths, handle, std::move(responder));
             },
-            arg<TabCode>("tab"), arg<Texts>("paths"), app);
+            arg<TabCode>("tab"), path_arg<Texts>("paths"), app);
   table.add(
       "get_native_photos", A,
       [](const Text& path, const runtime::AppHandle& handle, runtime::Responder responder) {
@@ -209,7 +211,7 @@ void add_commands(CommandTable& table) {
         handle.runtime->post_blocking(
             [path, shared] { shared->succeed(handler::read_photos::get_native_photos(path)); });
       },
-      arg<Text>("path"), app);
+      path_arg<Text>("path"), app);
   table.add(
       "get_photos_by_correct", A,
       [](const Text& path, const Text& drone, const runtime::AppHandle& handle, runtime::Responder responder) {
@@ -222,7 +224,7 @@ void add_commands(CommandTable& table) {
           else shared->fail(failure_json(rows.error()));
         });
       },
-      arg<Text>("path"), arg<Text>("drone"), app);
+      path_arg<Text>("path"), arg<Text>("drone"), app);
 
   // Processing job and POS file commands.
   table.add("generate_puzzles", A, handler::puzzles::generate_puzzles, arg<Text>("id"), app);
@@ -235,7 +237,7 @@ void add_commands(CommandTable& table) {
           reply_with(*shared, handler::wayline::read_kmz_file(path, data_dir));
         });
       },
-      arg<Text>("path"), app);
+      path_arg<Text>("path"), app);
   table.add(
       "write_wayline_file", A,
       [](const Text& name, const Text& path, const Text& data, const runtime::AppHandle& handle,
@@ -245,68 +247,70 @@ void add_commands(CommandTable& table) {
           reply_with(*shared, handler::wayline::write_wayline_file(name, path, data, data_dir));
         });
       },
-      arg<Text>("name"), arg<Text>("path"), arg<Text>("data"), app);
+      arg<Text>("name"), path_arg<Text>("path"), arg<Text>("data"), app);
   table.add("start_cc_engine", S,
             [](EngineModeCode mode) { return handler::engine::start_cc_engine(static_cast<std::uint32_t>(mode)); },
             arg<EngineModeCode>("mode"));
   table.add("save_coordinate", S, handler::camera_data::save_coordinate, arg<std::uint32_t>("coordinate"));
-  table.add("export_pos_file", S, handler::camera_data::export_pos_file, arg<Text>("path"),
+  table.add("export_pos_file", S, handler::camera_data::export_pos_file, path_arg<Text>("path"),
             arg<std::vector<ExportPOS>>("data"));
-  table.add("split_pos_by_line", A,
+  table.add("split_pos_by_line", F,
             [](const Text& path, std::uint32_t ignore, SplitCode split_type) {
               auto split = handler::camera_data::split_pos_by_line(path, ignore, static_cast<std::uint8_t>(split_type));
-              return std::vector<handler::camera_data::Rows>{std::move(split.body), std::move(split.head)};
+              return std::vector<handler::camera_data::Rows>{std::move(split.head), std::move(split.body)};
             },
-            arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
-  table.add("read_opts", A, handler::camera_data::read_opts, arg<Text>("path"));
-  table.add("read_opts_by_path", A, handler::camera_data::read_opts_by_path, arg<Text>("path"));
+            path_arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
+  table.add("read_opts", F, handler::camera_data::read_opts, path_arg<Text>("path"));
+  table.add("read_opts_by_path", F, handler::camera_data::read_opts_by_path, path_arg<Text>("path"));
 
   // File and folder commands.
-  table.add("file_is_exist", S, handler::file::file_is_exist, arg<Text>("path"));
+  table.add("file_is_exist", S, handler::file::file_is_exist, path_arg<Text>("path"));
   table.add("get_drive_info", S,
             [volumes = table.program_handle().volumes](const Text& path) {
               const auto info = handler::camera_data::get_drive_info(path, *volumes);
               return runtime::JsonText{"{\"total_size\":" + std::to_string(info.total_size) +
                                        ",\"free_size\":" + std::to_string(info.free_size) + "}"};
             },
-            arg<Text>("path"));
-  table.add("create_folder", A, handler::file::create_folder, arg<Text>("path"));
-  table.add("delete_dir", A, handler::file::delete_dir, arg<Text>("source"));
-  table.add("delete_file", A, handler::file::delete_file, arg<Text>("source"));
-  table.add("remove_file_dir", A, handler::file::remove_file_dir, arg<Text>("path"));
-  table.add("copy_file_to_path", A, handler::file::copy_file_to_path, arg<Text>("from"), arg<Text>("to"));
-  table.add("copy_dir_all", A, handler::file::copy_dir_all, arg<Text>("from"), arg<Text>("to"));
-  table.add("count_files_in_directory", A, handler::file::count_files_in_directory, arg<Text>("dir"),
+            path_arg<Text>("path"));
+  table.add("create_folder", F, handler::file::create_folder, path_arg<Text>("path"));
+  table.add("delete_dir", F, handler::file::delete_dir, path_arg<Text>("source"));
+  table.add("delete_file", F, handler::file::delete_file, path_arg<Text>("source"));
+  table.add("remove_file_dir", F, handler::file::remove_file_dir, path_arg<Text>("path"));
+  table.add("remove_puzzle_output", F, [](const Text& id) { return handler::file::remove_puzzle_output(id); },
+            arg<Text>("id"));
+  table.add("copy_file_to_path", F, handler::file::copy_file_to_path, path_arg<Text>("from"), path_arg<Text>("to"));
+  table.add("copy_dir_all", F, handler::file::copy_dir_all, path_arg<Text>("from"), path_arg<Text>("to"));
+  table.add("count_files_in_directory", F, handler::file::count_files_in_directory, path_arg<Text>("dir"),
             arg<Text>("fileType"));
-  table.add("get_folder_size", A, handler::get_folder_size::folder_size, arg<Text>("path"));
-  table.add("get_file_metadata", A, handler::file::get_file_metadata, arg<Text>("path"));
+  table.add("get_folder_size", F, handler::get_folder_size::folder_size, path_arg<Text>("path"));
+  table.add("get_file_metadata", F, handler::file::get_file_metadata, path_arg<Text>("path"));
 
   // File reading, writing and opening commands.
-  table.add("read_file_by_line", A, handler::file::read_file_by_line, arg<Text>("path"));
-  table.add("read_file_directory", A, handler::file::read_file_directory, arg<Text>("source"));
-  table.add("read_file_to_string", A, handler::file::read_file_to_string, arg<Text>("path"));
-  table.add("write_txt_file", A, [](const Text& data, const Text& path) { return handler::file::write_text_file(data, path); },
-            arg<Text>("data"), arg<Text>("path"));
-  table.add("write_bin_file", A,
+  table.add("read_file_by_line", F, handler::file::read_file_by_line, path_arg<Text>("path"));
+  table.add("read_file_directory", F, handler::file::read_file_directory, path_arg<Text>("source"));
+  table.add("read_file_to_string", F, handler::file::read_file_to_string, path_arg<Text>("path"));
+  table.add("write_txt_file", F, [](const Text& data, const Text& path) { return handler::file::write_text_file(data, path); },
+            arg<Text>("data"), path_arg<Text>("path"));
+  table.add("write_bin_file", F,
             [](const std::vector<std::uint8_t>& buffer, const Text& path, bool flag, const runtime::AppHandle& handle) {
               return handler::file::write_bin_file(buffer, path, flag, handle.paths->data_dir);
             },
-            arg<std::vector<std::uint8_t>>("buffer"), arg<Text>("path"), arg<bool>("flag"), app);
-  table.add("handle_zip_file", S, handler::zip::handle_zip_file, arg<Text>("path"));
+            arg<std::vector<std::uint8_t>>("buffer"), path_arg<Text>("path"), arg<bool>("flag"), app);
+  table.add("handle_zip_file", S, handler::zip::handle_zip_file, path_arg<Text>("path"));
   table.add("open_folder", S, [](const Text& path) { handler::tools::open_folder(path, *platform::program_opener()); },
-            arg<Text>("path"));
+            path_arg<Text>("path"));
   table.add("open_help_file", S,
             [](const runtime::AppHandle& handle) {
-              handler::tools::open_document(handler::tools::Document::help, handle, *platform::program_opener());
+              return handler::tools::open_document(handler::tools::Document::help, handle, *platform::program_opener());
             },
             app);
   table.add("open_policy_file", S,
             [](const runtime::AppHandle& handle) {
-              handler::tools::open_document(handler::tools::Document::policy, handle, *platform::program_opener());
+              return handler::tools::open_document(handler::tools::Document::policy, handle, *platform::program_opener());
             },
             app);
   table.add("open_website", S, [](const Text& path) { handler::tools::open_website(path, *platform::program_opener()); },
-            arg<Text>("path"));
+            path_arg<Text>("path"));
 }
 
 }  // namespace norva::dispatch

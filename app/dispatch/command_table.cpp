@@ -34,10 +34,15 @@ bool CommandTable::invoke(Call call, ReplyFn reply) {
   const Entry& entry = found->second;
   if (entry.kind == Kind::sync) {
     run(entry, call, std::move(reply));
+    return true;
+  }
+  auto task = [this, &entry, call = std::move(call), reply = std::move(reply)]() mutable {
+    run(entry, call, std::move(reply));
+  };
+  if (entry.kind == Kind::file_work) {
+    runtime_->post_blocking(std::move(task));
   } else {
-    runtime_->post([this, &entry, call = std::move(call), reply = std::move(reply)]() mutable {
-      run(entry, call, std::move(reply));
-    });
+    runtime_->post(std::move(task));
   }
   return true;
 }

@@ -24,7 +24,11 @@
 
 namespace norva::dispatch {
 
-enum class Kind { sync, async };
+// sync: runs inside invoke() on the caller's thread. async: a task on a command worker; its body
+// must be quick or hand its waiting elsewhere. file_work: a task whose body does blocking file work
+// (walks, copies, reads and writes of files): it runs on the blocking pool, so that no command waits
+// for a command worker behind another command's file work.
+enum class Kind { sync, async, file_work };
 
 // A body's value as the reply's JSON text.
 template <class T>
@@ -83,7 +87,7 @@ class CommandTable final : public Dispatcher {
   CommandTable(std::shared_ptr<runtime::TaskRuntime> runtime, runtime::AppHandle app);
 
   // Adds a row: its arguments are decoded in the given order, the first failure is the reply and
-  // the body does not run. Synchronous rows run inside invoke(); asynchronous ones in a task.
+  // the body does not run. Synchronous rows run inside invoke(); the others in a task.
   template <class Body, class... Args>
   void add(std::string name, Kind kind, Body body, Args... args);
 

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "app/dispatch/command_rows.h"
+#include "handler/file/test_folder.h"
 #include "handler/runtime/flag_waiters.h"
 
 namespace norva::dispatch {
@@ -233,6 +235,52 @@ TEST_F(CommandTableTest, AfterStopCallsAreAcceptedAndNotAnswered) {
   bool replied = false;
   EXPECT_TRUE(table_.invoke(call("x"), [&](Reply) { replied = true; }));
   EXPECT_FALSE(replied);
+}
+
+
+// The program's own rows: folder walks wait for the blocking pool, never for a command worker, so
+// that cancel_copy and the other quick commands answer while every walk is still to come.
+class FileWorkRowsTest : public handler::file::ScratchFolder {};
+
+TEST_F(FileWorkRowsTest, QuickCommandsAnswerWhileFolderWalksWaitForTheFilePool) {
+  put("IMG_1.JPG", "a");
+  put("IMG_2.jpg", "bb");
+  put("sub/IMG_3.JPG", "ccc");
+  Replies replies;  // outlives the pools, which answer into it until they stop
+  // One command worker: a walk taken by it would come before the calls made after it.
+  auto runtime = std::make_shared<runtime::TaskRuntime>(runtime::RuntimeSizes{.task_workers = 1, .blocking_workers = 1});
+  CommandTable table(runtime, runtime::AppHandle{.events = std::make_shared<RecordingSink>(), .runtime = runtime});
+  add_commands(table);
+  // The blocking pool's one thread stays busy with other file work until the quick calls have answered.
+  struct Release {
+    std::promise<void> promise;
+    bool done = false;
+    void now() {
+      if (!std::exchange(done, true)) promise.set_value();
+    }
+    ~Release() { now(); }  // also when an assertion ends the test early, so the pools can stop
+  } release_file_pool;
+  runtime->post_blocking([busy = release_file_pool.promise.get_future().share()] { busy.wait(); });
+
+  const std::string root = failure_json(root_.string());
+  constexpr int kWalks = 16;
+  for (int i = 0; i < kWalks; i += 2) {
+    ASSERT_TRUE(table.invoke(Call{"get_folder_size", R"({"path":)" + root + "}", "main"}, replies.to(i)));
+    ASSERT_TRUE(table.invoke(Call{"count_files_in_directory", R"({"dir":)" + root + R"(,"fileType":".JPG"})", "main"},
+                             replies.to(i + 1)));
+  }
+  ASSERT_TRUE(table.invoke(Call{"cancel_copy", "{}", "main"}, replies.to(100)));
+  ASSERT_TRUE(table.invoke(Call{"get_interrupt_flight", "{}", "main"}, replies.to(101)));
+  EXPECT_EQ(replies.wait(100).json, "[]");
+  EXPECT_EQ(replies.wait(101).json, "[]");
+  EXPECT_EQ(replies.order(), (std::vector<int>{100, 101}));
+
+  release_file_pool.now();
+  for (int i = 0; i < kWalks; i += 2) {
+    EXPECT_EQ(replies.wait(i).json, "6");
+    EXPECT_EQ(replies.wait(i + 1).json, "2");
+  }
+  runtime->stop();
 }
 
 }  // namespace

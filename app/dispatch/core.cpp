@@ -51,7 +51,6 @@ class RunningCore final : public Core {
         access_(table_, context::acl::build_application_authority(context::service_base()), plugins_, app_) {
     add_commands(table_);
     handler::plugins::add_core_operations(*plugins_, {.open_url = options.open_url});
-    app_.usb_listener_start->set_each_call(handler::camera_intake::log_listener_request);
     app_.usb_listener_start->set([this] {
       const std::lock_guard lock(usb_listener_mutex_);
       if (stopped_) return;
@@ -116,6 +115,8 @@ Result<std::unique_ptr<Core>> start_core(CoreOptions options, std::shared_ptr<Ev
   // never the end of the program; children get the default back before they start.
   std::signal(SIGPIPE, SIG_IGN);
   auto usb_listener_start = std::make_shared<runtime::OnceStart>();
+  // Before the first window opens: a start with a remembered login asks for the listener right there.
+  usb_listener_start->set_each_call(handler::camera_intake::log_listener_request);
   const auto window = handler::session::apply_startup_settings(
       settings_store::SETTINGS(), settings_store::language_state(), options.data_dir, options.resources_dir);
   handler::session::open_start_window(window, *windows, *usb_listener_start);

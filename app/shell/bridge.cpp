@@ -38,19 +38,21 @@ void Bridge::set_dispatcher(dispatch::Dispatcher* dispatcher) {
 }
 
 void Bridge::invoke(const QString& call_id, const QString& command, const QString& args_json, bool bytes) {
-  if (hooks_.page_is_own_origin && !hooks_.page_is_own_origin()) {
-    log_message(Level::error, "来自其他来源页面的调用" + utf8(command) + "已丢弃");
-    return;
-  }
   if (call_id.isEmpty()) {
     log_message(Level::error, "调用" + utf8(command) + "缺少调用编号，已丢弃");
     return;
   }
   std::string args = bytes ? std::string() : utf8(args_json);
-  // The form only: the dispatcher reads the arguments once, as the command decodes them.
-  if (!bytes && !codec::is_json_text(args)) {
-    log_message(Level::error, "调用" + utf8(command) + "的参数不是JSON，已丢弃");
-    return;
+  // The form only: the dispatcher reads the arguments once, as the command decodes them. A call
+  // whose arguments are no JSON (or nest too deep) is answered here, whatever its command takes.
+  if (!bytes) {
+    codec::TextReader reader(args);
+    if (!reader.skip_value() || !reader.finish()) {
+      const std::string reason = reader.failure().text();
+      log_message(Level::error, "调用" + utf8(command) + "的参数不是JSON: " + reason);
+      send_reply(call_id, false, json_string("invalid args for command `" + utf8(command) + "`: " + reason));
+      return;
+    }
   }
   if (!hooks_.dispatcher) {
     early_calls_.emplace_back(call_id, command, args_json, bytes);
@@ -58,6 +60,7 @@ void Bridge::invoke(const QString& call_id, const QString& command, const QStrin
   }
   dispatch::Call call{utf8(command), bytes ? std::nullopt : std::optional<std::string>(std::move(args)),
                       utf8(label_)};
+  // The dispatcher refuses calls of pages of other origins.
   if (hooks_.page_origin) call.origin = hooks_.page_origin();
   // Bridges live as long as the shell, which outlives the core's tasks: a late reply from a pool
   // thread always finds this object.

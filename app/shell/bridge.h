@@ -18,10 +18,11 @@ struct BridgeHooks {
   dispatch::Dispatcher* dispatcher = nullptr;
   // An event the page sends to the program ("abort_download").
   std::function<void(std::string event, std::string payload_json)> front_event;
-  // True while the window shows a page of the program's own origin; calls from any other page are
+  // True while the window shows a page of the program's own origin; events from any other page are
   // dropped.
   std::function<bool()> page_is_own_origin;
-  // The origin of the window's page ("app://norva"), handed to the dispatcher with every call.
+  // The origin of the window's page ("app://norva"), handed to the dispatcher with every call (which
+  // refuses the calls of other origins).
   std::function<std::string()> page_origin;
 };
 
@@ -50,7 +51,8 @@ class Bridge : public QObject {
 
  public Q_SLOTS:
   // One command call. `args_json` is the argument value as JSON text; with `bytes` the call carried
-  // a byte body and `args_json` is ignored. The one reply comes through reply(call_id, ...).
+  // a byte body and `args_json` is ignored. The one reply comes through reply(call_id, ...), also
+  // for arguments that are no JSON; only a call without id gets none.
   void invoke(const QString& call_id, const QString& command, const QString& args_json, bool bytes);
   // An event from the page to the program.
   void emitEvent(const QString& event, const QString& payload_json);

@@ -136,6 +136,32 @@
     contactCodes: '__NORVA_CONTACT_CODES__',
   });
 
+  // The page stays the program's page. window.open makes no window: web, mail and telephone links go
+  // to the system's handler, as links that open in a new window do; any other address is refused.
+  // Either way it answers null, as a blocked pop-up does.
+  const outside = /^(https?:\/\/|mailto:|tel:)/i;
+  window.open = function (url) {
+    const text = url === undefined || url === null ? '' : String(url);
+    if (outside.test(text)) {
+      invoke('plugin:shell|open', { path: text }).catch(function (e) {
+        console.error('norva bridge: window.open(' + text + ') not handed to the system: ' + e);
+      });
+    } else {
+      console.error('norva bridge: window.open(' + text + ') refused');
+    }
+    return null;
+  };
+  // Navigations to about: addresses (about:blank, about:srcdoc) never reach the program's own check
+  // of where its pages may go and would leave a blank window without the program: the page refuses
+  // them itself. Every other address goes on to that check.
+  if (window.navigation && typeof window.navigation.addEventListener === 'function') {
+    window.navigation.addEventListener('navigate', function (e) {
+      if (!/^about:/i.test(e.destination.url) || !e.cancelable) return;
+      e.preventDefault();
+      console.error('norva bridge: navigation to ' + e.destination.url + ' refused');
+    });
+  }
+
   new QWebChannel(qt.webChannelTransport, function (channel) {
     const b = channel.objects.norva;
     channelBase = Number(b.channelBase);

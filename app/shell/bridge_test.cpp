@@ -70,13 +70,14 @@ class BridgeTest : public ::testing::Test {
   BridgeTest() { app(); }
   FakeDispatcher dispatcher_;
   bool own_origin_ = true;
+  std::string page_origin_ = "app://norva";
   std::vector<std::pair<std::string, std::string>> front_events_;
   BridgeHooks hooks() {
     BridgeHooks h;
     h.dispatcher = &dispatcher_;
     h.front_event = [this](std::string e, std::string p) { front_events_.emplace_back(e, p); };
     h.page_is_own_origin = [this] { return own_origin_; };
-    h.page_origin = [] { return std::string("app://norva"); };
+    h.page_origin = [this] { return page_origin_; };
     return h;
   }
 };
@@ -109,23 +110,34 @@ TEST_F(BridgeTest, UnknownNamesAreAnsweredNotFoundWithTheNameAsSent) {
   for (const auto& item : replies.items) EXPECT_FALSE(item.ok);
 }
 
-TEST_F(BridgeTest, MalformedMessagesAndForeignPagesAreDropped) {
+TEST_F(BridgeTest, CallsWithoutJsonAreAnsweredOthersOfForeignPagesGoWithTheirOrigin) {
   Bridge bridge("main", kChannelBlock, hooks());
   Replies replies(bridge);
   bridge.invoke("1", "echo", "{not json", false);
-  bridge.invoke("", "echo", "{}", false);
+  bridge.invoke("2", "cancel_copy", QString(129, u'[') + QString(129, u']'), false);
+  bridge.invoke("", "echo", "{}", false);  // no id: nothing to answer to
   bridge.emitEvent("abort_download", "{oops");
+  ASSERT_EQ(replies.items.size(), 2u);
+  EXPECT_EQ(replies.items[0].id, "1");
+  EXPECT_FALSE(replies.items[0].ok);
+  EXPECT_EQ(replies.items[0].json, R"("invalid args for command `echo`: key must be a string at line 1 column 2")");
+  EXPECT_EQ(replies.items[1].json,
+            R"("invalid args for command `cancel_copy`: recursion limit exceeded at line 1 column 128")");
+  EXPECT_TRUE(dispatcher_.calls.empty()) << "malformed arguments never reach a command";
+  EXPECT_TRUE(front_events_.empty());
+
+  // A page of another origin: its calls go with that origin (the dispatcher refuses them), its
+  // events are dropped.
   own_origin_ = false;
-  bridge.invoke("2", "echo", "{}", false);
+  page_origin_ = "chrome-error://chromewebdata";
+  bridge.invoke("3", "echo", "{}", false);
   bridge.emitEvent("abort_download", "null");
-  EXPECT_TRUE(replies.items.empty());
-  EXPECT_TRUE(dispatcher_.calls.empty());
+  ASSERT_EQ(dispatcher_.calls.size(), 1u);
+  EXPECT_EQ(dispatcher_.calls[0].origin, "chrome-error://chromewebdata");
   EXPECT_TRUE(front_events_.empty());
 
   own_origin_ = true;
-  bridge.invoke("3", "echo", "{}", false);
   bridge.emitEvent("abort_download", "null");
-  EXPECT_EQ(replies.items.size(), 1u) << "the bridge stays ready";
   EXPECT_EQ(front_events_, (std::vector<std::pair<std::string, std::string>>{{"abort_download", "null"}}));
 }
 

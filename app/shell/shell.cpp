@@ -34,11 +34,8 @@ Shell::Shell(const std::optional<QString>& web_root)
     hooks.front_event = [this](std::string event, std::string payload) {
       if (front_event_) front_event_(std::move(event), std::move(payload));
     };
-    hooks.page_is_own_origin = [this, i] { return windows_[i] && is_own_origin(windows_[i]->page()->url()); };
-    hooks.page_origin = [this, i] {
-      if (!windows_[i]) return std::string();
-      return windows_[i]->page()->url().toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toStdString();
-    };
+    hooks.page_is_own_origin = [this, i] { return windows_[i] && windows_[i]->shows_own_page(); };
+    hooks.page_origin = [this, i] { return windows_[i] ? windows_[i]->page_origin() : std::string(); };
     const QString label = QString::fromUtf8(kWindows[i].label.data(), static_cast<qsizetype>(kWindows[i].label.size()));
     bridges_[i] = std::make_unique<Bridge>(label, (i + 1) * kChannelBlock, std::move(hooks));
     events_->add_bridge(bridges_[i].get());

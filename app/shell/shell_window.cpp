@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWebChannel>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -90,7 +91,18 @@ ShellWindow::ShellWindow(const WindowConfig& config, QWebEngineProfile* profile,
   channel_->registerObject(QStringLiteral("norva"), bridge);
   page->setWebChannel(channel_);
   setPage(page);
+  connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) error_page_ = false;
+    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage()) error_page_ = true;
+  });
   setUrl(page_url(config.route));
+}
+
+bool ShellWindow::shows_own_page() const { return !error_page_ && is_own_origin(page()->url()); }
+
+std::string ShellWindow::page_origin() const {
+  if (error_page_) return "chrome-error://chromewebdata";
+  return page()->url().toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toStdString();
 }
 
 void ShellWindow::show_and_focus() {

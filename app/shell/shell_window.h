@@ -35,9 +35,16 @@ class ShellWindow : public QWebEngineView {
   // Focus only: a hidden or minimized window stays so.
   void focus();
 
+  // The origin of the document the window shows ("app://norva" for the program's own pages). The
+  // web view's error page, shown after a failed load, is of no origin of the program, although the
+  // page's URL still names the address that failed.
+  std::string page_origin() const;
+  bool shows_own_page() const;
+
  private:
   WindowConfig config_;
   QWebChannel* channel_;
+  bool error_page_ = false;
 };
 
 // True for URLs the system's handler opens (http, https, mailto, tel).

@@ -6,6 +6,7 @@
 
 #include "config/codec/failure.h"
 #include "config/office_crypto/office_crypto.h"
+#include "config/xlsx_reader/any_workbook.h"
 
 namespace norva {
 
@@ -22,6 +23,8 @@ std::string text_or(const Cell& cell, std::string_view otherwise) {
   return cell.kind == Cell::Kind::text ? cell.text : std::string(otherwise);
 }
 
+// The cell's value when it holds a floating-point number (a whole-number cell does not), else
+// `otherwise`.
 double float_or(const Cell& cell, double otherwise) { return cell.kind == Cell::Kind::number ? cell.number : otherwise; }
 
 // The fraction cut off, below 0 giving 0, above the range the largest value, not a number 0.
@@ -72,7 +75,7 @@ CameraConfig camera_config_from_row(const std::vector<Cell>& row) {
 
 WorkbookLoad rows_of_package(std::string_view package) {
   WorkbookLoad load;
-  auto workbook = xlsx::Workbook::open(package);
+  auto workbook = xlsx::AnyWorkbook::open(package);
   if (!workbook) {
     load.failure = WorkbookLoad::Failure::open;
     load.error = workbook.error();

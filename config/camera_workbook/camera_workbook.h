@@ -1,5 +1,5 @@
-// The camera configuration workbook: an encrypted xlsx whose sheet "config" holds one camera model a
-// row after a header row.
+// The camera configuration workbook: an encrypted workbook (xls, xlsx, xlsb or ods) whose sheet
+// "config" holds one camera model a row after a header row.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/structure/camera_config.h"
-#include "config/xlsx_reader/xlsx_reader.h"
+#include "config/xlsx_reader/cells.h"
 
 namespace norva {
 
@@ -24,8 +24,8 @@ struct WorkbookLoad {
   std::vector<std::string> unknown_labels;  // labels that name no camera model (given NORVAT587PRO)
 };
 
-// Decrypts the file with `password`, opens it as a workbook and maps every row of the sheet
-// "config" after the first.
+// Decrypts the file with `password`, opens it as a workbook of the first format that fits (xls,
+// xlsx, xlsb, ods) and maps every row of the sheet "config" after the first.
 WorkbookLoad load_config_workbook(const std::filesystem::path& path, std::string_view password);
 
 // The same, from the decrypted package bytes.

@@ -36,10 +36,6 @@ struct ExportPOS {
 // without one). Nothing at all for no rows.
 Result<std::string> export_pos_csv_text(const std::vector<ExportPOS>& rows);
 
-// Writes that text to `path` (through a temporary file in the same folder, renamed into place,
-// so a failure leaves no half-written file).
-Result<void> write_export_pos_csv(const std::filesystem::path& path, const std::vector<ExportPOS>& rows);
-
 }  // namespace norva
 
 template <>

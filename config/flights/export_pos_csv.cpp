@@ -40,10 +40,4 @@ Result<std::string> export_pos_csv_text(const std::vector<ExportPOS>& rows) {
   return out;
 }
 
-Result<void> write_export_pos_csv(const std::filesystem::path& path, const std::vector<ExportPOS>& rows) {
-  auto text = export_pos_csv_text(rows);
-  if (!text.ok()) return Error{text.error()};
-  return csv_text::write_file(path, *text);
-}
-
 }  // namespace norva

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "config/codec/codec.h"
 #include "config/flights/export_pos_sample_test.h"
@@ -28,13 +29,17 @@ Json python_csv_rows(const std::filesystem::path& path) {
   return Json::parse(output, nullptr, false);
 }
 
+void write_text(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 // Python's csv module reads the written file back to the same cells.
 TEST_F(ExportPosFile, PythonCsvReadsItBack) {
   ExportPOS odd = mark_row();
   odd.Group = "逗号,\"引号\"\r\n换行";
   odd.Id.reset();
   const auto path = dir_ / "export.csv";
-  ASSERT_TRUE(write_export_pos_csv(path, {mark_row(), odd}).ok());
+  write_text(path, export_pos_csv_text({mark_row(), odd}).value());
   const Json rows = python_csv_rows(path);
   ASSERT_TRUE(rows.is_array());
   ASSERT_EQ(rows.size(), 3u);
@@ -58,8 +63,8 @@ TEST_F(ExportPosFile, PythonCsvReadsTransformedRows) {
   FilterPos bare;
   const auto csv = dir_ / "pos.csv";
   const auto cc = dir_ / "pos_CC.txt";
-  ASSERT_TRUE(write_csv_info(csv, {csv_info_from(row), csv_info_from(bare)}).ok());
-  ASSERT_TRUE(write_cc_info(cc, {cc_info_from(row), cc_info_from(bare)}).ok());
+  write_text(csv, csv_info_text({csv_info_from(row), csv_info_from(bare)}));
+  write_text(cc, cc_info_text({cc_info_from(row), cc_info_from(bare)}));
   const Json csv_rows = python_csv_rows(csv);
   ASSERT_TRUE(csv_rows.is_array());
   ASSERT_EQ(csv_rows.size(), 3u);

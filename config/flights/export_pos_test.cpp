@@ -65,27 +65,5 @@ TEST(ExportPosCsv, Texts) {
   EXPECT_EQ(export_pos_csv_text({}).value(), "");
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-TEST_F(ExportPosFile, WritesReplacesAndFailsWithoutHalfFiles) {
-  const auto path = dir_ / "export.csv";
-  ASSERT_TRUE(write_export_pos_csv(path, {mark_row()}).ok());
-  EXPECT_EQ(read_file(path), export_pos_csv_text({mark_row()}).value());
-  ASSERT_TRUE(write_export_pos_csv(path, {}).ok());
-  EXPECT_EQ(read_file(path), "");
-  ASSERT_TRUE(write_export_pos_csv(path, {mark_row()}).ok());
-  EXPECT_FALSE(write_export_pos_csv(dir_, {mark_row()}).ok());  // a folder is not replaced
-  EXPECT_EQ(read_file(path), export_pos_csv_text({mark_row()}).value());
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
-  const auto missing = write_export_pos_csv(dir_ / "no" / "such" / "x.csv", {mark_row()});
-  ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
-}
-
 }  // namespace
 }  // namespace norva

@@ -76,12 +76,4 @@ std::string cc_info_text(const std::vector<CCInfo>& rows) {
                    });
 }
 
-Result<void> write_csv_info(const std::filesystem::path& path, const std::vector<CsvInfo>& rows) {
-  return csv_text::write_file(path, csv_info_text(rows));
-}
-
-Result<void> write_cc_info(const std::filesystem::path& path, const std::vector<CCInfo>& rows) {
-  return csv_text::write_file(path, cc_info_text(rows));
-}
-
 }  // namespace norva

@@ -56,8 +56,4 @@ CCInfo cc_info_from(const FilterPos& row);
 std::string csv_info_text(const std::vector<CsvInfo>& rows);
 std::string cc_info_text(const std::vector<CCInfo>& rows);
 
-// Write those texts to `path` (temporary file renamed into place).
-Result<void> write_csv_info(const std::filesystem::path& path, const std::vector<CsvInfo>& rows);
-Result<void> write_cc_info(const std::filesystem::path& path, const std::vector<CCInfo>& rows);
-
 }  // namespace norva

@@ -1,6 +1,8 @@
 #include "config/codec/record_definition.h"
 #include "config/norva_info/norva_info.h"
 
+#include <nlohmann/json.hpp>
+
 template <>
 struct norva::codec::RecordInfo<norva::Norvainfo> {
   using R = norva::Norvainfo;
@@ -33,6 +35,19 @@ namespace norva {
 
 Norvainfo clone_norvainfo(const Norvainfo& info) { return info; }
 
-std::string describe_norvainfo(const Norvainfo& info) { return "Norvainfo " + codec::to_compact(info); }
+std::string describe_norvainfo(const Norvainfo& info) {
+  // The record's JSON, with the configuration row's codes told by name for a reader of the log.
+  auto described = nlohmann::ordered_json::parse(codec::to_compact(info));
+  if (info.camera_config) {
+    auto& row = described["camera_config"];
+    row["storageType"] = info.camera_config->storage_type == StorageType::Unite ? "Unite" : "Apart";
+    switch (info.camera_config->camera_type) {
+      case CameraMode::One: row["cameraType"] = "One"; break;
+      case CameraMode::Three: row["cameraType"] = "Three"; break;
+      case CameraMode::Five: row["cameraType"] = "Five"; break;
+    }
+  }
+  return "Norvainfo " + described.dump();
+}
 
 }  // namespace norva

@@ -40,7 +40,19 @@ TEST(Norvainfo, FilledRecordAndPayload) {
   EXPECT_NE(json.find(R"("life_cycle":0,"camera_config":{"label":"PSDK N612 V2","model":"PSDKN612V2",)"), std::string::npos);
   EXPECT_NE(json.find(R"("cx":1.5,"cy":null},"opts":[{"@version":null,"Id":1,"Name":"q",)"), std::string::npos);
   EXPECT_TRUE(json.ends_with(R"(],"usb_disk":[]})"));
-  EXPECT_EQ(describe_norvainfo(info), "Norvainfo " + json);
+  // The log's text: the same object, the row's lens arrangement and storage told by name.
+  std::string described = json;
+  const auto row_at = described.find(R"("camera_config":{)");
+  described.replace(described.find(R"("storageType":0,"cameraType":3)", row_at), 30, R"("storageType":"Unite","cameraType":"Five")");
+  EXPECT_EQ(describe_norvainfo(info), "Norvainfo " + described);
+  Norvainfo other = info;
+  other.camera_config->storage_type = StorageType::Apart;
+  other.camera_config->camera_type = CameraMode::One;
+  EXPECT_NE(describe_norvainfo(other).find(R"("storageType":"Apart","cameraType":"One","sensorWidth":0.0,)"), std::string::npos);
+  other.camera_config->camera_type = CameraMode::Three;
+  EXPECT_NE(describe_norvainfo(other).find(R"("cameraType":"Three")"), std::string::npos);
+  other.camera_config.reset();
+  EXPECT_NE(describe_norvainfo(other).find(R"("camera_config":null,)"), std::string::npos);
 
   CameraSystemInfo payload;
   EXPECT_EQ(codec::to_compact(payload),

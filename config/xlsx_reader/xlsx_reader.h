@@ -8,28 +8,10 @@
 #include <vector>
 
 #include "config/result.h"
+#include "config/xlsx_reader/cells.h"
+#include "config/xlsx_reader/sheet_entry.h"
 
 namespace norva::xlsx {
-
-struct Cell {
-  enum class Kind : std::uint8_t { empty, number, text, boolean, date_time, date_time_text, error };
-  Kind kind = Kind::empty;
-  double number = 0;  // number, date_time (the serial day number)
-  std::string text;   // text, date_time_text, error
-  bool boolean = false;
-
-  // What a cell shows: its text, "" when empty, a number in its shortest form ("35", "6000.7"),
-  // "true"/"false", an error's code.
-  std::string display() const;
-};
-
-// The used range of a sheet: from the first to the last row and column that hold a value, every
-// row as wide as the range (rows and cells missing from the file are empty).
-using Range = std::vector<std::vector<Cell>>;
-
-// Caps on what one package may unpack to, so a crafted file cannot exhaust memory.
-inline constexpr std::uint64_t kMaxPartBytes = 64u << 20;
-inline constexpr std::uint64_t kMaxCells = 1'000'000;
 
 class Workbook {
  public:
@@ -44,14 +26,7 @@ class Workbook {
   std::vector<std::string> sheet_names() const;
 
  private:
-  struct SheetEntry {
-    std::string name;
-    std::string part;  // zip entry of the worksheet
-  };
-  std::string bytes_;
-  std::vector<SheetEntry> sheets_;
-  std::vector<std::string> shared_strings_;
-  std::vector<bool> date_styles_;  // by cell style index
+  detail::PackageBook package_;
 };
 
 }  // namespace norva::xlsx

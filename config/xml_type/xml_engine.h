@@ -37,13 +37,6 @@ struct IsVector<std::vector<T>> : std::true_type {
   using Inner = T;
 };
 
-// The name of an element or attribute without its namespace prefix.
-inline std::string_view local_name(const char* name) {
-  std::string_view n(name);
-  const auto colon = n.find(':');
-  return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
 inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 inline std::string_view trimmed(std::string_view text) {
@@ -156,11 +149,11 @@ bool read_element(const tinyxml2::XMLElement& element, T& out, std::string& erro
     const std::string_view name(a->Name());
     if (name == "xmlns" || name.starts_with("xmlns:")) continue;
     key = "@";
-    key += local_name(a->Name());
+    key += name;
     if (!take(key, nullptr, a->Value())) return false;
   }
   for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
-    if (!take(local_name(child->Name()), child, nullptr)) return false;
+    if (!take(child->Name(), child, nullptr)) return false;
   }
   if (const std::string_view* missing = codec::record_detail::first_missing<T>(seen)) {
     error = "missing field `" + std::string(*missing) + "`";

@@ -68,14 +68,26 @@ TEST(OpticalPropertiesXml, ReadingRules) {
        edited(edited(kOptical, "<Skew>0</Skew>", "<Skew>0</Skew><Note><Id>9</Id></Note>"), R"(version="1")",
               R"(version="1" lang="zh")"),
        ""},
-      {"namespace prefixes", edited(edited(kOptical, "<Id>3</Id>", "<n:Id xmlns:n=\"urn:x\">3</n:Id>"), "<Skew>", "<Skew>"), ""},
+      // Names are compared exactly: a prefixed element is another name, skipped as unknown.
+      {"namespace prefix on a member", edited(kOptical, "<Id>3</Id>", "<n:Id xmlns:n=\"urn:x\">3</n:Id>"), "missing field `Id`"},
+      {"namespace prefix on an attribute", edited(kOptical, R"(version="1")", R"(n:version="x" xmlns:n="urn:x")"), ""},
+      {"letter case of a member", edited(kOptical, "<Id>3</Id>", "<ID>3</ID>"), "missing field `Id`"},
       {"missing Distortion child", edited(kOptical, "<P2>0</P2>", ""), "missing field `P2`"},
       {"undefined entity", edited(kOptical, "<Name>x</Name>", "<Name>&nbsp;</Name>"), "undefined entity &nbsp;"},
       {"bad character reference", edited(kOptical, "<Name>x</Name>", "<Name>&#1;</Name>"), "invalid character reference"},
       {"mismatched tags", edited(kOptical, "</Name>", "</Nam>"), "Error="},
       {"empty document", "", "EOF while parsing"},
       {"text before the root", "junk" + kOptical.substr(kOptical.find('\n')), "text before the root element"},
+      // Nothing after the root element's end tag is read.
       {"second element after the root", kOptical + "<Other/>", ""},
+      {"text after the root", kOptical + "garbage text", ""},
+      {"comment after the root", kOptical + "<!-- written by hand -->\n", ""},
+      {"instruction after the root", kOptical + "<?norva done?>", ""},
+      {"broken markup after the root", kOptical + "</Unopened><a b='", ""},
+      {"self-closed root then text", "<OpticalProperties/>trailing", "missing field `Id`"},
+      {"quoted '>' and '/>' inside the root's attributes", edited(kOptical, R"(version="1")", R"(version="1" note="a/>b>")") + "x", ""},
+      {"comment inside the root holding an end tag", edited(kOptical, "<Skew>0</Skew>", "<Skew>0</Skew><!-- </OpticalProperties> -->") + "x", ""},
+      {"unclosed root", kOptical.substr(0, kOptical.rfind("</OpticalProperties>")), "Error="},
   };
   for (const OpticalCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include "handler/file/text_files.h"
 #include "handler/logger/logger.h"
+#include "platform/files/replace_file.h"
 
 namespace norva::handler::camera_data {
 
@@ -47,7 +48,9 @@ SplitPos split_pos_by_line(const std::string& path, std::uint32_t ignore, std::u
 }
 
 Result<void> export_pos_file(const std::string& path, const std::vector<ExportPOS>& data) {
-  return write_export_pos_csv(path, data);
+  auto text = export_pos_csv_text(data);
+  if (!text) return Error{text.error()};
+  return platform::replace_file(path, *text);
 }
 
 }  // namespace norva::handler::camera_data

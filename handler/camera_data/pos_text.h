@@ -24,8 +24,8 @@ char separator_of(std::uint8_t split_type);
 // Cuts every line at each separator; nothing is trimmed, quotes mean nothing, empty cells stay.
 SplitPos split_rows(const std::vector<std::string>& lines, std::uint32_t ignore, char separator);
 
-// The lines of the file at `path` split as above, answered as [body rows, head rows]. A file that
-// cannot be read is logged and answers two empty lists.
+// The lines of the file at `path` split as above (the command answers [head rows, body rows]). A
+// file that cannot be read is logged and answers two empty lists.
 SplitPos split_pos_by_line(const std::string& path, std::uint32_t ignore, std::uint8_t split_type);
 
 // The POS export CSV at `path`; a failure is answered with its text.

@@ -9,6 +9,7 @@
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
 #include "handler/read_photos/camera_photo_listing.h"
+#include "platform/files/replace_file.h"
 
 namespace norva::handler::copy_file {
 namespace {
@@ -43,9 +44,10 @@ Result<void> write_transformed_pos_files(const std::string& folder, const std::v
     csv.push_back(csv_info_from(row));
     cc.push_back(cc_info_from(row));
   }
+  const std::string csv_text = csv_info_text(csv);
   Result<void> outcome;
-  for (auto written : {write_csv_info(base + ".csv", csv), write_csv_info(base + ".txt", csv),
-                       write_cc_info(base + "_CC.txt", cc)}) {
+  for (auto written : {platform::replace_file(base + ".csv", csv_text), platform::replace_file(base + ".txt", csv_text),
+                       platform::replace_file(base + "_CC.txt", cc_info_text(cc))}) {
     if (!written && outcome) outcome = std::move(written);
   }
   return outcome;

@@ -10,8 +10,10 @@
 #include "handler/copy_file/copy_control.h"
 #include "handler/copy_file/photo_names.h"
 #include "config/codec/failure.h"
+#include "handler/exiftool/argument_text.h"
 #include "handler/exiftool/photo_ledger.h"
 #include "handler/exiftool/tag_builders.h"
+#include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
 #include "handler/read_photos/camera_photo_listing.h"
 #include "platform/files/replace_file.h"
@@ -29,9 +31,13 @@ std::optional<std::uint64_t> regular_file_size(const std::string& path) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-void create_folder(const std::string& folder) {
-  std::error_code ignored;
-  fs::create_directories(folder, ignored);
+// False, logged, when the folder is not there afterwards: the disk's task then ends.
+bool create_folder(const std::string& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!error) return true;
+  log_message(Level::error, "文件夹创建失败: " + folder + ": " + codec::io_failure(error.value()).text());
+  return false;
 }
 
 // The photo on the camera disk as attached now: the row's path with the disk text put in place of
@@ -56,6 +62,14 @@ void copy_photo(const std::string& target, FilterPos row, const std::string& dis
     return;
   }
   if (context.write_pos) {
+    // ExifTool takes one argument a line: a name with a line break would bring arguments of its own.
+    if (!exiftool::is_one_line(*source) || !exiftool::is_one_line(target)) {
+      log_message(Level::error, "照片路径含有换行符或NUL,未拷贝: " + logger::debug_quoted(*source));
+      note_failure(context, row, "照片路径含有换行符或NUL: " + logger::debug_quoted(*source), false);
+      row.copy = false;
+      (void)context.results.send(std::move(row));
+      return;
+    }
     auto tags = exiftool::build_tag_block(row, *context.camera, context.clock, context.namespace_uri);
     if (!tags) {
       // A tag value that cannot be written is this photo's failure, never its lens's.
@@ -70,7 +84,7 @@ void copy_photo(const std::string& target, FilterPos row, const std::string& dis
       note_failure(context, row, "文件" + *source + "不存在", ::stat(disk.c_str(), &info) != 0);
       return;
     }
-    exiftool::ExifCopyJob job{row, target, *tags + *source + "\n-v\n-execute\n"};
+    exiftool::ExifCopyJob job{row, target, std::move(tags).value(), *source};
     (void)context.jobs.send(std::move(job));
     return;
   }
@@ -103,7 +117,7 @@ void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::v
   if (!context.camera) return;
   for (FilterPos& row : rows) {
     if (copy_stop_requested()) break;
-    if (row.directory) create_folder(*row.directory);
+    if (row.directory && !create_folder(*row.directory)) return;
     if (row.includes != true) continue;
     auto planned = plan_photo(number, row);
     if (!planned) {
@@ -116,7 +130,7 @@ void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::v
       note_failure(context, row, "目标文件重复: " + planned->target, false);
       continue;
     }
-    create_folder(fs::path(planned->target).parent_path().string());
+    if (!create_folder(fs::path(planned->target).parent_path().string())) return;
     if (row.copy) {
       struct stat info {};
       if (::stat(planned->target.c_str(), &info) == 0) {

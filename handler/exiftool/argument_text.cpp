@@ -2,8 +2,11 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+
+#include "handler/logger/debug_text.h"
 
 namespace norva::handler::exiftool {
 
@@ -12,6 +15,25 @@ bool is_one_line(std::string_view text) { return text.find_first_of(std::string_
 std::string path_argument(std::string_view path) {
   if (!path.empty() && path.front() == '-') return "./" + std::string(path);
   return std::string(path);
+}
+
+Result<ExifToolCommand> ExifToolCommand::of(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) {
+    if (!is_one_line(argument)) {
+      return Error{"an ExifTool argument holds a line break or NUL: " + logger::debug_quoted(argument)};
+    }
+    // ExifTool reads its options without regard to case.
+    std::string head = argument.substr(0, 10);
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (head.starts_with("-execute") || head.starts_with("-stay_open")) {
+      return Error{"an ExifTool argument is a stream control: " + argument};
+    }
+    text += argument;
+    text += '\n';
+  }
+  text += "-execute\n";
+  return ExifToolCommand(std::move(text));
 }
 
 Result<std::string> encode_gbk_strict(std::string_view utf8) {

@@ -22,6 +22,21 @@ TEST(ArgumentText, OneLineAndPathArguments) {
   for (const auto& [path, argument] : paths) EXPECT_EQ(path_argument(path), argument);
 }
 
+TEST(ArgumentText, CommandsTakeOneLineArgumentsOnly) {
+  const auto command = ExifToolCommand::of({"-filename=/t/a.JPG.norva-part", "-Make=中文", "./-x.JPG", "-v"});
+  ASSERT_TRUE(command.ok()) << command.error();
+  EXPECT_EQ(command->text(), "-filename=/t/a.JPG.norva-part\n-Make=中文\n./-x.JPG\n-v\n-execute\n");
+  EXPECT_EQ(ExifToolCommand::of({})->text(), "-execute\n");
+  const std::string refused[] = {
+      "/card/IMG_X\n-if\nsystem(q(touch))||1\n.JPG", "/card/a\rb.JPG", std::string("/card/a\0b.JPG", 14),
+      "-execute", "-EXECUTE3", "-stay_open", "-Stay_Open",
+  };
+  for (const std::string& argument : refused) {
+    EXPECT_FALSE(ExifToolCommand::of({"-v", argument}).ok()) << argument;
+  }
+  EXPECT_EQ(ExifToolCommand::of({"a\nb"}).error(), "an ExifTool argument holds a line break or NUL: \"a\\nb\"");
+}
+
 TEST(ArgumentText, StrictGbk) {
   auto chinese = encode_gbk_strict("目录/照片 1.JPG");
   ASSERT_TRUE(chinese.ok()) << chinese.error();

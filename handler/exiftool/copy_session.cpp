@@ -16,17 +16,6 @@ using logger::log_message;
 // The reason of a photo whose session ended before ExifTool answered for it.
 constexpr const char* kNotConfirmed = "not confirmed";
 
-// A job's argument block must end with its one "-execute" line and hold no CR or NUL: otherwise
-// it would run no command, or two, and every later report would be taken for the wrong photo.
-bool is_one_command(const std::string& args) {
-  constexpr std::string_view kEnd = "\n-execute\n";
-  if (args.size() < kEnd.size() || !args.ends_with(kEnd)) return false;
-  if (args.find_first_of(std::string_view("\r\0", 2)) != std::string::npos) return false;
-  const std::string_view body(args.data(), args.size() - kEnd.size() + 1);
-  return body.find("\n-execute") == std::string_view::npos && !body.starts_with("-execute") &&
-         body.find("\n-stay_open") == std::string_view::npos && !body.starts_with("-stay_open");
-}
-
 }  // namespace
 
 void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& setup, const CopySinks& sinks) {
@@ -64,8 +53,7 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
   FolderAliases aliases(setup.scratch);
   for (std::size_t index = 0; index < jobs.size(); ++index) {
     if (setup.stop.stop_requested() || (*process)->killed()) {
-      // The Part's cancel piece; the process is already being killed, so a failure is expected.
-      (void)(*process)->write("-k\n");
+      (*process)->write_cancel();
       (*process)->kill();
       break;
     }
@@ -75,26 +63,33 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     photo.final_path = job.dest_path;
     photo.temporary = temporary_name_for(photo.final_path);
     const auto folder = aliases.folder_for_exiftool(photo.final_path.parent_path());
-    if (!is_one_line(job.dest_path) || !is_one_command(job.args) || !folder) {
-      log_message(Level::error, "exiftool参数含有换行符,已跳过:" + job.dest_path);
-      failed(job.pos, "exiftool参数含有换行符", true);
+    if (!folder) {
+      log_message(Level::error, "exiftool无法使用目标文件夹,已跳过:" + job.dest_path);
+      failed(job.pos, "exiftool无法使用目标文件夹", true);
       continue;
     }
     photo.target_argument = (*folder / photo.temporary->filename()).string();
-    auto head = encode_file_name("-filename=" + photo.target_argument + "\n");
-    if (!head) {
-      log_message(Level::error, "GBK编码失败,报错信息" + head.error());
-      failed(job.pos, "GBK编码失败: " + head.error(), true);
+    auto target = encode_file_name("-filename=" + photo.target_argument);
+    auto source = encode_file_name(path_argument(job.source_path));
+    if (!target || !source) {
+      log_message(Level::error, "GBK编码失败,报错信息" + (target ? source.error() : target.error()));
+      failed(job.pos, "GBK编码失败: " + (target ? source.error() : target.error()), true);
+      continue;
+    }
+    std::vector<std::string> arguments{*target};
+    arguments.insert(arguments.end(), job.tags.begin(), job.tags.end());
+    arguments.push_back(*source);
+    arguments.push_back("-v");
+    auto command = ExifToolCommand::of(arguments);
+    if (!command) {
+      log_message(Level::error, "exiftool参数不安全,照片已跳过: " + command.error());
+      failed(job.pos, "exiftool参数不安全: " + command.error(), true);
       continue;
     }
     std::error_code ignored;
     std::filesystem::remove(*photo.temporary, ignored);
     ledger.hand(photo);
-    if (auto written = (*process)->write(*head); !written) {
-      console::print_console_line("exiftool_stdin.write error2: " + written.error());
-      continue;
-    }
-    if (auto written = (*process)->write(job.args); !written) {
+    if (auto written = (*process)->write(*command); !written) {
       console::print_console_line("exiftool_stdin.write error1: " + written.error());
     }
   }

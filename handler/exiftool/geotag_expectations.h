@@ -150,6 +150,8 @@ inline std::vector<HostileCase> hostile_cases() {
       {"plain", "it's.JPG", "apostrophe '", true},
       {"中文 目录", "照片 1.JPG", "中文", true},
       {"with space", "-dash.JPG", "dash", true},
+      {"plain", "e\n-Make=Evil\n.JPG", "name with a line feed", false},
+      {"plain\n-Make=Evil", "f.JPG", "folder with a line feed", false},
   };
 }
 

@@ -32,8 +32,9 @@ struct SessionSetup {
 // One photo copied through ExifTool.
 struct ExifCopyJob {
   FilterPos pos;
-  std::string dest_path;  // the finished photo
-  std::string args;       // its argument lines: tags, source path, "-v", "-execute", each ended by "\n"
+  std::string dest_path;          // the finished photo
+  std::vector<std::string> tags;  // its tag arguments (build_tag_block)
+  std::string source_path;        // the photo on the camera
 };
 
 struct CopySinks {

@@ -189,6 +189,40 @@ TEST_F(PosExifJobTest, HostileTextsAndPathsInNewNameMode) {
   EXPECT_TRUE(child_processes().empty());
 }
 
+// A photo named so that its line breaks would add "-if" with Perl code: the photo is refused and
+// the code never runs, in place or under a new name. The first line names a real photo, so that
+// ExifTool would evaluate the condition.
+std::string injecting_name(const std::filesystem::path& marker) {
+  std::string parts = "q()";
+  for (const auto& part : marker.relative_path()) parts += ",q(" + part.string() + ")";
+  return "IMG_X\n-if\nsystem(q(touch),join(chr(47)," + parts + "))||1\n.JPG";
+}
+
+TEST_F(PosExifJobTest, APhotoNameWithLineBreaksRunsNothing) {
+  make_photos(dir_, {"flight/IMG_X", "flight/good.JPG"});
+  const std::filesystem::path marker = dir_ / "pwned";
+  const std::filesystem::path evil = dir_ / "flight" / injecting_name(marker);
+  std::filesystem::copy_file(dir_ / "flight/good.JPG", evil);
+  for (const bool new_name_mode : {false, true}) {
+    SCOPED_TRACE(new_name_mode ? "new name" : "in place");
+    std::vector<FilterPos> rows{row_of(0, evil), row_of(1, dir_ / "flight/good.JPG")};
+    for (FilterPos& row : rows) {
+      row.directory = (dir_ / "out").string();
+      row.file_name = std::filesystem::path(*row.path).filename().string() + ".copy.JPG";
+    }
+    std::filesystem::create_directories(dir_ / "out");
+    auto sink = std::make_shared<RecordingSink>();
+    const PosExifJobOutcome outcome = start_pos_exif_job(app_with(sink, dir_ / "data"), "M300", "SN0A17", lenses(),
+                                                         rows, runtime::Channel{1, sink}, kModel, new_name_mode,
+                                                         test_services());
+    EXPECT_EQ(outcome.written, 1u);
+    EXPECT_EQ(outcome.failed, 1u);
+    EXPECT_NE(outcome.first_reason.find("line break"), std::string::npos) << outcome.first_reason;
+    EXPECT_FALSE(std::filesystem::exists(marker));
+  }
+  EXPECT_TRUE(child_processes().empty());
+}
+
 TEST_F(PosExifJobTest, NoConfigurationRowWritesNothing) {
   camera_configs::camera_configs().replace({});
   make_photos(dir_, {"a.JPG"});
@@ -219,12 +253,7 @@ class CopySessionTest : public testing::ScratchTest {
     info.camera_config = config_row();
     FilterPos row = row_of(i % 5, source);
     row.row_id = std::to_string(i);
-    const std::string args = *build_exif_args(row, info, kClock) + "\n" +
-                             build_xmp_argument(*build_drone_xmp_attrs(row, info, kClock),
-                                                *build_norva_xmp_attrs(row, info, kClock),
-                                                *build_camera_xmp_attrs(row, info), kDefaultNorvaNamespace) +
-                             "\n" + source.string() + "\n-v\n-execute\n";
-    return ExifCopyJob{row, dest.string(), args};
+    return ExifCopyJob{row, dest.string(), *build_tag_block(row, info, kClock, kDefaultNorvaNamespace), source.string()};
   }
   SessionSetup setup(std::stop_token stop = {}) {
     SessionSetup out;
@@ -304,6 +333,25 @@ TEST_F(CopySessionTest, AStopMidChunkLeavesNothingPartial) {
   }
   EXPECT_EQ(on_disk, std::set<std::string>(sent.begin(), sent.end()));
   EXPECT_LT(sent.size(), 50u);
+  EXPECT_TRUE(child_processes().empty());
+}
+
+TEST_F(CopySessionTest, ASourceNameWithLineBreaksIsRefusedAndRunsNothing) {
+  make_photos(dir_, {"card/IMG_X", "card/good.JPG"});
+  const std::filesystem::path marker = dir_ / "pwned";
+  const std::filesystem::path evil = dir_ / "card" / injecting_name(marker);
+  std::filesystem::copy_file(dir_ / "card/good.JPG", evil);
+  std::filesystem::create_directories(dir_ / "local");
+  std::vector<std::string> sent;
+  handle_exif_tool({job_for(0, evil, dir_ / "local/a.JPG"), job_for(1, dir_ / "card/good.JPG", dir_ / "local/b.JPG")},
+                   setup(), CopySinks{nullptr, [&](FilterPos row) {
+                                        sent.push_back(*row.row_id);
+                                        return true;
+                                      }});
+  EXPECT_EQ(sent, std::vector<std::string>{"1"});
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "local/a.JPG"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "local/b.JPG"));
   EXPECT_TRUE(child_processes().empty());
 }
 

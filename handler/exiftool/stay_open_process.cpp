@@ -62,7 +62,9 @@ void StayOpenProcess::drain_errors() {
   }
 }
 
-Result<void> StayOpenProcess::write(std::string_view piece) { return child_.write_stdin(piece); }
+Result<void> StayOpenProcess::write(const ExifToolCommand& command) { return child_.write_stdin(command.text()); }
+
+void StayOpenProcess::write_cancel() { (void)child_.write_stdin("-k\n"); }
 
 void StayOpenProcess::kill() {
   std::lock_guard lock(mutex_);

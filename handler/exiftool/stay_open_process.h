@@ -1,6 +1,6 @@
 // One ExifTool process in stay-open mode with its three pipes served at once: a reader thread cuts
 // standard output into report blocks, a drain thread empties standard error into the log, and the
-// owner writes argument pieces. kill() may come from any thread at any moment, also while the
+// owner writes whole commands (only ExifToolCommand reaches the stream). kill() may come from any thread at any moment, also while the
 // owner is blocked writing into a full pipe.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "config/result.h"
+#include "handler/exiftool/argument_text.h"
 #include "handler/exiftool/report_blocks.h"
 #include "platform/process/process.h"
 
@@ -27,8 +28,10 @@ class StayOpenProcess {
   StayOpenProcess(const StayOpenProcess&) = delete;
   StayOpenProcess& operator=(const StayOpenProcess&) = delete;
 
-  // Writes one piece whole (owner's thread only).
-  Result<void> write(std::string_view piece);
+  // Writes one command whole (owner's thread only).
+  Result<void> write(const ExifToolCommand& command);
+  // Writes the cancel piece "-k" (owner's thread only); a failure is expected while being killed.
+  void write_cancel();
 
   // Ends the process at once (SIGKILL); later writes fail. Idempotent, any thread.
   void kill();

@@ -265,8 +265,8 @@ std::string build_xmp_argument(std::string_view drone, std::string_view norva, s
   return out;
 }
 
-Result<std::string> build_tag_block(const FilterPos& row, const Norvainfo& info, const Clock& clock,
-                                    std::string_view norva_namespace_uri) {
+Result<std::vector<std::string>> build_tag_block(const FilterPos& row, const Norvainfo& info, const Clock& clock,
+                                                 std::string_view norva_namespace_uri) {
   const auto exif = build_exif_args(row, info, clock);
   if (!exif) return Error{"handle_photo_exif error"};
   const auto drone = build_drone_xmp_attrs(row, info, clock);
@@ -280,7 +280,15 @@ Result<std::string> build_tag_block(const FilterPos& row, const Norvainfo& info,
       exif->find_first_of(std::string_view("\r\0", 2)) != std::string::npos) {
     return Error{"a tag value holds a line break or NUL"};
   }
-  return *exif + "\n" + xmp + "\n";
+  std::vector<std::string> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = exif->find('\n', start);
+    lines.push_back(exif->substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  lines.push_back(xmp);
+  return lines;
 }
 
 }  // namespace norva::handler::exiftool

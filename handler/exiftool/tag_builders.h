@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/norva_info/norva_info.h"
 #include "config/position_row/filter_pos.h"
@@ -33,12 +34,11 @@ std::optional<std::string> build_camera_xmp_attrs(const FilterPos& row, const No
 std::string build_xmp_argument(std::string_view drone, std::string_view norva, std::string_view camera,
                                std::string_view norva_namespace_uri);
 
-// The tag lines of a photo: the twelve EXIF lines and the XMP argument, each ended by a line feed.
-// Fails with the name of the first builder that gave no result ("handle_photo_exif error",
+// The tag arguments of a photo: the twelve EXIF lines and the XMP argument. Fails with the name of the first builder that gave no result ("handle_photo_exif error",
 // "handle_photo_xmp error", "handle_norva_xmp error"), or when a value holds a line break or NUL
 // (it would add arguments of its own).
-Result<std::string> build_tag_block(const FilterPos& row, const Norvainfo& info, const Clock& clock,
-                                    std::string_view norva_namespace_uri);
+Result<std::vector<std::string>> build_tag_block(const FilterPos& row, const Norvainfo& info, const Clock& clock,
+                                                 std::string_view norva_namespace_uri);
 
 // The product's XMP namespace URI when no setting gives another.
 inline constexpr std::string_view kDefaultNorvaNamespace = "http://ns.norva.app/xmp/1.0/";

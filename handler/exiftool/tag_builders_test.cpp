@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "handler/exiftool/argument_text.h"
+
 namespace norva::handler::exiftool {
 namespace {
 
@@ -335,13 +337,12 @@ TEST_F(TagBuildersTest, TagBlockIsThirteenArgumentLinesOrRefused) {
       continue;
     }
     ASSERT_TRUE(block.ok()) << c.what << ": " << block.error();
-    const auto lines = lines_of(*block);
-    ASSERT_EQ(lines.size(), 14u) << c.what;  // thirteen lines and the empty text after the last feed
-    EXPECT_EQ(lines.back(), "") << c.what;
+    const auto& lines = *block;
+    ASSERT_EQ(lines.size(), 13u) << c.what;
     EXPECT_EQ(lines[0], "-Software=NORVA Data Manager") << c.what;
     EXPECT_EQ(lines[11], "-GPSAltitude=0") << c.what;
     EXPECT_EQ(lines[12].rfind("-xmp=<x:xmpmeta", 0), 0u) << c.what;
-    EXPECT_EQ(block->find_first_of(std::string_view("\r\0", 2)), std::string::npos) << c.what;
+    for (const auto& line : lines) EXPECT_TRUE(is_one_line(line)) << c.what;
   }
 }
 

@@ -62,8 +62,7 @@ WriteTally write_exif_by_pos(const WriteSessionInput& input, const SessionSetup&
     }
     HandedPhoto photo;
     photo.index = index;
-    std::string head;
-    std::string tail;
+    std::vector<std::string> arguments;
     if (input.new_name_mode) {
       photo.final_path = std::filesystem::path(*row.directory) / row.file_name.value_or("");
       photo.temporary = temporary_name_for(photo.final_path);
@@ -73,40 +72,40 @@ WriteTally write_exif_by_pos(const WriteSessionInput& input, const SessionSetup&
         continue;
       }
       photo.target_argument = (*folder / photo.temporary->filename()).string();
-      head = "-filename=" + photo.target_argument + "\n";
-      tail = "\n" + path_argument(path) + "\n-v\n-execute\n";
+      arguments.push_back("-filename=" + photo.target_argument);
+      arguments.insert(arguments.end(), block->begin(), block->end());
+      arguments.push_back(path_argument(path));
+      arguments.push_back("-v");
     } else {
       photo.final_path = path;
-      tail = path_argument(path) + "\n-overwrite_original\n-execute\n";
+      arguments = std::move(block).value();
+      arguments.push_back(path_argument(path));
+      arguments.push_back("-overwrite_original");
     }
-    if (!is_one_line(photo.target_argument) || !is_one_line(path)) {
-      log_message(Level::error, "exiftool参数含有换行符,已跳过:" + path);
-      fail("a path holds a line break or NUL");
+    // The photo's path goes out in the file system's encoding; a copy under a new name sends all
+    // of its arguments so.
+    bool encoded = true;
+    for (std::size_t i = input.new_name_mode ? 0 : arguments.size() - 2; i < arguments.size() && encoded; ++i) {
+      auto text = encode_file_name(arguments[i]);
+      if (!text) log_message(Level::error, "GBK编码失败,报错信息" + text.error());
+      encoded = text.ok();
+      if (encoded) arguments[i] = std::move(text).value();
+    }
+    if (!encoded) {
+      fail("GBK编码失败");
       continue;
     }
-    auto encoded_head = encode_file_name(head);
-    auto encoded_tail = encode_file_name(tail);
-    auto encoded_block = input.new_name_mode ? encode_file_name(*block) : Result<std::string>(*block);
-    for (const auto* piece : {&encoded_head, &encoded_tail, &encoded_block}) {
-      if (!*piece) log_message(Level::error, "GBK编码失败,报错信息" + piece->error());
-    }
-    if (!encoded_head || !encoded_tail || !encoded_block) {
-      fail("GBK编码失败");
+    auto command = ExifToolCommand::of(arguments);
+    if (!command) {
+      log_message(Level::error, "exiftool参数不安全,照片已跳过: " + command.error());
+      fail(command.error());
       continue;
     }
     std::error_code ignored;
     if (photo.temporary) std::filesystem::remove(*photo.temporary, ignored);
     if (!input.new_name_mode) std::filesystem::remove(exiftool_temporary_of(photo.final_path), ignored);
     ledger.hand(photo);
-    if (input.new_name_mode) {
-      if (auto w = (*process)->write(*encoded_head); !w) console::print_console_line("exiftool_stdin.write error3: " + w.error());
-      if (auto w = (*process)->write(*encoded_block + *encoded_tail); !w) {
-        console::print_console_line("exiftool_stdin.write error4: " + w.error());
-      }
-    } else {
-      (void)(*process)->write(*encoded_block);
-      if (auto w = (*process)->write(*encoded_tail); !w) console::print_console_line("exiftool_stdin.write error5: " + w.error());
-    }
+    if (auto w = (*process)->write(*command); !w) console::print_console_line("exiftool_stdin.write error4: " + w.error());
   }
   (*process)->finish("write_exif_by_pos");
   ledger.settle_rest((*process)->killed() ? "ExifTool was stopped" : "ExifTool ended without reporting the photo");

@@ -49,7 +49,10 @@ struct Refresh {
     std::vector<FlightInfo> kept = drop_matching_entries(std::move(loaded));
     std::set<std::string> kept_ids;
     for (const auto& flight : kept) kept_ids.insert(flight.id);
-    for (const auto& entry : stored) {
+    // Only the repeats go. A flight whose folder is missing (a disk not attached, a folder being
+    // moved) keeps its record and is listed again once the folder is back.
+    for (const std::size_t index : to_load) {
+      const auto& entry = stored[index];
       if (kept_ids.count(std::get<FlightInfo>(entry.record.record).id) != 0) continue;
       // The file the record was read from, whatever its name.
       if (::unlink(entry.path.c_str()) != 0) {

@@ -11,8 +11,8 @@
 
 namespace norva::handler::file {
 
-// Reads the stored flights, leaves out those whose folder is gone and repeats of label and path
-// (their stored files are removed), refreshes the others from their folders (at most 10 at once),
+// Reads the stored flights, leaves out those whose folder is missing (their records stay) and
+// repeats of label and path (their stored files are removed), refreshes the others from their folders (at most 10 at once),
 // adds them to the run's local flight list and answers them in store order.
 void get_local_flight(const runtime::AppHandle& app, runtime::Responder responder);
 

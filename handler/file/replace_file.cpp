@@ -52,7 +52,8 @@ Result<void> copy_file_replacing(const fs::path& from, const fs::path& to) {
     return os_error(error);
   }
   auto copied = platform::replace_file_with(
-      write_destination(to), [in](int out) { return copy_rest(in, out); }, platform::Flush::none);
+      write_destination(to), [in](int out) { return copy_rest(in, out); }, platform::Flush::none,
+      info.st_mode & 0777);
   ::close(in);
   return copied;
 }

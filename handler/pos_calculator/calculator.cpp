@@ -42,7 +42,10 @@ void calculate_row(const CalculatorSetup& setup, const std::string& display_name
   }
   auto output = run_calculator(setup, {"-m", "kv", display_name, drone, std::move(text).value()});
   // A failed read keeps what was read; a child that could not start leaves the row as it was.
-  if (!output.ok()) return;
+  if (!output.ok()) {
+    log_message(Level::error, "pos转换kv模式失败，" + output.error());
+    return;
+  }
   apply_calculator_answer(read_photos::read_exact_pos_records(*output), row);
 }
 

@@ -9,6 +9,7 @@
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
 #include "handler/puzzles/frame_probe.h"
+#include "handler/puzzles/job_end.h"
 #include "handler/puzzles/mapper_protocol.h"
 #include "handler/puzzles/preview_path.h"
 #include "handler/puzzles/stderr_lines.h"
@@ -43,9 +44,14 @@ void PuzzleJob::interrupt() {
 }
 
 void PuzzleJob::run(const JobPrograms& programs, const std::string& flight_folder, const LensListing& lens) {
-  const std::string preview = puzzle_preview_path(flight_folder);
+  const auto preview = puzzle_preview_path(flight_folder);
+  if (!preview) {
+    // Without its own output folder the job would write into the flight folder.
+    fail("架次目录名中没有下划线连接的名称,无法确定拼图目录:" + flight_folder);
+    return;
+  }
   std::error_code error;
-  std::filesystem::create_directories(preview, error);
+  std::filesystem::create_directories(*preview, error);
   if (error) {
     fail("创建拼图目录失败,报错信息:" + error.message());
     return;
@@ -54,7 +60,7 @@ void PuzzleJob::run(const JobPrograms& programs, const std::string& flight_folde
 
   platform::ProcessOptions options;
   options.program = programs.runtime;
-  options.args = {"--task", mapper_task_argument(preview, lens.entries)};
+  options.args = {"--task", mapper_task_argument(*preview, lens.entries)};
   options.stdin_mode = platform::StreamMode::kPipe;
   options.stdout_mode = platform::StreamMode::kPipe;
   options.stderr_mode = platform::StreamMode::kPipe;
@@ -77,7 +83,10 @@ void PuzzleJob::run(const JobPrograms& programs, const std::string& flight_folde
     watch();
   }
   // The streams are closed and every thread has ended: the runtime's messages are all out.
-  send(kFinishedMessage);
+  end_.interrupted = interrupted_;
+  const std::string last = job_end_message(end_);
+  send(last);
+  if (last != kFinishedMessage) log_message(Level::error, "拼图任务失败:" + id_ + "," + last);
   log_message(Level::info,
               "记录任务：" + id_ + "，拼图消耗时间:" + logger::debug_duration(std::chrono::steady_clock::now() - start));
 }
@@ -85,15 +94,16 @@ void PuzzleJob::run(const JobPrograms& programs, const std::string& flight_folde
 void PuzzleJob::watch() {
   // No polling: the wait returns when the runtime ends, which an interruption brings about at once.
   if (auto ended = child_->await_end(); !ended) {
-    send(failed_message("等待拼图进程结束失败,报错信息:" + ended.error()));
+    end_.watch_failure = ended.error();
     log_message(Level::error, "等待拼图进程结束失败,报错信息:" + ended.error());
   }
   const std::lock_guard lock(child_mutex_);
   // Set with the reaping under the lock: a kill never reaches a reaped process id.
   runtime_ended_ = true;
-  // Helpers left in the runtime's group would hold its pipes open and the job with them.
+  // Helpers left in the runtime's group would hold its pipes open and the job with them. The
+  // runtime itself has ended already: the kill leaves its exit status as it was.
   child_->kill_group();
-  child_->wait();
+  end_.status = child_->wait();
   if (probes_ != nullptr) probes_->stop();
 }
 
@@ -117,6 +127,13 @@ void PuzzleJob::feed_frames(const JobPrograms& programs, const LensListing& lens
     }
     if (item->frame->empty()) {
       log_message(Level::error, "拼图读取exif失败,照片路径:" + logger::debug_quoted(item->photo));
+      continue;
+    }
+    // The runtime reads one frame a line: anything but one line ending in a line feed would be
+    // taken for frames of its own.
+    if (item->frame->back() != '\n' ||
+        item->frame->find_first_of(std::string_view("\r\n\0", 3)) != item->frame->size() - 1) {
+      log_message(Level::error, "拼图读取exif失败,帧不是一行,照片路径:" + logger::debug_quoted(item->photo));
       continue;
     }
     if (interrupted_) break;
@@ -145,6 +162,12 @@ void PuzzleJob::forward_stderr() {
                                     std::to_string(*bad));
       return;
     }
+    // A reported failure ends the job as failed, told once at its end (not while it still runs).
+    if (auto failure = reported_failure(line)) {
+      if (!end_.runtime_failure) end_.runtime_failure = std::move(failure);
+      return;
+    }
+    if (!is_json_line(line)) end_.last_line = std::string(line);
     send(line);
   });
   std::string piece;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "handler/event_sink.h"
+#include "handler/puzzles/job_end.h"
 #include "handler/puzzles/lens_folder.h"
 #include "handler/puzzles/ordered_probes.h"
 #include "platform/process/process.h"
@@ -27,10 +28,11 @@ class PuzzleJob {
  public:
   PuzzleJob(std::string id, std::shared_ptr<EventSink> events) : id_(std::move(id)), events_(std::move(events)) {}
 
-  // Runs the job to its end on the calling thread. A job that cannot start (the preview folder or
-  // the runtime) logs and sends {"state":13,"error":…} once. Otherwise every standard error line
-  // comes as a message, then, once the runtime has ended and its streams are closed, the finishing
-  // message {"progress":{"total":1.00},"state":12}; the time taken is logged.
+  // Runs the job to its end on the calling thread. A job that cannot start (no preview folder, the
+  // runtime) logs and sends {"state":13,"error":…} once. Otherwise every standard error line comes
+  // as a message (a reported failure, {"state":13,…}, is kept for the end), then, once the runtime
+  // has ended and its streams are closed, one last message: {"progress":{"total":1.00},"state":12}
+  // after an interruption or a zero exit, else {"state":13,"error":…}; the time taken is logged.
   void run(const JobPrograms& programs, const std::string& flight_folder, const LensListing& lens);
 
   // Ends the job: no further frame is probed or written, and the runtime's whole process group is
@@ -55,6 +57,7 @@ class PuzzleJob {
   std::atomic<bool> runtime_ended_ = false;
   std::mutex child_mutex_;  // guards kills against the reaping, and the probes' stop
   std::unique_ptr<platform::ChildProcess> child_;
+  JobEnd end_;  // filled by the watcher and the standard error reader, read once both have ended
   OrderedProbes* probes_ = nullptr;
 };
 

@@ -151,12 +151,15 @@ FlightInfo load_local_flight_photos(FlightInfo flight) {
   flight.photos = std::move(files->photos);
   flight.rawPhotos = std::move(files->raw_photos);
   PuzzleTask puzzle;
-  puzzle.previewPath = puzzles::puzzle_preview_path(flight.path);
+  // A flight folder whose name gives no output folder has no mosaic: an empty path, never the
+  // flight folder itself (whose presence would pass for a finished mosaic).
+  const auto preview = puzzles::puzzle_preview_path(flight.path);
+  puzzle.previewPath = preview.value_or("");
   puzzle.progress = 0;
   puzzle.show = false;
   puzzle.state = PuzzleState::None;
   struct stat info;
-  puzzle.mappingTask = ::stat(puzzle.previewPath.c_str(), &info) == 0;
+  puzzle.mappingTask = preview && ::stat(preview->c_str(), &info) == 0;
   flight.puzzle = std::move(puzzle);
   return flight;
 }

@@ -132,10 +132,18 @@ TEST_F(LocalFlight, LoadingAFlight) {
   EXPECT_EQ(loaded.posRecord, std::vector<LocalPosRecord>{});
   EXPECT_EQ(loaded.photos, std::vector<std::string>{at("2024_05/F_1/Q/Q_1.JPG")});
   ASSERT_TRUE(loaded.puzzle);
-  EXPECT_EQ(loaded.puzzle->previewPath, puzzles::puzzle_preview_path(flight.path));
+  EXPECT_EQ(loaded.puzzle->previewPath, at("2024_05/preview/F_1"));
   EXPECT_FALSE(loaded.puzzle->mappingTask);
   fs::create_directories(loaded.puzzle->previewPath);
   EXPECT_TRUE(load_local_flight_photos(flight).puzzle->mappingTask);
+
+  // A flight folder whose name gives no output folder: no mosaic, though the folder exists.
+  file("2024_05/flight1/X/X_1.JPG");
+  flight.path = at("2024_05/flight1");
+  const FlightInfo plain = load_local_flight_photos(flight);
+  ASSERT_TRUE(plain.puzzle);
+  EXPECT_EQ(plain.puzzle->previewPath, "");
+  EXPECT_FALSE(plain.puzzle->mappingTask);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <iterator>
 #include <future>
 #include <mutex>
 #include <sstream>
@@ -21,7 +22,7 @@ namespace {
 // Windows that record what they are asked; a window can be left out.
 class RecordingWindows final : public runtime::Windows {
  public:
-  explicit RecordingWindows(bool with_main = true) : main_(with_main) {}
+  explicit RecordingWindows(bool with_main = true, bool failing = false) : main_(with_main), failing_(failing) {}
   bool exists(std::string_view label) override {
     std::lock_guard lock(mutex_);
     return label == runtime::kMainWindow ? main_ : login_;
@@ -29,8 +30,9 @@ class RecordingWindows final : public runtime::Windows {
   Result<void> show(std::string_view label) override { return note("show " + std::string(label)); }
   Result<void> close(std::string_view label) override {
     std::lock_guard lock(mutex_);
-    (label == runtime::kMainWindow ? main_ : login_) = false;
     asked_.push_back("close " + std::string(label));
+    if (failing_) return make_error("window is gone");
+    (label == runtime::kMainWindow ? main_ : login_) = false;
     return {};
   }
   std::vector<std::string> asked() {
@@ -42,10 +44,12 @@ class RecordingWindows final : public runtime::Windows {
   Result<void> note(std::string what) {
     std::lock_guard lock(mutex_);
     asked_.push_back(std::move(what));
+    if (failing_) return make_error("window is gone");
     return {};
   }
   std::mutex mutex_;
   bool main_;
+  bool failing_;
   bool login_ = true;
   std::vector<std::string> asked_;
 };
@@ -74,6 +78,17 @@ class Session : public ::testing::Test {
     const auto file = settings_store::user_settings_file(data());
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << json;
+  }
+  // The handle that close_login_screen is called with in the login window.
+  runtime::AppHandle login_app(std::shared_ptr<runtime::Windows> windows, std::shared_ptr<EventSink> sink,
+                               std::shared_ptr<runtime::OnceStart> listener_start) const {
+    return {.events = std::move(sink),
+            .paths = std::make_shared<runtime::AppPaths>(runtime::AppPaths{data(), root_ / "res", {}}),
+            .listeners = nullptr,
+            .runtime = std::make_shared<runtime::TaskRuntime>(),
+            .usb_listener_start = std::move(listener_start),
+            .windows = std::move(windows),
+            .window_label = "loginScreen"};
   }
   std::filesystem::path root_;
 };
@@ -150,13 +165,7 @@ TEST_F(Session, CloseLoginScreenTwice) {
   auto windows = std::make_shared<RecordingWindows>();
   auto sink = std::make_shared<RecordingSink>();
   int starts = 0;
-  runtime::AppHandle app{.events = sink,
-                         .paths = std::make_shared<runtime::AppPaths>(runtime::AppPaths{data(), root_ / "res", {}}),
-                         .listeners = nullptr,
-                         .runtime = std::make_shared<runtime::TaskRuntime>(),
-                         .usb_listener_start = std::make_shared<runtime::OnceStart>([&] { ++starts; }),
-                         .windows = windows,
-                         .window_label = "loginScreen"};
+  runtime::AppHandle app = login_app(windows, sink, std::make_shared<runtime::OnceStart>([&] { ++starts; }));
   EXPECT_EQ(close_login(app), (std::pair<bool, std::string>{true, "null"}));
   EXPECT_EQ(close_login(app), (std::pair<bool, std::string>{true, "null"}));
   EXPECT_EQ(starts, 1);
@@ -168,18 +177,27 @@ TEST_F(Session, CloseLoginScreenTwice) {
 TEST_F(Session, CloseLoginScreenWithoutMain) {
   auto windows = std::make_shared<RecordingWindows>(false);
   auto sink = std::make_shared<RecordingSink>();
-  runtime::AppHandle app{.events = sink,
-                         .paths = std::make_shared<runtime::AppPaths>(runtime::AppPaths{data(), root_ / "res", {}}),
-                         .listeners = nullptr,
-                         .runtime = std::make_shared<runtime::TaskRuntime>(),
-                         .usb_listener_start = std::make_shared<runtime::OnceStart>(),
-                         .windows = windows,
-                         .window_label = "loginScreen"};
+  runtime::AppHandle app = login_app(windows, sink, std::make_shared<runtime::OnceStart>());
   EXPECT_EQ(close_login(app), (std::pair<bool, std::string>{true, "null"}));
   EXPECT_TRUE(sink->events.empty());
   EXPECT_EQ(windows->asked(), (std::vector<std::string>{"close loginScreen"}));
   EXPECT_FALSE(app.usb_listener_start->start() == false) << "not started by the call";
   app.runtime->stop();
+}
+
+TEST_F(Session, CloseLoginScreenAnswersNullAndLogsWhenTheWindowsFail) {
+  const auto log = root_ / "norva.log";
+  ASSERT_TRUE(logger::set_destinations({.file = log}).ok());
+  auto windows = std::make_shared<RecordingWindows>(true, true);
+  runtime::AppHandle app = login_app(windows, std::make_shared<RecordingSink>(), std::make_shared<runtime::OnceStart>());
+  EXPECT_EQ(close_login(app), (std::pair<bool, std::string>{true, "null"}));
+  app.runtime->stop();
+  EXPECT_EQ(windows->asked(), (std::vector<std::string>{"show main", "close loginScreen"}));
+  (void)logger::set_destinations({});
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[ERROR][norva::handler::logger] 显示main主界面失败: window is gone\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[ERROR][norva::handler::logger] 关闭登录界面失败: window is gone\n"), std::string::npos) << text;
 }
 
 TEST_F(Session, SettingsWhileTheStoreIsWritten) {

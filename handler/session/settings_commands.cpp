@@ -60,19 +60,16 @@ void close_login_screen(const runtime::AppHandle& app, runtime::Responder respon
   (void)reload(app);
   runtime::Windows& windows = *app.windows;
   auto finish = std::make_shared<runtime::Responder>(std::move(responder));
-  auto close_login = [app, finish](Result<void> outcome) {
+  // A window that cannot be shown or closed is logged; the login still counts as done.
+  auto close_login = [app, finish](const Result<void>& shown) {
+    if (!shown) log_message(Level::error, "显示main主界面失败: " + shown.error());
     if (app.windows->exists(runtime::kLoginWindow)) {
       log_message(Level::warn, "关闭登录界面");
-      auto closed = app.windows->close(runtime::kLoginWindow);
-      if (outcome && !closed) outcome = std::move(closed);
+      if (auto closed = app.windows->close(runtime::kLoginWindow); !closed) {
+        log_message(Level::error, "关闭登录界面失败: " + closed.error());
+      }
     }
-    if (outcome) {
-      finish->succeed("null");
-    } else {
-      std::string text;
-      codec::append_json_string(text, outcome.error());
-      finish->fail(std::move(text));
-    }
+    finish->succeed("null");
   };
   if (!windows.exists(runtime::kMainWindow)) {
     close_login(Result<void>{});

@@ -25,8 +25,8 @@ void change_lang(const std::string& lang, settings_store::Lang& state, const run
 
 // close_login_screen: reloads the settings; when "main" exists logs "生成main主界面", starts the
 // removable-disk listener (once per run), emits "handleLogin" with null and shows "main" 200 ms
-// later; when "loginScreen" exists logs "关闭登录界面" and closes it. Answers null, or the window
-// system's failure text.
+// later; when "loginScreen" exists logs "关闭登录界面" and closes it. Always answers null: a window
+// that cannot be shown or closed is logged as an error.
 void close_login_screen(const runtime::AppHandle& app, runtime::Responder responder);
 
 }  // namespace norva::handler::session

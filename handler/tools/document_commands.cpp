@@ -23,14 +23,14 @@ std::string document_path(Document document, const std::string& settings_languag
   return prefix_of(document) + code + ".pdf";
 }
 
-void open_document(Document document, const runtime::AppHandle& app, platform::Opener& opener) {
+Result<void> open_document(Document document, const runtime::AppHandle& app, platform::Opener& opener) {
   const bool help = document == Document::help;
   std::string path = std::string(prefix_of(document)) + "CN.pdf";
   auto& store = settings_store::SETTINGS();
   if (auto loaded = settings_store::load_settings(store, app.paths->data_dir, app.paths->resources_dir); !loaded) {
-    logger::log_message(Level::error, std::string(help ? "open_help_file" : "open_policy_file") +
-                                          " 获取配置失败: " + loaded.error());
-    return;
+    const std::string text = std::string(help ? "open_help_file" : "open_policy_file") + " 获取配置失败: " + loaded.error();
+    logger::log_message(Level::error, text);
+    return Error{text};
   }
   if (const auto settings = settings_store::current_settings(store)) {
     const std::string* user_language = settings->user_config ? &settings->user_config->language : nullptr;
@@ -45,9 +45,18 @@ void open_document(Document document, const runtime::AppHandle& app, platform::O
   logger::log_message(Level::info, help ? "获取帮助文档绝对路径" : "获取隐私政策绝对路径");
   const std::string absolute = absolute_path(app.paths->resources_dir, path);
   logger::log_message(Level::info, (help ? "打开帮助文档,文件路径为：" : "打开隐私政策文档，文件路径为: ") + absolute);
-  if (auto opened = opener.open(absolute); !opened) {
-    logger::log_message(Level::warn, "启动explorer失败: " + opened.error());
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(absolute, error)) {
+    const std::string text = (help ? "帮助文档不存在: " : "隐私政策文档不存在: ") + absolute;
+    logger::log_message(Level::error, text);
+    return Error{text};
   }
+  if (auto opened = opener.open(absolute); !opened) {
+    const std::string text = "启动explorer失败: " + opened.error();
+    logger::log_message(Level::warn, text);
+    return Error{text};
+  }
+  return {};
 }
 
 }  // namespace norva::handler::tools

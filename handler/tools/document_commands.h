@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "config/result.h"
 #include "handler/runtime/app_handle.h"
 #include "platform/opener/opener.h"
 
@@ -16,9 +17,9 @@ enum class Document { help, policy };
 std::string document_path(Document document, const std::string& settings_language,
                           const std::string* user_language);
 
-// Reloads the settings (a failure is logged and nothing opens), picks the document by language
-// and hands its absolute path below the program folder to the opener. Answers null whatever
-// happened.
-void open_document(Document document, const runtime::AppHandle& app, platform::Opener& opener);
+// Reloads the settings, picks the document by language and hands its absolute path below the
+// program folder to the opener. A failed reload, a missing document or an opener that cannot be
+// started is logged and answered with its text, so that the page can say it.
+Result<void> open_document(Document document, const runtime::AppHandle& app, platform::Opener& opener);
 
 }  // namespace norva::handler::tools

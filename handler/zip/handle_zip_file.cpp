@@ -14,6 +14,9 @@ Result<std::string> handle_zip_file(const std::string& path) {
     return Error{std::move(message)};
   }
   std::string done = "解压文件完成";
+  if (unpacked->skipped > 0) {
+    done += ",有" + std::to_string(unpacked->skipped) + "个不安全的条目(链接,或名称指向目标文件夹之外)未解压";
+  }
   logger::log_message(Level::info, done);
   return done;
 }

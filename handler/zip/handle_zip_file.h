@@ -7,7 +7,8 @@
 
 namespace norva::handler::zip {
 
-// "解压文件完成" (also logged at info), or the failure "解压文件失败:path:<path>,报错信息<error>"
+// "解压文件完成" (also logged at info), followed by ",有<n>个不安全的条目(链接,或名称指向目标文件夹之外)未解压"
+// when entries were left out; or the failure "解压文件失败:path:<path>,报错信息<error>"
 // (also logged at error).
 Result<std::string> handle_zip_file(const std::string& path);
 

@@ -72,7 +72,7 @@ class Extraction {
   Extraction(zip_t* archive, std::filesystem::path target, const ZipLimits& limits)
       : archive_(archive), target_(std::move(target)), limits_(limits) {}
 
-  Result<void> run() {
+  Result<UnzipOutcome> run() {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     if (count < 0) return Error{"the archive's entries cannot be read"};
     if (static_cast<std::uint64_t>(count) > limits_.max_entries) {
@@ -81,9 +81,9 @@ class Extraction {
     }
     for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
       auto done = entry(index);
-      if (!done) return done;
+      if (!done) return Error{done.error()};
     }
-    return {};
+    return outcome_;
   }
 
  private:
@@ -95,9 +95,11 @@ class Extraction {
     const std::string raw = raw_name;
     const std::string name = chosen_name(archive_reading, raw);
     const bool folder = names_folder(name);
-    if (!folder && is_link(index)) return {};
     const auto parts = safe_components(name);
-    if (!parts) return {};
+    if ((!folder && is_link(index)) || !parts || (!folder && parts->empty())) {
+      ++outcome_.skipped;
+      return {};
+    }
     auto root = open_target();
     if (!root) return Error{root.error()};
     if (folder) {
@@ -105,7 +107,6 @@ class Extraction {
       if (!made) return Error{made.error()};
       return {};
     }
-    if (parts->empty()) return {};
     return write_file(index, (*root)->get(), *parts);
   }
 
@@ -129,14 +130,21 @@ class Extraction {
     return system == ZIP_OPSYS_UNIX && (mode & 0xA000) == 0xA000;
   }
 
+  // The target folder, made when missing; a link standing at its name is not followed (an
+  // archive beside a link to elsewhere would otherwise unpack there).
   Result<Fd*> open_target() {
     if (target_fd_.get() < 0) {
+      const std::filesystem::path name = target_.filename();
+      if (name.empty() || name == "." || name == "..") return Error{"the target folder has no name: " + target_.string()};
+      const std::filesystem::path parent = target_.has_parent_path() ? target_.parent_path() : ".";
       std::error_code error;
-      std::filesystem::create_directories(target_, error);
+      std::filesystem::create_directories(parent, error);
       if (error) return os_error(error.value());
-      const int fd = ::open(target_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) return os_error(errno);
-      target_fd_.reset(fd);
+      const Fd parent_fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (parent_fd.get() < 0) return os_error(errno);
+      auto target = open_or_make_folder(parent_fd.get(), name.string());
+      if (!target) return Error{target.error()};
+      target_fd_ = std::move(target).value();
     }
     return &target_fd_;
   }
@@ -185,6 +193,7 @@ class Extraction {
   ZipLimits limits_;
   Fd target_fd_;
   std::uint64_t unpacked_ = 0;
+  UnzipOutcome outcome_;
 };
 
 std::optional<std::uint64_t> env_number(const char* name) {
@@ -215,13 +224,14 @@ Result<std::filesystem::path> target_folder_of(const std::string& archive_path) 
   return path.parent_path() / path.stem();
 }
 
-Result<void> unzip_beside(const std::string& archive_path, const ZipLimits& limits) {
+Result<UnzipOutcome> unzip_beside(const std::string& archive_path, const ZipLimits& limits) {
   auto target = target_folder_of(archive_path);
   if (!target) return Error{target.error()};
   return unzip_into(archive_path, *target, limits);
 }
 
-Result<void> unzip_into(const std::string& archive_path, const std::filesystem::path& target, const ZipLimits& limits) {
+Result<UnzipOutcome> unzip_into(const std::string& archive_path, const std::filesystem::path& target,
+                                const ZipLimits& limits) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_file_create(archive_path.c_str(), 0, -1, &error);

@@ -24,14 +24,21 @@ ZipLimits configured_zip_limits();
 // Fails when the path's last component is not a name.
 Result<std::filesystem::path> target_folder_of(const std::string& archive_path);
 
+// What an extraction that ran to its end left out.
+struct UnzipOutcome {
+  std::uint64_t skipped = 0;  // link entries and entries whose name is not safe
+};
+
 // Unpacks `archive_path` into target_folder_of(archive_path).
-Result<void> unzip_beside(const std::string& archive_path, const ZipLimits& limits);
+Result<UnzipOutcome> unzip_beside(const std::string& archive_path, const ZipLimits& limits);
 
 // Unpacks `archive_path` into `target`. Entries whose name (as written) is not safe and link
-// entries are skipped; folders and files are created only below `target`, never through a link;
-// each file is written under a temporary name and renamed into place, so a failed entry leaves no
+// entries are skipped and counted; folders and files are created only below `target`, never
+// through a link, and `target` itself is never a link (one there fails the extraction); each file
+// is written under a temporary name and renamed into place, so a failed entry leaves no
 // half-written file and an older file of that name intact. The target folder is created on the
 // first folder or file entry.
-Result<void> unzip_into(const std::string& archive_path, const std::filesystem::path& target, const ZipLimits& limits);
+Result<UnzipOutcome> unzip_into(const std::string& archive_path, const std::filesystem::path& target,
+                                const ZipLimits& limits);
 
 }  // namespace norva::handler::zip

@@ -3,6 +3,8 @@
 // disk, and is renamed over the old name.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -18,8 +20,10 @@ bool is_temporary_file_name(const std::filesystem::path& name);
 // Writes all of `content` to `fd`, again after interruptions; false with errno set on failure.
 bool write_all(int fd, std::string_view content);
 
-// Writes `content` as the file `path` (created or replaced). The folder must exist. Failures are
-// "<system text> (os error <n>)"; the file at `path` is then unchanged and no temporary stays.
+// Writes `content` as the file `path` (created or replaced). The folder must exist. A replaced file
+// keeps its mode, and its owner and group where this process may set them; a new file gets 0666
+// less the umask, as a file written in place would. Failures are "<system text> (os error <n>)";
+// the file at `path` is then unchanged and no temporary stays.
 Result<void> replace_file(const std::filesystem::path& path, std::string_view content);
 
 // Whether a replacement is flushed to the disk before and after its rename, or left to the system's
@@ -27,8 +31,9 @@ Result<void> replace_file(const std::filesystem::path& path, std::string_view co
 enum class Flush { to_disk, none };
 
 // replace_file for content that is produced while writing: `fill(fd)` writes it into the temporary
-// file and answers false, with errno set, when it fails.
+// file and answers false, with errno set, when it fails. A new file gets `new_file_mode` less the
+// umask (a copy passes its source's mode).
 Result<void> replace_file_with(const std::filesystem::path& path, const std::function<bool(int fd)>& fill,
-                               Flush flush = Flush::to_disk);
+                               Flush flush = Flush::to_disk, mode_t new_file_mode = 0666);
 
 }  // namespace norva::platform

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace norva::platform {
@@ -80,6 +81,45 @@ TEST_F(ReplaceFile, AFailedFillKeepsTheOldFileAndReportsItsError) {
     EXPECT_EQ(read(file), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
   }
+}
+
+// A rewritten file keeps the mode and owner of the one it replaces; a new one is made as an
+// in-place write would make it (0666 less the umask, or the mode asked for).
+TEST_F(ReplaceFile, KeepsTheReplacedFilesModeAndOwner) {
+  const mode_t mask = ::umask(022);
+  struct Case {
+    const char* what;
+    std::optional<mode_t> before;  // none: no file yet
+    mode_t new_file_mode;
+    mode_t after;
+  } cases[] = {
+      {"private file", 0600, 0666, 0600},
+      {"executable", 0755, 0666, 0755},
+      {"read-only for the group", 0640, 0666, 0640},
+      {"new file", std::nullopt, 0666, 0644},
+      {"new copy of an executable", std::nullopt, 0755, 0755},
+  };
+  for (const Case& c : cases) {
+    const auto file = dir_ / "f";
+    std::filesystem::remove(file);
+    if (c.before) {
+      ASSERT_TRUE(replace_file(file, "old").ok());
+      ASSERT_EQ(::chmod(file.c_str(), *c.before), 0);
+      // Root can show the owner kept as well.
+      if (::geteuid() == 0) ASSERT_EQ(::chown(file.c_str(), 4242, 4343), 0);
+    }
+    ASSERT_TRUE(replace_file_with(file, [](int fd) { return write_all(fd, "new"); }, Flush::to_disk, c.new_file_mode).ok())
+        << c.what;
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.after) << c.what;
+    if (c.before && ::geteuid() == 0) {
+      EXPECT_EQ(info.st_uid, 4242u) << c.what;
+      EXPECT_EQ(info.st_gid, 4343u) << c.what;
+    }
+    EXPECT_EQ(read(file), "new") << c.what;
+  }
+  ::umask(mask);
 }
 
 TEST(TemporaryFileName, Recognised) {

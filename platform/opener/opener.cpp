@@ -21,9 +21,19 @@ namespace {
 
 constexpr const char* kDesktopOpener = "/usr/bin/xdg-open";
 
+// The target goes to the opener as one argument: a NUL would cut it short, a line break would let
+// it carry lines of its own into the desktop's handlers.
+Result<void> one_line_target(const std::string& target) {
+  if (target.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+    return Error{"the target to open holds a line break or NUL"};
+  }
+  return {};
+}
+
 class DesktopOpener final : public Opener {
  public:
   Result<void> open(const std::string& target) override {
+    if (auto checked = one_line_target(target); !checked) return checked;
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -49,6 +59,7 @@ class RecordingOpener final : public Opener {
  public:
   explicit RecordingOpener(std::filesystem::path file) : file_(std::move(file)) {}
   Result<void> open(const std::string& target) override {
+    if (auto checked = one_line_target(target); !checked) return checked;
     std::string line = R"({"program":"xdg-open","argument":)";
     codec::append_json_string(line, target);
     line += "}\n";

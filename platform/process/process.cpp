@@ -122,6 +122,18 @@ Result<bool> read_some(int& fd, std::string& into) {
 Result<ChildProcess> ChildProcess::start(const ProcessOptions& options) {
   const std::string program = options.program.string();
   if (!options.program.is_absolute()) return make_error("program path is not absolute: " + program);
+  // Each argument reaches the program as one C string: a NUL would cut it short (another file than
+  // the one named), and a line break would let it start lines of its own in what the program reads
+  // or prints back.
+  if (program.find('\0') != std::string::npos) return make_error("program path holds a NUL character");
+  for (std::size_t i = 0; i < options.args.size(); ++i) {
+    if (options.args[i].find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+      return make_error("argument " + std::to_string(i + 1) + " of " + program + " holds a line break or NUL");
+    }
+  }
+  if (options.working_dir && options.working_dir->string().find('\0') != std::string::npos) {
+    return make_error("working folder of " + program + " holds a NUL character");
+  }
 
   Pipe in, out, err, report;
   int null_fd = -1;

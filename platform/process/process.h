@@ -51,7 +51,8 @@ struct ExitStatus {
 class ChildProcess {
  public:
   // Starts the program. Fails with a text naming the program when it is not an absolute path, when
-  // a pipe or the process cannot be made, or when the program cannot be executed (errno's text).
+  // an argument holds CR, LF or NUL (nothing is started), when a pipe or the process cannot be
+  // made, or when the program cannot be executed (errno's text).
   static Result<ChildProcess> start(const ProcessOptions& options);
 
   ChildProcess(ChildProcess&& other) noexcept;

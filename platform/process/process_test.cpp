@@ -47,6 +47,21 @@ TEST(ChildProcess, ArgumentsReachTheProgramAsGiven) {
   EXPECT_TRUE(r.status.exited_normally());
 }
 
+TEST(ChildProcess, ArgumentsHoldingLineBreaksOrNulStartNothing) {
+  const std::filesystem::path marker =
+      std::filesystem::temp_directory_path() / ("norva_started_" + std::to_string(::getpid()));
+  const std::string refused[] = {"a\nb", "a\rb", std::string("a\0b", 3), "\n"};
+  for (const std::string& argument : refused) {
+    for (const bool spawned : {false, true}) {
+      auto child = ChildProcess::start(
+          {.program = "/bin/sh", .args = {"-c", "touch " + marker.string(), argument}, .die_with_starter = !spawned});
+      ASSERT_FALSE(child.ok());
+      EXPECT_EQ(child.error(), "argument 3 of /bin/sh holds a line break or NUL");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
 TEST(ChildProcess, StartFailuresAreErrors) {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("norva_not_a_program_" + std::to_string(::getpid()));
   std::ofstream(data) << "x";

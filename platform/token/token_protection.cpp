@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -26,19 +27,46 @@ Error system_error_text(int error) {
   return Error{std::system_category().message(error) + " (os error " + std::to_string(error) + ")"};
 }
 
-std::optional<Key> read_key(const std::filesystem::path& path) {
+// A key file as found: missing (or unreadable), of the wrong length, or a key.
+struct KeyFile {
+  std::optional<Key> key;
+  bool exists = false;
+  std::size_t length = 0;  // of a file of the wrong length: its bytes, up to kMaxKeyRead
+};
+
+// Up to this many bytes of a key file are read to tell its length.
+constexpr std::size_t kMaxKeyRead = 4096;
+
+KeyFile read_key(const std::filesystem::path& path) {
+  KeyFile file;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  Key key{};
-  const ssize_t n = ::read(fd, key.data(), key.size() + 1);
+  if (fd < 0) return file;
+  file.exists = true;
+  std::array<unsigned char, kMaxKeyRead> buffer{};
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    const ssize_t n = ::read(fd, buffer.data() + total, buffer.size() - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += static_cast<std::size_t>(n);
+  }
   ::close(fd);
-  if (n != static_cast<ssize_t>(key.size())) return std::nullopt;
-  return key;
+  file.length = total;
+  if (total == kKeySize) {
+    Key key{};
+    std::copy_n(buffer.begin(), kKeySize, key.begin());
+    file.key = key;
+  }
+  return file;
 }
 
-// A new random key, written to a private temporary file and linked into place, so that of two
-// programs creating it at once both end up with the one that won.
-Result<Key> create_key(const std::filesystem::path& path) {
+std::string wrong_length_text(const std::filesystem::path& path, std::size_t length) {
+  const std::string size = length >= kMaxKeyRead ? "至少" + std::to_string(kMaxKeyRead) : std::to_string(length);
+  return "令牌密钥文件" + path.string() + "长度为" + size + "字节(应为" + std::to_string(kKeySize) + "字节)，已拒绝使用";
+}
+
+// A new random key in a private temporary file beside `path`; the file's name.
+Result<std::filesystem::path> write_new_key(const std::filesystem::path& path) {
   Key key{};
   if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return Error{"no random bytes for the token key"};
   std::filesystem::path temporary = path;
@@ -53,15 +81,37 @@ Result<Key> create_key(const std::filesystem::path& path) {
     ::unlink(temporary.c_str());
     return system_error_text(error);
   }
-  const int linked = ::link(temporary.c_str(), path.c_str());
+  return temporary;
+}
+
+// The key now in the file at `path`, after a new one was put there (or another program's won).
+Result<Key> key_in_place(const std::filesystem::path& path) {
+  if (auto found = read_key(path); found.key) return *found.key;
+  return Error{"the token key file is unreadable"};
+}
+
+// A new key at `path` where there was none: linked into place, so that of two programs creating it
+// at once both end up with the one that won.
+Result<Key> create_key(const std::filesystem::path& path) {
+  auto temporary = write_new_key(path);
+  if (!temporary) return Error{temporary.error()};
+  const int linked = ::link(temporary->c_str(), path.c_str());
   const int link_error = errno;
-  ::unlink(temporary.c_str());
-  if (linked != 0) {
-    if (link_error != EEXIST) return system_error_text(link_error);
-    if (auto existing = read_key(path)) return *existing;
-    return Error{"the token key file is unreadable"};
+  ::unlink(temporary->c_str());
+  if (linked != 0 && link_error != EEXIST) return system_error_text(link_error);
+  return key_in_place(path);
+}
+
+// A new key in place of a key file of the wrong length, renamed over it.
+Result<Key> replace_key(const std::filesystem::path& path) {
+  auto temporary = write_new_key(path);
+  if (!temporary) return Error{temporary.error()};
+  if (::rename(temporary->c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary->c_str());
+    return system_error_text(error);
   }
-  return key;
+  return key_in_place(path);
 }
 
 std::string base64_encode(const std::vector<unsigned char>& bytes) {
@@ -92,13 +142,19 @@ using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
 
 std::filesystem::path token_key_path(const std::filesystem::path& data_dir) { return data_dir / "token.key"; }
 
-Result<std::string> protect_token(const std::filesystem::path& data_dir, std::string_view token) {
+Result<std::string> protect_token(const std::filesystem::path& data_dir, std::string_view token,
+                                  const KeyNotice& notice) {
   const auto path = token_key_path(data_dir);
-  std::optional<Key> key = read_key(path);
+  const KeyFile found = read_key(path);
+  std::optional<Key> key = found.key;
   if (!key) {
-    auto created = create_key(path);
-    if (!created) return Error{created.error()};
-    key = *created;
+    const bool wrong_length = found.exists && found.length != kKeySize;
+    auto made = wrong_length ? replace_key(path) : create_key(path);
+    if (wrong_length && notice) {
+      notice(wrong_length_text(path, found.length) + (made ? "，已生成新的密钥" : "，生成新的密钥失败: " + made.error()));
+    }
+    if (!made) return Error{made.error()};
+    key = *made;
   }
   std::vector<unsigned char> out(kMarker.begin(), kMarker.end());
   out.resize(kMarker.size() + kNonceSize);
@@ -117,14 +173,20 @@ Result<std::string> protect_token(const std::filesystem::path& data_dir, std::st
   return base64_encode(out);
 }
 
-std::optional<std::string> unprotect_token(const std::filesystem::path& data_dir, std::string_view text) {
+std::optional<std::string> unprotect_token(const std::filesystem::path& data_dir, std::string_view text,
+                                           const KeyNotice& notice) {
   const auto bytes = base64_decode(text);
   if (!bytes || bytes->size() < kMarker.size() + kNonceSize + kTagSize ||
       std::string_view(reinterpret_cast<const char*>(bytes->data()), kMarker.size()) != kMarker) {
     return std::nullopt;
   }
-  const auto key = read_key(token_key_path(data_dir));
-  if (!key) return std::nullopt;
+  const auto path = token_key_path(data_dir);
+  const KeyFile found = read_key(path);
+  if (!found.key) {
+    if (found.exists && notice) notice(wrong_length_text(path, found.length));
+    return std::nullopt;
+  }
+  const Key* key = &*found.key;
   const unsigned char* nonce = bytes->data() + kMarker.size();
   const unsigned char* cipher = nonce + kNonceSize;
   const std::size_t cipher_size = bytes->size() - kMarker.size() - kNonceSize - kTagSize;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,11 +17,19 @@ namespace norva::platform {
 // The key file under the data folder; created on the first protection.
 std::filesystem::path token_key_path(const std::filesystem::path& data_dir);
 
-// The protected text of `token`; fails when the key file can neither be read nor created.
-Result<std::string> protect_token(const std::filesystem::path& data_dir, std::string_view token);
+// Told a line for the log when a key file of the wrong length was refused.
+using KeyNotice = std::function<void(const std::string& text)>;
+
+// The protected text of `token`; fails when the key file can neither be read nor created. A key
+// file of the wrong length is refused (told to `notice`) and replaced by a new key, as a missing
+// one is created.
+Result<std::string> protect_token(const std::filesystem::path& data_dir, std::string_view token,
+                                  const KeyNotice& notice = {});
 
 // The token inside a protected text; none when the text is not one (not Base64, no marker, another
-// key, altered), as for a token that was written in plain.
-std::optional<std::string> unprotect_token(const std::filesystem::path& data_dir, std::string_view text);
+// key, altered), as for a token that was written in plain, and when the key file has the wrong
+// length (told to `notice`; the next protection replaces it).
+std::optional<std::string> unprotect_token(const std::filesystem::path& data_dir, std::string_view text,
+                                           const KeyNotice& notice = {});
 
 }  // namespace norva::platform

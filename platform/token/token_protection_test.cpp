@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace norva::platform {
 namespace {
@@ -55,6 +57,38 @@ TEST_F(TokenProtection, EmptyTokenRoundTrips) {
   const auto sealed = protect_token(dir_, "");
   ASSERT_TRUE(sealed.ok());
   EXPECT_EQ(unprotect_token(dir_, *sealed), "");
+}
+
+TEST_F(TokenProtection, KeyFileOfTheWrongLengthIsRefusedAndReplaced) {
+  const auto sealed_elsewhere = protect_token(dir_, "older");
+  ASSERT_TRUE(sealed_elsewhere.ok());
+  for (const std::size_t length : {0, 31, 33, 40, 5000}) {
+    SCOPED_TRACE(length);
+    std::ofstream(token_key_path(dir_), std::ios::binary | std::ios::trunc) << std::string(length, 'k');
+    std::vector<std::string> notices;
+    const KeyNotice notice = [&notices](const std::string& text) { notices.push_back(text); };
+
+    // Reading with it: refused and told, never read past the key.
+    EXPECT_FALSE(unprotect_token(dir_, *sealed_elsewhere, notice));
+    ASSERT_EQ(notices.size(), 1U);
+    const std::string told = length >= 4096 ? "长度为至少4096字节" : "长度为" + std::to_string(length) + "字节";
+    EXPECT_NE(notices[0].find(told + "(应为32字节)，已拒绝使用"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find(token_key_path(dir_).string()), std::string::npos) << notices[0];
+
+    // Protecting: replaced as a missing one is created, and the new key serves from then on.
+    const auto sealed = protect_token(dir_, "secret", notice);
+    ASSERT_TRUE(sealed.ok()) << sealed.error();
+    ASSERT_EQ(notices.size(), 2U);
+    EXPECT_NE(notices[1].find("，已生成新的密钥"), std::string::npos) << notices[1];
+    EXPECT_EQ(std::filesystem::file_size(token_key_path(dir_)), 32U);
+    struct stat info {};
+    ASSERT_EQ(::stat(token_key_path(dir_).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+    EXPECT_EQ(unprotect_token(dir_, *sealed, notice), "secret");
+    EXPECT_TRUE(protect_token(dir_, "again", notice).ok());
+    EXPECT_EQ(notices.size(), 2U) << "a good key is used without a word";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "no temporary key left";
+  }
 }
 
 }  // namespace

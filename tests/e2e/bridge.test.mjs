@@ -93,18 +93,14 @@ describe('bridge', () => {
     assert.deepEqual(events.at(-1), { event: 'abort_download', payload: '{"any":1}' });
   });
 
-  test('malformed messages are dropped and the bridge stays ready', async () => {
+  test('malformed transport messages are dropped, calls without JSON are answered, the bridge stays ready', async () => {
     const answer = await main.evaluate(async () => {
       qt.webChannelTransport.send('not json at all');
       qt.webChannelTransport.send('{"type":6,"object":"norva","method":"invoke","args":[]}');
-      const dropped = await Promise.race([
-        norva.invokeRaw('echo', '{"unclosed":'),
-        new Promise((resolve) => setTimeout(() => resolve('no reply'), 500)),
-      ]);
-      return [dropped, await norva.invokeRaw('echo', '[1]')];
+      const malformed = await norva.invokeRaw('echo', '{"unclosed":').catch((e) => `failed ${e}`);
+      return [malformed, await norva.invokeRaw('echo', '[1]')];
     });
-    assert.deepEqual(answer, ['no reply', '[1]']);
-
+    assert.deepEqual(answer, ['failed "invalid args for command `echo`: EOF while parsing a value at line 1 column 12"', '[1]']);
   });
 
   test('a page of another origin gets no bridge', async () => {

@@ -8,13 +8,14 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import {
-  closeSync, constants, cpSync, existsSync, mkdirSync, openSync, readdirSync, readFileSync, renameSync, rmSync, statSync,
-  symlinkSync, writeFileSync,
+  closeSync, constants, existsSync, mkdirSync, openSync, readdirSync, readFileSync, renameSync, rmSync, statSync,
+  writeFileSync,
 } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { cleanup, norvaPath, sleep, start, tempDir, until } from './lib/harness.mjs';
 import { startTrap } from './lib/trap.mjs';
+import { resourcesWithMapperStandin } from './lib/resources.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binDir = process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin');
@@ -207,6 +208,8 @@ describe('flight screens', () => {
   const pullHeldCopy = async (startedAt) => {
     pull();
     await main.waitForSelector('[data-pane="camera"][data-connected="false"]');
+    // The pulled camera's flights (ids "0-…") leave the map.
+    await until('the camera flights off the map', () => main.evaluate(() => window.__norvaShapes.ids().every((id) => !id.startsWith('0-'))));
     await releaseWithPayload(startedAt);
   };
   const interruptedRecord = (label) => ({
@@ -222,12 +225,9 @@ describe('flight screens', () => {
     expected = JSON.parse(readFileSync(join(root, 'expected.json'), 'utf8'));
     mkdirSync(volumes());
     mkdirSync(join(target(), expected.labels.NORVA_0012), { recursive: true });
-    // Resources: the installed ones (Settings.toml with create_mrk and show_puzzle, the offset table).
-    const resources = join(root, 'resources');
-    for (const sub of ['resources', 'config']) if (existsSync(join(binDir, sub))) cpSync(join(binDir, sub), join(resources, sub), { recursive: true });
-    // The mapping runtime where norva looks for it: the stand-in, which records what it was given.
-    mkdirSync(join(resources, 'resources', 'kelvo_runtime'), { recursive: true });
-    symlinkSync(join(binDir, 'norva_mapper_standin'), join(resources, 'resources', 'kelvo_runtime', 'norva_mapper'));
+    // Resources: the installed ones (Settings.toml with create_mrk and show_puzzle, the offset table)
+    // and the mapping runtime's stand-in.
+    const resources = resourcesWithMapperStandin(binDir, join(root, 'resources'));
     const data = join(root, 'data');
     mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
     writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: false }));
@@ -275,6 +275,7 @@ describe('flight screens', () => {
     plug();
     await main.waitForSelector(flightItem('camera', expected.labels.NORVA_0012), { timeout: 30000 });
     await main.waitForSelector(flightItem('camera', expected.labels.NORVA_0013));
+    await until('the camera flights on the map', () => main.evaluate(() => window.__norvaShapes.ids().filter((id) => id.startsWith('0-')).length === 2));
     const labels = await texts(main, '[data-pane="camera"] [data-flight] .label');
     assert.deepEqual(labels, [expected.labels.NORVA_0013, expected.labels.NORVA_0012]);
     await screenshot(main, 'camera-pane');

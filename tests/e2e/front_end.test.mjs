@@ -3,7 +3,7 @@
 // view and the back end are pointed at a trap proxy.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { cleanup, norvaPath, start, tempDir, until } from './lib/harness.mjs';
@@ -75,24 +75,12 @@ describe('front end', () => {
   const dirs = [];
   const started = [];
   const dataDir = () => { const d = tempDir('norva-web-e2e-'); dirs.push(d); return d; };
-  const launch = async (data) => {
+  const launch = async (data, env = {}) => {
     const norva = await start(norvaPath, ['--data-dir', data, '--web-root', webDist], {
-      env: { ...trap.env(), NORVA_SERVICE_BASE: service.base },
+      env: { ...trap.env(), NORVA_SERVICE_BASE: service.base, ...env },
     });
     started.push(norva);
     return norva;
-  };
-  // The settings commands come with the record store; until then the flows that need them are skipped.
-  let settingsCommands = null;
-  const needSettings = (t) => {
-    if (!settingsCommands) t.skip('the settings commands are not available in this build');
-    return !settingsCommands;
-  };
-  // The page's HTTP operations come with the access control; until then the service flows are skipped.
-  let pluginOperations = null;
-  const needPlugins = (t) => {
-    if (!pluginOperations) t.skip('the plugin operations are not available in this build');
-    return !pluginOperations;
   };
 
   before(async () => {
@@ -117,16 +105,18 @@ describe('front end', () => {
     assert.equal(await hash(login), '#/login');
     const main = await norva.page('main');
     await until('the guard of the main window', async () => (await hash(main)) === '#/login');
-    settingsCommands = await login.evaluate(() => norva.invoke('get_software_settings', {}).then(
-      () => true, (e) => !String(e).includes('not available in this build')));
-    pluginOperations = await login.evaluate(() => norva.invoke('plugin:path|resolve_directory', { directory: 'Temp' })
-      .then(() => true, () => false));
+    // The settings command and the page's plugin operations answer (every flow below needs them).
+    assert.equal(typeof (await login.evaluate(() => norva.invoke('get_software_settings', {}))).language, 'string');
+    assert.ok(await login.evaluate(() => norva.invoke('plugin:path|resolve_directory', { directory: 'Temp' })));
     for (const page of [login, main]) assert.deepEqual(await storage(page), [0, 0, '']);
+    // The form's links (the router's "Register" and "Forgot password" among them) in the text colour.
+    const links = await login.$$eval('[data-form="login"] a', (els) => els.map((e) => [e.textContent.trim(), getComputedStyle(e).color]));
+    assert.ok(links.length >= 4, JSON.stringify(links));
+    for (const [label, colour] of links) assert.equal(colour, 'rgb(255, 255, 255)', label);
     await screenshot(login, 'login-dark');
   });
 
-  test('skip login opens the main window at /section; languages, themes, globe and camera events', async (t) => {
-    if (needSettings(t)) return;
+  test('skip login opens the main window at /section; languages, themes, globe and camera events', async () => {
     const norva = await launch(dataDir());
     const login = await norva.page('loginScreen');
     await login.waitForSelector('[data-key="skipLogin"]');
@@ -156,9 +146,8 @@ describe('front end', () => {
     }
 
     assert.deepEqual(await storage(main), [0, 0, '']);
-    // handleUsb: true selects the Camera tab, false marks the camera disconnected. Sent from the page,
-    // so it needs the event operation that hands page events to every window.
-    if (!pluginOperations) return;
+    // handleUsb: true selects the Camera tab, false marks the camera disconnected (sent from the page,
+    // through the event operation that hands page events to every window).
     await main.evaluate(() => norva.emit('handleUsb', true));
     await until('the Camera tab', () => main.$eval('[aria-selected="true"] [data-tab]', (e) => e.dataset.tab).then((v) => v === '0'));
     await main.waitForSelector('[data-pane="camera"][data-connected="true"]');
@@ -166,8 +155,7 @@ describe('front end', () => {
     await main.waitForSelector('[data-pane="camera"][data-connected="false"]');
   });
 
-  test('a token on /login goes to /', async (t) => {
-    if (needSettings(t)) return;
+  test('a token on /login goes to /', async () => {
     const data = dataDir();
     writeSettings(data, { language: 'CN', theme: 'Dark', skip_login: false, user_info: { id: 7, token: 'e2e-token', phone: '13800000000', role: 0 } });
     const norva = await launch(data);
@@ -178,8 +166,7 @@ describe('front end', () => {
     await main.waitForSelector('.menu[data-key="user"]');
   });
 
-  test('the login window in the light theme and English, from the settings', async (t) => {
-    if (needSettings(t)) return;
+  test('the login window in the light theme and English, from the settings', async () => {
     const data = dataDir();
     writeSettings(data, { language: 'EN', theme: 'Light', skip_login: false });
     const norva = await launch(data);
@@ -188,10 +175,22 @@ describe('front end', () => {
     await until('the Light colours', async () => JSON.stringify(await themeColours(login)) === JSON.stringify(THEMES.Light));
     assert.equal(await login.$eval('[data-key="skipLogin"]', (e) => e.textContent.trim()), 'Skip login and use directly');
     await screenshot(login, 'login-light');
+    // "I have read and agree to the Privacy Policy" on one line, on the login and the register form.
+    const oneLine = (form) => login.$eval(`[data-form="${form}"] .policy`, (line) => {
+      const [box, link] = [line.querySelector('.ant-checkbox-wrapper'), line.querySelector('a')].map((e) => e.getBoundingClientRect());
+      return `${line.textContent.trim()}: ${Math.abs(box.top + box.height / 2 - (link.top + link.height / 2)) < 4 && link.height < 30 && box.height < 30}`;
+    });
+    assert.equal(await oneLine('login'), 'I have read and agree to thePrivacy Policy: true');
+    await login.click('[data-form="login"] .links a[href$="/register"]');
+    await login.waitForSelector('[data-form="register"] [data-field="category"]');
+    assert.equal(await oneLine('register'), 'I have read and agree to thePrivacy Policy: true');
+    // The industry choice is labelled and offers the industries by name.
+    assert.equal(await login.$eval('[data-form="register"] label.category', (e) => e.firstChild.textContent.trim()), 'Industry');
+    assert.equal(await login.$eval('[data-form="register"] [data-field="category"]', (e) => e.textContent.trim()), 'Surveying and GIS');
+    await screenshot(login, 'register-light');
   });
 
-  test('login against the stand-in: Accept-Language, the user record kept, then Bearer on requests', async (t) => {
-    if (needPlugins(t)) return;
+  test('login against the stand-in: Accept-Language, the user record kept, then Bearer on requests', async () => {
     await service.reset();
     const norva = await launch(dataDir());
     const login = await norva.page('loginScreen');
@@ -207,22 +206,18 @@ describe('front end', () => {
     assert.equal(loginRequest.headers.authorization, undefined);
     assert.deepEqual(JSON.parse(loginRequest.body), { userLogin: '13800000000', password: '', code: '123456', loginType: 1, software: 0 });
 
-    // The next request carries the account's token: "send code" (in the main window's login dialog
-    // once the login window has closed, else on the same form).
-    let page = login;
-    let scope = '';
-    if (settingsCommands) {
-      page = await norva.page('main');
-      await until('the main window after login', async () => (await hash(page)) === '#/section', 30000);
-      const saved = await page.evaluate(() => norva.invoke('get_software_settings', {}));
-      assert.match(saved.user_config.user_info.token, /^[0-9a-f]{32}$/);
-      await page.evaluate(() => norva.emit('login'));
-      await page.waitForSelector('.ant-modal [data-form="login"]', { visible: true });
-      // Clicks during the dialog's opening animation can miss their target.
-      await until('the login dialog opened', () => page.$eval('.ant-modal', (e) => !/zoom/.test(e.className)));
-      scope = '.ant-modal ';
-      await page.click(`${scope}.links a`);
-    }
+    // The next request carries the account's token: "send code" in the main window's login dialog
+    // once the login window has closed.
+    const page = await norva.page('main');
+    await until('the main window after login', async () => (await hash(page)) === '#/section', 30000);
+    const saved = await page.evaluate(() => norva.invoke('get_software_settings', {}));
+    assert.match(saved.user_config.user_info.token, /^[0-9a-f]{32}$/);
+    await page.evaluate(() => norva.emit('login'));
+    await page.waitForSelector('.ant-modal [data-form="login"]', { visible: true });
+    // Clicks during the dialog's opening animation can miss their target.
+    await until('the login dialog opened', () => page.$eval('.ant-modal', (e) => !/zoom/.test(e.className)));
+    const scope = '.ant-modal ';
+    await page.click(`${scope}.links a`);
     await page.click(`${scope}[data-field="userLogin"]`, { clickCount: 3 });
     await page.type(`${scope}[data-field="userLogin"]`, 'a+b&c@example.cn');
     await page.click(`${scope}[data-key="sendCode"]`);
@@ -231,5 +226,56 @@ describe('front end', () => {
     assert.match(verify.headers.authorization, /^Bearer [0-9a-f]{32}$/);
     assert.equal(verify.headers['accept-language'], 'CN');
     assert.equal(verify.query.content, 'a+b&c@example.cn');
+  });
+
+  // The main window of a fresh norva, the login skipped.
+  async function mainWindow(data, env) {
+    const norva = await launch(data, env);
+    const login = await norva.page('loginScreen');
+    await login.waitForSelector('[data-key="skipLogin"]');
+    await login.click('[data-key="skipLogin"]');
+    const main = await norva.page('main');
+    await until('the main window at /section', async () => (await hash(main)) === '#/section');
+    await main.waitForSelector('.menu[data-key="help"]');
+    return main;
+  }
+
+  test('Help Manual and the privacy policy open the shipped documents; About shows the build time', async () => {
+    const data = dataDir();
+    writeSettings(data, { language: 'EN', theme: 'Dark', skip_login: false });
+    const record = join(data, 'opened.jsonl');
+    const main = await mainWindow(data, { NORVA_OPENER_RECORD: record });
+    const opened = () => (existsSync(record) ? readFileSync(record, 'utf8').trim().split('\n').map((l) => JSON.parse(l).argument) : []);
+
+    await clickEntry(main, 'help', 'tutorial');
+    await until('the help manual handed to the opener', async () => opened().length === 1);
+    const resources = join(dirname(norvaPath), 'resources');
+    assert.deepEqual(opened(), [join(resources, 'help', 'Help-EN.pdf')]);
+
+    await clickEntry(main, 'help', 'about');
+    await main.waitForSelector('[data-dialog="about"] [data-key="buildTime"]', { visible: true });
+    await main.click('[data-dialog="about"] [data-key="policyLink"]');
+    await until('the policy handed to the opener', async () => opened().length === 2);
+    assert.equal(opened()[1], join(resources, 'config', 'Policy-EN.pdf'));
+    for (const file of opened()) assert.equal(readFileSync(file).subarray(0, 5).toString(), '%PDF-', file);
+
+    // The build time is the time of this front end's build (its page was written by that build).
+    const shown = await main.$eval('[data-dialog="about"] [data-key="buildTime"]', (e) => e.textContent.trim());
+    const m = /^(\d{4})\/(\d{1,2})\/(\d{1,2}) (\d{2}):(\d{2}):(\d{2})$/.exec(shown);
+    assert.ok(m, `build time "${shown}"`);
+    const built = new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +m[6]);
+    const page = statSync(join(webDist, 'index.html')).mtime;
+    assert.ok(Math.abs(page - built) < 10 * 60 * 1000, `build time ${shown}, page written ${page.toString()}`);
+    await screenshot(main, 'about');
+  });
+
+  test('a document that cannot be opened is said on screen, in either language', async () => {
+    const data = dataDir();
+    writeSettings(data, { language: 'CN', theme: 'Dark', skip_login: false });
+    const main = await mainWindow(data, { NORVA_OPENER_RECORD: join(data, 'no-such-folder', 'opened.jsonl') });
+    const messages = () => main.$$eval('.ant-message-notice', (els) => els.map((e) => e.textContent.trim()));
+    await clickEntry(main, 'help', 'tutorial');
+    await until('the failure said', async () => (await messages()).some((t) => t.startsWith('无法打开帮助手册') && t.includes('启动explorer失败')));
+    await screenshot(main, 'help-failed');
   });
 });

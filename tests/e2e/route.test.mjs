@@ -18,6 +18,19 @@ const shotDir = join(process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build'
 const GROUND = { base: 200, perLon: 40000, perLat: 20000 };
 const ground = (lon, lat) => GROUND.base + GROUND.perLon * (lon - 110) + GROUND.perLat * (lat - 30);
 
+// Initial great-circle bearing from a to b, degrees (-180, 180].
+function bearing([lon1, lat1], [lon2, lat2]) {
+  const r = Math.PI / 180;
+  const y = Math.sin((lon2 - lon1) * r) * Math.cos(lat2 * r);
+  const x = Math.cos(lat1 * r) * Math.sin(lat2 * r) - Math.sin(lat1 * r) * Math.cos(lat2 * r) * Math.cos((lon2 - lon1) * r);
+  return Math.atan2(y, x) / r;
+}
+const angleGap = (a, b) => Math.abs(((a - b + 540) % 360) - 180);
+
+// The route document inside an exported KMZ.
+const kml = (file) => execFileSync('/usr/bin/python3', ['-c',
+  'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("wpmz/template.kml").decode())', file]).toString();
+
 describe('route planning', () => {
   let dir, fx, trap, norva, main, answers;
   const waylines = () => join(fx, 'data', 'userData', 'waylines');
@@ -65,6 +78,37 @@ describe('route planning', () => {
     await toList();
     await main.click(`[data-route-id="${id}"] [data-key="enterRouteTask"]`);
     await main.waitForSelector(editor);
+  }
+
+  // Opens a task that greets with a message, and waits for the editor in `state`.
+  async function enterWithMessage(id, text, state) {
+    await clearMessages();
+    await enter(id);
+    await messageShown(text);
+    await idle(state);
+  }
+
+  // Opens a seeded task, waits for its generated line, saves it and returns the stored record.
+  async function generateAndSave(id) {
+    await enter(id);
+    await idle('edit');
+    await until('the generated line', () => main.$('[data-figure="length"]'));
+    await main.click('[data-key="saveSettings"]');
+    await messageShown('Saved');
+    await idle('edit');
+    return stored(id);
+  }
+
+  // Exports a task from the list into a new folder `name` and returns that folder.
+  async function exportFromList(id, name) {
+    const out = join(dir, name);
+    mkdirSync(out);
+    await toList();
+    await clearMessages();
+    answer(out);
+    await main.click(`[data-route-id="${id}"] [data-key="exportRoute"]`);
+    await messageShown('Operation Successful');
+    return out;
   }
 
   // Window coordinates of a point of the globe, in the page's CSS pixels.
@@ -177,14 +221,7 @@ describe('route planning', () => {
   for (const [kind, height] of [['mapping', 100], ['surface', 100], ['surround', 60]]) {
     test(`the seeded ${kind} task is generated over the terrain and saved`, async () => {
       const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
-      const id = expected.seeded[kind];
-      await enter(id);
-      await idle('edit');
-      await until('the generated line', () => main.$('[data-figure="length"]'));
-      await main.click('[data-key="saveSettings"]');
-      await messageShown('Saved');
-      await idle('edit');
-      const record = stored(id);
+      const record = await generateAndSave(expected.seeded[kind]);
       const line = record.flightLine;
       assert.ok(line.length > 8, `${line.length} points`);
       const lons = expected.area.map((c) => c[0]), lats = expected.area.map((c) => c[1]);
@@ -335,19 +372,11 @@ describe('route planning', () => {
 
   test('a route of 650 waypoints is exported as three files of 300, 301 and 51 waypoints', async () => {
     const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
-    const out = join(dir, 'export');
-    mkdirSync(out);
-    await toList();
-    await clearMessages();
-    answer(out);
-    await main.click(`[data-route-id="${expected.big}"] [data-key="exportRoute"]`);
-    await messageShown('Operation Successful');
+    const out = await exportFromList(expected.big, 'export');
     assert.deepEqual(readdirSync(out).sort(), ['Long Route_1.kmz', 'Long Route_2.kmz', 'Long Route_3.kmz']);
-    const kml = (name) => execFileSync('/usr/bin/python3', ['-c',
-      'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("wpmz/template.kml").decode())', join(out, name)]).toString();
     const counts = [];
     for (let i = 1; i <= 3; i++) {
-      const text = kml(`Long Route_${i}.kmz`);
+      const text = kml(join(out, `Long Route_${i}.kmz`));
       const indices = [...text.matchAll(/<wpml:index>(\d+)<\/wpml:index>/g)].map((m) => Number(m[1]));
       counts.push(indices.length);
       assert.deepEqual(indices, indices.map((_, k) => k), 'renumbered from 0');
@@ -364,12 +393,66 @@ describe('route planning', () => {
     assert.deepEqual(counts, [300, 301, 51]);
   });
 
+  test('a Surround task over 400 × 300 m: every waypoint heads for the centre of the ring it is flown in', async () => {
+    const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
+    const id = expected.ring400;
+    await clearMessages();
+    const record = await generateAndSave(id);
+    await shot('surround-400x300');
+    assert.equal(record.flightLine.length, 148);
+    // The flown order: per line a start point, then the nine corners of each ring, rings in stored order.
+    const key = (p) => `${p[0]},${p[1]}`;
+    const starts = new Set(record.ringStartPoints.map(key));
+    let ring = -1;
+    let corner = 9;
+    const centres = record.flightLine.map((p) => {
+      if (corner === 9 && starts.has(key(p))) return null;
+      if (corner === 9) [ring, corner] = [ring + 1, 0];
+      corner += 1;
+      return record.circleCenters[ring].center;
+    });
+    assert.equal(ring, record.circleCenters.length - 1);
+    const shared = record.flightLine.filter((p) => record.circleCenters.filter((r) => r.circle.some((c) => key(c) === key(p))).length > 1);
+    assert.ok(shared.length > 0, 'no corner is shared by two rings: the task does not show the case');
+
+    const text = kml(join(await exportFromList(id, 'export-ring'), 'Ring 400 x 300.kmz'));
+    const marks = [...text.matchAll(/<Placemark>[\s\S]*?<coordinates>([^<]+)<\/coordinates>[\s\S]*?<wpml:waypointHeadingAngle>([^<]+)<\/wpml:waypointHeadingAngle>[\s\S]*?<wpml:waypointPoiPoint>([^<]+)</g)];
+    assert.equal(marks.length, 148);
+    let checked = 0;
+    marks.forEach(([, coordinates, heading, poi], i) => {
+      const point = coordinates.split(',').map(Number);
+      assert.deepEqual(point.slice(0, 2), record.flightLine[i].slice(0, 2), `waypoint ${i}`);
+      const centre = centres[i];
+      if (!centre) {
+        assert.deepEqual([heading, poi], ['0', '0,0'], `start point ${i}`);
+        return;
+      }
+      assert.equal(poi, `${centre[0]},${centre[1]}`, `waypoint ${i}`);
+      const toCentre = bearing(point, centre);
+      assert.ok(angleGap(Number(heading), toCentre) <= 0.051, `waypoint ${i}: heading ${heading}, centre at ${toCentre.toFixed(2)}`);
+      checked += 1;
+    });
+    assert.equal(checked, record.circleCenters.length * 9);
+  });
+
+  test('a stored area over 10 km² shows the refusal when its task is opened and generates nothing', async () => {
+    const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
+    await enterWithMessage(expected.huge, 'Measurement area cannot exceed 10km²', 'edit');
+    assert.equal(await main.$('[data-figure="length"]'), null);
+    const measured = Number.parseFloat(await main.$eval('[data-figure="measureArea"]', (e) => e.textContent));
+    assert.ok(measured > 10 && measured < 13, `${measured} km²`);
+    // the route line is the editor's 2-px green polyline; the area's outline is 3 px
+    const routeLines = await main.evaluate(() => window.norvaMap.viewer.entities.values
+      .filter((e) => e.polyline && e.polyline.width?.getValue?.() === 2).length);
+    assert.equal(routeLines, 0);
+    await shot('huge-area-refused');
+    assert.deepEqual(stored(expected.huge).flightLine, []);
+    await toList();
+  });
+
   test('a record with odd fields gives a message; the task can still be deleted', async () => {
     const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
-    await clearMessages();
-    await enter(expected.odd);
-    await messageShown('not whole points');
-    await idle('ready');
+    await enterWithMessage(expected.odd, 'not whole points', 'ready');
     await toList();
     await main.click(`[data-route-id="${expected.odd}"] [data-key="deleteTask"]`);
     await main.waitForSelector('.ant-modal-confirm-btns .ant-btn-primary');

@@ -1,5 +1,6 @@
 // The configuration workbook read at start-up, seen through get_camera_config: the row mapping on a
-// hand-written package, agile and standard encryption, and every way the file can be unusable.
+// hand-written package, the same table as xls, xlsx, xlsb and ods, agile and standard encryption,
+// and every way the file can be unusable.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,6 +54,13 @@ const std::string kNarrow =
     R"("lifeCycle":0,"focalLength35mm":0.0,"inWayline":true,"rule":1,"writePos":true,"inCalculator":true,)"
     R"("cx":0.0,"cy":0.0}])";
 
+// Whole numbers stored as integers (as xls and xlsb keep them) are no floats: only 13.2 is read.
+const std::string kWholeNumbers =
+    R"([{"label":"NORVA N612","model":"NORVAN612","storageType":0,"cameraType":1,"sensorWidth":13.2,)"
+    R"("sensorHeight":0.0,"pixelWidth":0,"pixelHeight":0,"pixelSize":0.0,"focalLength":0.0,"sideFocalLength":0.0,)"
+    R"("lifeCycle":0,"focalLength35mm":0.0,"inWayline":true,"rule":1,"writePos":true,"inCalculator":true,)"
+    R"("cx":0.0,"cy":0.0}])";
+
 const char* const kPasswords[] = {"zolvik", "another secret"};
 
 class ConfigWorkbookTest : public ::testing::Test {
@@ -95,6 +103,12 @@ TEST_F(ConfigWorkbookTest, StartUpLoadsTheTableOrGoesOnWithoutIt) {
   const std::string decrypt = "解密xlsx配置文件失败：";
   const std::vector<Case> cases = {
       {"agile", "main.xlsx", nullptr, kMainTable, ""},
+      {"the same table as xls", "main.xls", nullptr, kMainTable, ""},
+      {"the same table as xlsb", "main.xlsb", nullptr, kMainTable, ""},
+      {"the same table as ods", "main.ods", nullptr, kMainTable, ""},
+      {"whole numbers in xls", "whole_numbers.xls", nullptr, kWholeNumbers, ""},
+      {"whole numbers in xlsb", "whole_numbers.xlsb", nullptr, kWholeNumbers, ""},
+      {"a fifth kind: comma-separated text", "table.csv", nullptr, "[]", "读取xlsx配置文件错误：Cannot detect file format"},
       {"standard", "standard.xlsx", nullptr, kMainTable, ""},
       {"password from the environment", "other_password.xlsx", "another secret", kMainTable, ""},
       {"wrong password", "other_password.xlsx", nullptr, "[]", decrypt + "wrong password"},

@@ -33,7 +33,7 @@ const std::string kFlight =
     R"({"id":"f","label":"L","size":0,"path":"/nonexistent/norva/f","tabModuleType":0,"cameraMode":3,)"
     R"("createTime":0,"dateTime":"","photoNumber":0,"copyState":0})";
 
-const std::vector<Row>& specified_rows() {
+const std::vector<Row>& command_rows() {
   static const std::vector<Row> rows = {
       {"read_json", "async", {{"jsonType", "1"}, kApp}},
       {"add_pro_json", "sync", {{"info", "{}"}, kApp}},
@@ -93,6 +93,8 @@ const std::vector<Row>& specified_rows() {
       {"delete_dir", "async", {{"source", R"("p")"}}},
       {"delete_file", "async", {{"source", R"("p")"}}},
       {"remove_file_dir", "async", {{"path", R"("p")"}}},
+      // The mosaic output's own removal (the flight's output folder, never its photos).
+      {"remove_puzzle_output", "async", {{"id", R"("p")"}}},
       {"copy_file_to_path", "async", {{"from", R"("a")"}, {"to", R"("b")"}}},
       {"copy_dir_all", "async", {{"from", R"("a")"}, {"to", R"("b")"}}},
       {"count_files_in_directory", "async", {{"dir", R"("a")"}, {"fileType", R"(".JPG")"}}},
@@ -150,11 +152,12 @@ const std::map<std::string, Answer> kAnswers = {
     // The calls run side by side and some write "p": the bodies whose answers are checked read paths
     // nothing writes ("absent…").
     {"read_opt_xml", {false, "读取xml文件失败"}},
+    // No settings file in the data folder: the documents cannot be chosen, and the page is told.
     {"write_xml", {false, "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}},
-    {"open_help_file", {true, nullptr}},
+    {"open_help_file", {false, "open_help_file 获取配置失败: No such file or directory (os error 2)"}},
     {"remove_usb_device", {true, nullptr}},
     {"get_local_flight", {false, "No such file or directory (os error 2)"}},
-    {"open_policy_file", {true, nullptr}},
+    {"open_policy_file", {false, "open_policy_file 获取配置失败: No such file or directory (os error 2)"}},
     {"get_native_photos", {true, json::parse("[[],[],[]]")}},
     {"get_photos_by_correct", {true, json::array()}},
 };
@@ -212,13 +215,13 @@ class DispatcherTableTest : public ::testing::Test {
 };
 TempFolder* DispatcherTableTest::data_ = nullptr;
 
-TEST_F(DispatcherTableTest, TheTableHoldsTheSpecifiedRows) {
+TEST_F(DispatcherTableTest, TheTableHoldsEveryCommandWithItsArguments) {
   const InvokeOutput out = run_invoke({"--data-dir", data_->path().string(), "--list-commands"}, {});
   std::map<std::string, json> listed;
   for (const auto& line : out.lines) listed[line["command"]] = line;
-  ASSERT_EQ(listed.size(), 65u);
+  ASSERT_EQ(listed.size(), 66u);
   int sync = 0;
-  for (const auto& row : specified_rows()) {
+  for (const auto& row : command_rows()) {
     ASSERT_TRUE(listed.count(row.name)) << row.name;
     EXPECT_EQ(listed[row.name]["kind"], row.kind) << row.name;
     std::vector<std::string> keys;
@@ -236,7 +239,7 @@ const std::set<std::string> kWaitingBodies = {"get_interrupt_flag"};
 TEST_F(DispatcherTableTest, ValidArgumentsReachEveryBody) {
   std::vector<std::string> calls;
   std::vector<std::string> names;
-  for (const auto& row : specified_rows()) {
+  for (const auto& row : command_rows()) {
     if (kWaitingBodies.count(row.name)) continue;
     names.push_back(row.name);
     json args = json::object();
@@ -265,7 +268,7 @@ TEST_F(DispatcherTableTest, ValidArgumentsReachEveryBody) {
 TEST_F(DispatcherTableTest, AnEmptyArgumentObjectNamesTheFirstRequiredKey) {
   std::vector<std::string> calls;
   std::vector<Row> rows;
-  for (const auto& row : specified_rows()) {
+  for (const auto& row : command_rows()) {
     if (kWaitingBodies.count(row.name)) continue;
     rows.push_back(row);
     calls.push_back(invoke_line(row.name, "{}"));

@@ -55,6 +55,41 @@ TEST_F(StartupTest, FirstStartCreatesTheDataFolderDatabaseAndLog) {
   EXPECT_NE(log.find("[WARN][norva::handler::logger] 用户已登录，打开启动界面\n"), std::string::npos);
 }
 
+// The listener's start line comes once the main window is up: at start after a remembered login,
+// or at the login; never while the login window is all there is.
+TEST_F(StartupTest, TheDiskListenerStartLineComesWithTheMainWindow) {
+  const std::string kListenerLine = "[INFO][norva::handler::logger] 软件启动，准备监听usb设备插拔\n";
+  const std::string kMainShown = "[WARN][norva::handler::logger] 用户已登录，打开启动界面\n";
+  const std::string signed_in =
+      R"({"language":"CN","theme":"Light","skip_login":false,"user_info":{"id":1,"token":"t","role":0}})";
+  struct Case {
+    const char* what;
+    std::string settings;
+    std::vector<std::string> calls;
+    int listener_lines;
+  };
+  const Case cases[] = {
+      {"remembered login", signed_in, {}, 1},
+      {"no login", R"({"language":"CN","theme":"Light","skip_login":false})", {}, 0},
+      {"login at the login window", R"({"language":"CN","theme":"Light","skip_login":false})",
+       {R"({"cmd":"close_login_screen","args":{}})"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(data_);
+    std::filesystem::create_directories(data_ / "userData" / "settings");
+    std::ofstream(data_ / "userData" / "settings" / "settings.json") << c.settings;
+    ASSERT_EQ(start(c.calls).exit_code, 0);
+    const std::string log = log_text();
+    int found = 0;
+    for (auto at = log.find(kListenerLine); at != std::string::npos; at = log.find(kListenerLine, at + 1)) ++found;
+    EXPECT_EQ(found, c.listener_lines) << log;
+    if (c.settings == signed_in) {
+      EXPECT_LT(log.find(kMainShown), log.find(kListenerLine)) << log;
+    }
+  }
+}
+
 TEST_F(StartupTest, IdsOfExistingRowsSurviveLaterStarts) {
   ASSERT_EQ(start().exit_code, 0);
   ASSERT_TRUE(open_db()

@@ -20,11 +20,22 @@ ARCHIVES = None
 def safe_expected(archive):
     """What extraction must create, as Python's zipfile reads the names (GBK for unflagged ones):
     safe names only, no link entries, missing parent folders included."""
+    return extraction_plan(archive)[0]
+
+
+def left_out(archive):
+    """How many entries extraction must leave out: links and unsafe names."""
+    return extraction_plan(archive)[1]
+
+
+def extraction_plan(archive):
     created = set()
+    skipped = 0
     with zipfile.ZipFile(archive, metadata_encoding="gbk") as z:
         for info in z.infolist():
             name = info.filename
-            if info.create_system == 3 and (info.external_attr >> 16) & 0o170000 == 0o120000:
+            if info.create_system == 3 and (info.external_attr >> 16) & 0o170000 == 0o120000 and not name.endswith("/"):
+                skipped += 1
                 continue
             parts = []
             unsafe = name.startswith(("/", "\\"))
@@ -36,12 +47,14 @@ def safe_expected(archive):
                     parts.pop()
                 elif part not in ("", "."):
                     parts.append(part)
-            if unsafe or not parts:
+            if unsafe or (not parts and not name.endswith("/")):
+                skipped += 1
                 continue
             for i in range(1, len(parts)):
                 created.add("/".join(parts[:i]) + "/")
-            created.add("/".join(parts) + ("/" if name.endswith("/") else ""))
-    return created
+            if parts:
+                created.add("/".join(parts) + ("/" if name.endswith("/") else ""))
+    return created, skipped
 
 
 def tree(folder):
@@ -72,7 +85,10 @@ class ZipTest(InvokeCase):
         for (name, ok), (got_ok, value) in zip(cases, replies):
             with self.subTest(name):
                 self.assertEqual(got_ok, ok, value)
-                if ok:
+                skipped = left_out(self.scratch / name) if ok else 0
+                if ok and skipped:
+                    self.assertEqual(value, f"解压文件完成,有{skipped}个不安全的条目(链接,或名称指向目标文件夹之外)未解压")
+                elif ok:
                     self.assertEqual(value, "解压文件完成")
                 else:
                     self.assertTrue(value.startswith("解压文件失败:path:" + str(self.scratch / name) + ",报错信息"), value)
@@ -85,6 +101,18 @@ class ZipTest(InvokeCase):
         self.assertEqual(set(os.listdir(self.scratch)) - before, {"mixed", "badcrc"})
         self.assertFalse((self.root / "up.txt").exists())
         self.assertFalse(Path("/abs.txt").exists())
+
+    def test_a_link_at_the_target_folder_is_not_followed(self):
+        # A link made beforehand where the archive would unpack: extraction must not go through it.
+        outside = self.root / "outside"
+        outside.mkdir()
+        (self.scratch / "pre").symlink_to(outside)
+        (self.scratch / "pre.zip").write_bytes((self.scratch / "mixed.zip").read_bytes())
+        ok, value = self.call("handle_zip_file", {"path": str(self.scratch / "pre.zip")})
+        self.assertFalse(ok, value)
+        self.assertTrue(value.startswith("解压文件失败:path:" + str(self.scratch / "pre.zip") + ",报错信息"), value)
+        self.assertEqual(list(outside.iterdir()), [])
+        self.assertTrue((self.scratch / "pre").is_symlink())
 
     def test_a_bomb_is_refused_while_streaming(self):
         started = time.monotonic()
@@ -300,6 +328,105 @@ class PermissionTest(InvokeCase):
         self.assertTrue((locked / "inner.txt").exists())
 
 
+OPTICAL = {"@version": None, "Id": 3, "Name": "x", "Description": None, "Directory": None,
+           "ImageDimensions": {"Width": 8192, "Height": 5460}, "CameraModelType": "Perspective",
+           "CameraModelBand": "Visible", "SensorSize": 35.9, "FocalLength": 35.0,
+           "Distortion": {"K1": 0.0, "K2": 0.0, "K3": 0.0, "P1": 0.0, "P2": 0.0, "Direct": True},
+           "PrincipalPoint": {"X": 1.0, "Y": 2.0}, "AspectRatio": 1.0, "Skew": 0.0, "Exif": None}
+EXPORT_ROW = {"Id": "0001", "Camera": 3, "Group": "G1", "Lat": 30.5, "Lon": 120.25, "AbsAlt": None, "Pitch": -90.0,
+              "Roll": 0.0, "Yaw": 12.5, "Q": 50, "Date": "2024.05.06", "Time": "10.11.12"}
+
+
+class NulPathTest(InvokeCase):
+    def test_every_path_holding_nul_is_refused_and_nothing_is_touched(self):
+        victim = self.put("victim.txt", b"keep")
+        victim3 = self.put("victim3", b"keep")
+        source = self.put("source.txt", b"new")
+        nul = "\u0000"
+        flight = {"id": "f", "label": "L", "size": 0, "path": str(victim) + nul, "tabModuleType": 1, "cameraMode": 3,
+                  "createTime": 0, "dateTime": "", "photoNumber": 0, "copyState": 2}
+        cases = [
+            ("delete_file", "source", {"source": str(victim) + nul + ".tmp"}),
+            ("write_wayline_file", "path", {"name": "A", "path": str(victim3) + nul, "data": "<kml/>"}),
+            ("write_txt_file", "path", {"data": "x", "path": str(victim) + nul + ".tmp"}),
+            ("write_bin_file", "path", {"buffer": [1], "path": str(victim) + nul + ".tmp", "flag": True}),
+            ("copy_file_to_path", "to", {"from": str(source), "to": str(victim) + nul + ".tmp"}),
+            ("copy_file_to_path", "from", {"from": str(source) + nul + "x", "to": str(victim)}),
+            ("remove_file_dir", "path", {"path": str(self.scratch) + nul + "x"}),
+            ("delete_dir", "source", {"source": str(self.scratch) + nul + "x"}),
+            ("export_pos_file", "path", {"path": str(victim) + nul + ".csv", "data": [EXPORT_ROW]}),
+            ("write_xml", "path", {"info": OPTICAL, "xmlType": 0, "path": str(victim) + nul + ".xml"}),
+            ("handle_zip_file", "path", {"path": str(victim) + nul + ".zip"}),
+            ("read_file_to_string", "path", {"path": str(victim) + nul + ".tmp"}),
+            ("file_is_exist", "path", {"path": str(victim) + nul + ".tmp"}),
+            ("save_flight", "flights", {"flights": [flight]}),
+            ("add_copying_photos", "record", {"record": [{"path": str(victim) + nul, "camera": 1, "group_name": "g", "copy": False}]}),
+        ]
+        # A page sends a NUL as the JSON escape \u0000, as json.dumps writes it.
+        calls = [(command, args) for command, _, args in cases]
+        replies = self.invoke(calls)
+        for (command, key, _), (ok, value) in zip(cases, replies):
+            with self.subTest(command=command, key=key):
+                self.assertFalse(ok, value)
+                self.assertEqual(value, f"invalid args `{key}` for command `{command}`: the path holds a NUL character")
+        self.assertEqual(victim.read_bytes(), b"keep")
+        self.assertEqual(victim3.read_bytes(), b"keep")
+        self.assertEqual(sorted(p.name for p in self.scratch.iterdir()), ["source.txt", "victim.txt", "victim3"])
+        self.assertFalse((self.data / "userData" / "flights" / "f.json").exists())
+
+
+class FileModeTest(InvokeCase):
+    def test_rewritten_files_keep_their_mode_and_owner(self):
+        os.umask(0o022)
+        source = self.put("source.bin", b"new")
+        writers = [
+            ("write_txt_file", lambda path: {"data": "new", "path": str(path)}),
+            ("write_bin_file", lambda path: {"buffer": [110, 101, 119], "path": str(path), "flag": True}),
+            ("copy_file_to_path", lambda path: {"from": str(source), "to": str(path)}),
+            ("write_xml", lambda path: {"info": OPTICAL, "xmlType": 0, "path": str(path)}),
+            ("export_pos_file", lambda path: {"path": str(path), "data": [EXPORT_ROW]}),
+        ]
+        modes = [0o600, 0o755, 0o640]
+        calls, targets = [], []
+        for command, args in writers:
+            for mode in modes:
+                target = self.put(f"{command}-{mode:o}", b"old")
+                os.chmod(target, mode)
+                if os.geteuid() == 0:
+                    os.chown(target, 4242, 4343)
+                targets.append((command, mode, target))
+                calls.append((command, args(target)))
+            new = self.scratch / f"{command}-new"
+            targets.append((command, None, new))
+            calls.append((command, args(new)))
+        # A file a user keeps beside the export under the name a fixed temporary would take.
+        part = self.put(f"export_pos_file-{0o600:o}.part", b"mine")
+        replies = self.invoke(calls)
+        self.assertEqual(replies[:1], [(True, None)])
+        for (command, mode, target), (ok, value) in zip(targets, replies):
+            with self.subTest(command=command, mode=mode):
+                self.assertTrue(ok, value)
+                info = target.stat()
+                self.assertNotEqual(target.read_bytes(), b"old")
+                if mode is None:
+                    self.assertEqual(info.st_mode & 0o7777, 0o644)
+                    continue
+                self.assertEqual(info.st_mode & 0o7777, mode)
+                if os.geteuid() == 0:
+                    self.assertEqual((info.st_uid, info.st_gid), (4242, 4343))
+        self.assertEqual(part.read_bytes(), b"mine")
+        leftovers = [p.name for p in self.scratch.iterdir() if p.name.endswith((".norva-tmp", ".part")) and p != part]
+        self.assertEqual(leftovers, [])
+
+    def test_a_new_copy_of_a_program_stays_executable(self):
+        os.umask(0o022)
+        program = self.put("tool.sh", b"#!/bin/sh\n")
+        os.chmod(program, 0o755)
+        self.assertEqual(self.call("copy_file_to_path", {"from": str(program), "to": str(self.scratch / "copy.sh")}),
+                         (True, None))
+        self.assertEqual((self.scratch / "copy.sh").stat().st_mode & 0o7777, 0o755)
+
+
 class OpenerTest(InvokeCase):
     def test_openers_through_the_recording_double(self):
         record = self.root / "opened.jsonl"
@@ -312,13 +439,49 @@ class OpenerTest(InvokeCase):
             ("open_website", {"path": "https://example.org/x?y=1"}),
             ("open_website", {"path": "file:///etc/passwd"}),
             ("open_website", {"path": "javascript:alert(1)"}),
+            ("open_folder", {"path": str(folder) + "\u0000x"}),
         ], env={"NORVA_OPENER_RECORD": str(record)})
-        self.assertEqual(replies, [(True, None)] * 6)
+        self.assertEqual(replies[:6], [(True, None)] * 6)
+        self.assertEqual(replies[6], (False, "invalid args `path` for command `open_folder`: the path holds a NUL character"))
         opened = [json.loads(line) for line in record.read_text().splitlines()]
         self.assertEqual(opened, [
             {"program": "xdg-open", "argument": str(folder)},
             {"program": "xdg-open", "argument": "https://example.org/x?y=1"},
         ])
+
+
+class DocumentOpenerTest(InvokeCase):
+    """The help manual and the privacy policy in the user's language, below the program folder; a
+    missing document or an opener that cannot be started is answered with its text."""
+
+    def program_folder(self, documents):
+        folder = self.root / "program"
+        (folder / "resources" / "config").mkdir(parents=True)
+        for relative in documents:
+            (folder / relative).parent.mkdir(parents=True, exist_ok=True)
+            (folder / relative).write_bytes(b"%PDF-1.4\n")
+        settings = self.data / "userData" / "settings"
+        settings.mkdir(parents=True)
+        (settings / "settings.json").write_text(json.dumps({"language": "EN", "theme": "Dark", "skip_login": True}))
+        return folder
+
+    def test_documents_by_language_and_their_failures(self):
+        program = self.program_folder(["resources/help/Help-EN.pdf"])
+        record = self.root / "opened.jsonl"
+        flags = ("--resources", str(program))
+        replies = self.invoke([("open_help_file", {}), ("open_policy_file", {})],
+                              env={"NORVA_OPENER_RECORD": str(record)}, flags=flags)
+        help_path = program / "resources" / "help" / "Help-EN.pdf"
+        policy_path = program / "resources" / "config" / "Policy-EN.pdf"
+        self.assertEqual(replies, [(True, None), (False, f"隐私政策文档不存在: {policy_path}")])
+        self.assertEqual([json.loads(line) for line in record.read_text().splitlines()],
+                         [{"program": "xdg-open", "argument": str(help_path)}])
+        self.assertIn(f"隐私政策文档不存在: {policy_path}", self.log())
+
+        # An opener that cannot be started: its reason reaches the page.
+        unwritable = self.root / "no-such-folder" / "opened.jsonl"
+        self.assertEqual(self.call("open_help_file", {}, env={"NORVA_OPENER_RECORD": str(unwritable)}, flags=flags),
+                         (False, "启动explorer失败: the opener record cannot be written"))
 
 
 if __name__ == "__main__":

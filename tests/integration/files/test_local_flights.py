@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The local flight list through norva-invoke: listing with pruning and refresh, saving, adding by
-id and deleting stored flights.
+"""The local flight list through norva-invoke: listing with repeats pruned and refresh, saving,
+adding by id and deleting stored flights.
 
 Arguments: norva-invoke.
 """
@@ -51,8 +51,12 @@ class LocalFlightTest(InvokeCase):
         # "repeat" or "a" survives, whichever the store lists first; the other one's file is gone.
         self.assertEqual(len([i for i in by_id if i in ("a", "repeat")]), 1)
         self.assertIn("other", by_id)
+        # Flights whose folder is missing are left out of the list, but their records stay.
+        self.assertNotIn("gone", by_id)
+        self.assertNotIn("with space", by_id)
         self.assertEqual(sorted(p.name for p in self.store().iterdir()),
-                         sorted([next(i for i in by_id if i in ("a", "repeat")) + ".json", "other.json"]))
+                         sorted([next(i for i in by_id if i in ("a", "repeat")) + ".json", "other.json", "gone.json",
+                                 "with space.json"]))
         kept = by_id.get("a") or by_id.get("repeat")
         self.assertEqual(kept["photos"], [str(folder / "Q" / "Q_001_00001.JPG"),
                                           str(folder / "X" / "deep" / "X_001_00002.JPG")])
@@ -60,6 +64,23 @@ class LocalFlightTest(InvokeCase):
         self.assertEqual(kept["posRecord"], [])
         self.assertEqual({k: kept["puzzle"][k] for k in ("show", "state", "progress")},
                          {"show": False, "state": 0, "progress": 0.0})
+
+    def test_a_flight_whose_folder_is_missing_comes_back_with_its_folder(self):
+        # A flight kept on a disk that is not attached: its record outlives the absence.
+        folder = self.scratch / "external" / "2024_flight"
+        self.put("external/2024_flight/Q/Q_001_00001.JPG", b"j")
+        self.invoke([("save_flight", {"flights": [flight("ext", "E", folder), flight("here", "H", self.scratch)]})])
+        (self.scratch / "external").rename(self.scratch / "unmounted")
+        ok, listed = self.call("get_local_flight", {})
+        self.assertTrue(ok, listed)
+        self.assertEqual([f["id"] for f in listed], ["here"])
+        self.assertTrue((self.store() / "ext.json").exists())
+        (self.scratch / "unmounted").rename(self.scratch / "external")
+        ok, listed = self.call("get_local_flight", {})
+        self.assertTrue(ok, listed)
+        self.assertEqual(sorted(f["id"] for f in listed), ["ext", "here"])
+        ext = next(f for f in listed if f["id"] == "ext")
+        self.assertEqual(ext["photos"], [str(folder / "Q" / "Q_001_00001.JPG")])
 
     def test_add_and_delete_by_id(self):
         folder = self.scratch

@@ -203,18 +203,27 @@ class FinishedImportTest(ImportCase):
 
 
 class IncompleteImportTest(ImportCase):
+    def block_folder(self, rows):
+        """Puts a file where the folder of rows[2] must be created."""
+        blocker = self.root / "blocker"
+        blocker.write_bytes(b"not a folder")
+        rows[2]["directory"] = str(blocker / "Q")
+
     def test_bad_rows_and_a_missing_source_leave_the_flight_interrupted(self):
         cases = [
-            ("a group name with a slash", lambda rows: rows[2].update(group_name="../../escape")),
-            ("a row without directory", lambda rows: rows[2].pop("directory")),
-            ("a path shorter than its disk", lambda rows: rows[2].update(path="/")),
+            ("a group name with a slash", lambda rows: rows[2].update(group_name="../../escape"), "未拷贝"),
+            ("a row without directory", lambda rows: rows[2].pop("directory"), "未拷贝"),
+            ("a path shorter than its disk", lambda rows: rows[2].update(path="/"), "未拷贝"),
             ("two rows with one target", lambda rows: rows[2].update(group_name=rows[1]["group_name"],
                                                                      camera=rows[1]["camera"],
                                                                      directory=rows[1]["directory"],
-                                                                     photogroup_name=rows[1]["photogroup_name"])),
-            ("a missing source", lambda rows: os.remove(rows[2]["path"])),
+                                                                     photogroup_name=rows[1]["photogroup_name"]),
+             "未拷贝"),
+            ("a missing source", lambda rows: os.remove(rows[2]["path"]), "未拷贝"),
+            ("a folder that cannot be created", self.block_folder,
+             "文件夹创建失败: {root}/blocker/Q: Not a directory (os error 20)"),
         ]
-        for name, spoil in cases:
+        for name, spoil, logged in cases:
             with self.subTest(name):
                 shutil.rmtree(self.root, ignore_errors=True)
                 self.setUp()
@@ -230,8 +239,43 @@ class IncompleteImportTest(ImportCase):
                 self.assertEqual(len(self.stored_rows()), len(rows))  # the rows stay for a resume
                 self.assertFalse((self.root / "escape.JPG").exists())
                 self.assertEqual(leftovers(self.root), [])
-                self.assertIn("未拷贝", (self.data / "logs" / "norva.log").read_text())
+                self.assertIn(logged.format(root=self.root), (self.data / "logs" / "norva.log").read_text())
                 self.assertEqual(session.close(), 0)
+
+
+class NameInjectionTest(ImportCase):
+    def evil_name(self, marker):
+        """A photo name whose line breaks would hand ExifTool an "-if" running Perl code that creates
+        `marker` (written without "/" or "$", which a file name or ExifTool's -if would not keep)."""
+        parts = ",".join(["q()"] + [f"q({p})" for p in marker.parts[1:]])
+        return f"IMG_X\n-if\nsystem(q(touch),join(chr(47),{parts}))||1\n.JPG"
+
+    def test_a_photo_name_with_line_breaks_runs_nothing_and_is_not_copied(self):
+        flight, rows = self.camera(write_pos=True)
+        marker = self.root / "pwned"
+        source = Path(rows[1]["path"])
+        evil = source.with_name(self.evil_name(marker))
+        source.rename(evil)
+        rows[1]["path"] = str(evil)
+        # The first line of the name names a real photo too, so that ExifTool would evaluate the -if.
+        shutil.copy(rows[0]["path"], evil.with_name("IMG_X"))
+        session = self.start()
+        self.assertEqual(session.reply(self.begin_import(session, [flight], rows)), (True, None))
+        interrupted = session.wait_event("getInterrupt")[0]["payload"]
+        self.assertEqual([(f["id"], f["copyState"]) for f in interrupted], [(flight["id"], 1)])
+        self.assertFalse(marker.exists(), "the name's code ran")
+        # The photo is not copied and its row says so; the others are copied and tagged.
+        stored = {r["row_id"]: r for r in self.stored_rows()}
+        self.assertEqual(stored[rows[1]["row_id"]]["copy"], 0)
+        self.assertFalse(self.target(flight, rows[1]).exists())
+        for row in rows[:1] + rows[2:]:
+            self.assertEqual(stored[row["row_id"]]["copy"], 1)
+            self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        log = (self.data / "logs" / "norva.log").read_text()
+        self.assertIn("照片路径含有换行符或NUL,未拷贝", log)
+        self.assertEqual(leftovers(self.root), [])
+        self.assertEqual(session.close(), 0)
+        self.assertFalse(marker.exists())
 
 
 class StoppedImportTest(ImportCase):

@@ -412,7 +412,9 @@ TEST_F(GeotagInvokeTest, WritePosExifHostileTextsAndPaths) {
     if (!line.contains("reply")) continue;
     replied = true;
     EXPECT_EQ(line["ok"], false);
-    EXPECT_EQ(line["value"], "处理pos写入exif失败,错误信息：3张照片未写入,首个原因:a tag value holds a line break or NUL");
+    EXPECT_EQ(line["value"], "处理pos写入exif失败,错误信息：" +
+                                 std::to_string(handler::exiftool::testing::refused_count(cases)) +
+                                 "张照片未写入,首个原因:a tag value holds a line break or NUL");
   }
   EXPECT_TRUE(replied) << out.raw;
   for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -99,13 +99,15 @@ TEST_F(PluginAccessTest, AccessCheckAndOperations) {
       // Granted keys that name no operation.
       {call("plugin:fs|scope-app-index", json::object()), false, not_found("plugin:fs|scope-app-index")},
       {call("plugin:fs|scope-app-recursive", json::object()), false, not_found("plugin:fs|scope-app-recursive")},
-      // Another window label, a remote page: no plugin operation; the program's own commands run.
+      // Another window label: no plugin operation; the program's own commands run. A remote page:
+      // nothing runs, every call is refused.
       {call("plugin:fs|exists", {{"path", written}}, "settings"), false, not_allowed("plugin:fs|exists")},
       {call("add_log", {{"level", "info"}, {"data", "from settings"}}, "settings"), true, nullptr},
       {call("plugin:fs|exists", {{"path", written}}, "main", remote), false, not_allowed("plugin:fs|exists")},
       {call("plugin:log|log", {{"level", 3}, {"message", "x"}}, "main", remote), false, not_allowed("plugin:log|log")},
-      {call("add_log", {{"level", "info"}, {"data", "from a remote page"}}, "main", remote), true, nullptr},
-      {call("no_such_command", json::object(), "main", remote), false, not_found("no_such_command")},
+      {call("add_log", {{"level", "info"}, {"data", "from a remote page"}}, "main", remote), false, not_allowed("add_log")},
+      {call("get_local_flight", json::object(), "main", remote), false, not_allowed("get_local_flight")},
+      {call("no_such_command", json::object(), "main", remote), false, not_allowed("no_such_command")},
       // fs: written through, then found; listed.
       {call("plugin:fs|write_file", {{"path", written}, {"data", "AAEC/w=="}}), true, nullptr},
       {call("plugin:fs|exists", {{"path", (folder / "a.txt").string()}}, "loginScreen"), true, true},
@@ -146,7 +148,8 @@ TEST_F(PluginAccessTest, AccessCheckAndOperations) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("\x00\x01\x02\xff", 4));
   const std::string log = read_text(data_.path() / "data" / "logs" / "norva.log");
   EXPECT_NE(log.find("line one\\nforged line"), std::string::npos) << log;
-  EXPECT_NE(log.find("from a remote page"), std::string::npos);
+  EXPECT_EQ(log.find("from a remote page"), std::string::npos);
+  EXPECT_NE(log.find("来自其他来源https://example.com的调用add_log已拒绝"), std::string::npos) << log;
 }
 
 TEST_F(PluginAccessTest, OpenedLinksReachTheOpener) {

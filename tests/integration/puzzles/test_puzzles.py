@@ -199,12 +199,23 @@ class JobRunTest(PuzzleCase):
         self.assertEqual(base64.b64decode(argv[2]).decode(), task_text(str(self.preview("20240506_F6")), 1))
         self.assertEqual((self.preview("20240506_F6") / "mapper_stdin").read_bytes(), b'{"frame":""}\n')
 
-    def test_runtime_that_misbehaves(self):
-        # a runtime closing its input, failing, or leaving a helper that holds its streams: the job
-        # still ends with the finishing message and nothing is left running
-        for knobs in ("close_stdin", "exit=3,delay=50", "helper"):
+    def test_success_only_after_a_zero_exit(self):
+        # a runtime closing its input or leaving a helper that holds its streams still ends the job;
+        # only a zero exit without a reported failure is told as finished, and nothing is left running
+        for knobs, want in (("", None), ("close_stdin", None), ("helper", None),
+                            ("exit=3,delay=50", "拼图进程异常退出,退出码:3,最后输出:frames 2 ended"),
+                            ("die", "拼图进程被信号9终止,最后输出:frames 2 ended"),
+                            ("fail=no overlap between the photos", "拼图进程报告失败:no overlap between the photos")):
             with self.subTest(knobs=knobs):
-                self.assertEqual(self.run_f1(knobs).messages("f1")[-1], FINISHED)
+                messages = self.run_f1(knobs).messages("f1")
+                if want is None:
+                    self.assertEqual(messages[-1], FINISHED)
+                else:
+                    self.assertNotIn(FINISHED, messages)
+                    # the runtime's own report is kept for the end: one failure message, the last
+                    failures = [m for m in messages if m.startswith('{"state":13')]
+                    self.assertEqual(failures, [messages[-1]])
+                    self.assertEqual(json.loads(messages[-1]), {"state": 13, "error": want})
                 helper = self.preview("20240501_F1") / "mapper_helper"
                 if helper.exists():
                     self.assertTrue(process_ended(helper.read_text()))
@@ -215,8 +226,11 @@ class JobRunTest(PuzzleCase):
         (self.root / "G" / "preview").write_text("a file where the preview folder goes")
         no_runtime = self.root / "empty_resources"
         no_runtime.mkdir()
+        plain = self.root / "G" / "flight7"
+        (plain / "X").mkdir(parents=True)
         for resources, fid, folder, text in (
                 (None, "nope", None, "拼图架次不存在:nope"),
+                (None, "f7", plain, "架次目录名中没有下划线连接的名称,无法确定拼图目录:"),
                 (None, "f3", self.flights / "20240503_F3", "拼图架次中没有下视镜头目录:"),
                 (None, "f5", blocked, "创建拼图目录失败,报错信息:"),
                 (no_runtime, "f1", self.flights / "20240501_F1", "启动拼图进程失败,报错信息:")):

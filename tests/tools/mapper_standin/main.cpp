@@ -20,10 +20,15 @@
 //   helper          leave a child behind (same process group) that holds standard error open; its
 //                   process id is written to <home>/mapper_helper
 //   slow=MS         wait this long after each frame
+//   fail=TEXT       report a failure, {"state":13,"error":"TEXT"}, on standard error before exiting
+//   die             end by SIGKILL instead of exiting
+//   result=DIR      a finished mosaic: copy DIR's content (dom/, dense/) into the home folder before
+//                   exiting (not with exit, fail or die)
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -133,5 +138,13 @@ int main(int argc, char** argv) {
   }
   if (number("delay") > 0) std::this_thread::sleep_for(std::chrono::milliseconds(number("delay")));
   std::cerr << "frames " << frames << (ended ? " ended" : " cut off") << (has("no_final_lf") ? "" : end) << std::flush;
+  if (has("fail")) {
+    std::cerr << nlohmann::json({{"state", 13}, {"error", knobs.at("fail")}}).dump() << end << std::flush;
+  }
+  if (has("die")) ::raise(SIGKILL);
+  if (has("result") && number("exit") == 0 && !has("fail")) {
+    std::filesystem::copy(knobs.at("result"), home,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
   return static_cast<int>(number("exit"));
 }

@@ -23,7 +23,7 @@ export async function deleteLocalFlights(flights: FlightRecord[]): Promise<void>
   const plan = localDeletion(flights);
   for (const p of plan.refused) log('error', '拒绝删除的路径：' + p);
   try {
-    for (const p of plan.previews) await commands.removeFileDir(p);
+    for (const f of flights) await commands.removePuzzleOutput(f.id);
     await commands.removeFlight(TabKind.Local, plan.folders);
     await commands.deleteLocalFlight([...ids]);
   } catch (e) {

@@ -10,6 +10,7 @@ import { useMainStore } from '../store/main';
 import { applyProgress } from '../flight/progressState';
 import type { ProgressEvent } from '../flight/progress';
 import { nextPuzzle, readPuzzleMessage } from '../flight/puzzle';
+import { hideMosaic, showMosaic } from './mosaicShown';
 
 type Log = (level: 'error' | 'info' | 'warn', text: string) => void;
 
@@ -43,14 +44,17 @@ export function onProgress(event: ProgressEvent, raw: string, log: Log): void {
   });
 }
 
-// The output folder of a flight's mosaic is removed; a failure is logged.
-export async function removePuzzleOutput(flight: FlightRecord, log: Log): Promise<void> {
-  const folder = flight.puzzle?.previewPath;
-  if (!folder) return;
+// The output folder of a flight's mosaic is removed (the back end finds it by the flight and
+// never takes the flight's photos) and leaves the map; answers whether it went. A failure is logged.
+export async function removePuzzleOutput(flight: FlightRecord, log: Log): Promise<boolean> {
+  hideMosaic(flight.id);
+  if (!flight.puzzle?.previewPath) return true;
   try {
-    await commands.removeFileDir(folder);
+    await commands.removePuzzleOutput(flight.id);
+    return true;
   } catch (e) {
     log('error', '删除拼图输出失败：' + errorText(e));
+    return false;
   }
 }
 
@@ -72,8 +76,10 @@ export function onPuzzle(payload: { msg: string; id: string }, log: Log): void {
     void removePuzzleOutput(flight, log);
   } else if (outcome.kind === 'done') {
     message.success(t('flight.puzzleOk'));
+    showMosaic(flight.id);
   } else if (outcome.kind === 'failed') {
-    message.error(t('flight.puzzleFailed'));
+    log('error', '拼图失败：' + outcome.detail);
+    message.error(outcome.detail ? `${t('flight.puzzleFailed')}: ${outcome.detail}` : t('flight.puzzleFailed'), 8);
   }
   store.puzzleRunning = store.localFlightList.some((f) => f.puzzle?.state === PuzzleRunState.Running);
 }

@@ -48,22 +48,13 @@ describe('camera deletion by storage type and rule', () => {
 });
 
 describe('local deletion', () => {
-  it('the flight folder, its ignore sibling and its mosaic output', () => {
+  it('the flight folder and its ignore sibling (the mosaic output goes by the flight\'s id)', () => {
     const f = flight('/data/out/0506_F007', [], { tabModuleType: 1, puzzle: { previewPath: '/data/out/preview/0506_F007', show: false, state: 0, mappingTask: false, progress: 0 } });
-    expect(localDeletion([f])).toEqual({
-      folders: ['/data/out/0506_F007', '/data/out/ignore/0506_F007'],
-      previews: ['/data/out/preview/0506_F007'],
-      refused: [],
-    });
-  });
-
-  it('without a stored output folder the rule gives it; a folder without a word pair has none', () => {
-    expect(localDeletion([flight('/d/0506_F007')]).previews).toEqual(['/d/preview/0506_F007']);
-    expect(localDeletion([flight('/d/flight7')]).previews).toEqual([]);
+    expect(localDeletion([f])).toEqual({ folders: ['/data/out/0506_F007', '/data/out/ignore/0506_F007'], refused: [] });
   });
 
   it.each([['/'], [''], ['relative/x'], ['/data/..'], ['/x']])('refused: %s', (p) => {
-    expect(localDeletion([flight(p)])).toEqual({ folders: [], previews: [], refused: [p] });
+    expect(localDeletion([flight(p)])).toEqual({ folders: [], refused: [p] });
   });
 
   it.each([

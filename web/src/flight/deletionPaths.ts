@@ -1,9 +1,9 @@
 // What a deletion hands the back end, and the check that nothing outside a flight is named: camera
 // paths lie below a DCIM folder of an attached disk (or are the flight's own POS file), local paths
-// are a flight folder, its "ignore" sibling or its mosaic output folder.
+// are a flight folder or its "ignore" sibling. A flight's mosaic output goes by the flight's id
+// (remove_puzzle_output): the back end finds the folder and checks it holds no photos.
 import type { CameraConfig, DriveSummary, FlightRecord } from '../ipc/types';
 import { StorageType } from '../ipc/types';
-import { previewPath } from './previewPath';
 import { mountHolding } from './mounts';
 
 export const DELETE_ALL_DISKS_RULE = 3;
@@ -82,24 +82,15 @@ export function checkCameraPaths(paths: string[], flights: FlightRecord[], disks
 
 export interface LocalDeletion {
   folders: string[]; // remove_flight, tab Local: each flight folder and its ignore sibling
-  previews: string[]; // remove_file_dir each
   refused: string[];
 }
 
 export function localDeletion(flights: FlightRecord[]): LocalDeletion {
-  const out: LocalDeletion = { folders: [], previews: [], refused: [] };
+  const out: LocalDeletion = { folders: [], refused: [] };
   for (const f of flights) {
     const folder = String(f.path ?? '');
-    if (!plainPath(folder, 2)) {
-      out.refused.push(folder);
-      continue;
-    }
-    out.folders.push(folder, ignoreSibling(folder));
-    const preview = String(f.puzzle?.previewPath || previewPath(folder));
-    // The rule gives the folder itself when it has no word pair: never removed twice.
-    if (preview === folder) continue;
-    if (plainPath(preview, 2)) out.previews.push(preview);
-    else out.refused.push(preview);
+    if (plainPath(folder, 2)) out.folders.push(folder, ignoreSibling(folder));
+    else out.refused.push(folder);
   }
   return out;
 }

@@ -9,14 +9,14 @@ import { once } from './throttle';
 import { chosenPaths } from './dialogAnswer';
 import { alreadyLocal } from './localImport';
 
-const puzzle = (state: number): PuzzleState => ({ previewPath: '/p', show: false, state, mappingTask: false, progress: 0 });
+const puzzle = (state: number, mappingTask = false): PuzzleState => ({ previewPath: '/p', show: false, state, mappingTask, progress: 0 });
 
 describe('mosaic job messages', () => {
   it.each([
     ['progress', '{"state":4,"progress":{"total":0.4567}}', PuzzleRunState.Running, 'progress', { progress: 45.7 }],
     ['end after a run', '{"state":12}', PuzzleRunState.Running, 'done', { state: PuzzleRunState.Finish, mappingTask: true, progress: 0 }],
     ['end after Stop', '{"state":12}', PuzzleRunState.Stop, 'stopped', { state: PuzzleRunState.Finish, mappingTask: false }],
-    ['failure', '{"state":13}', PuzzleRunState.Running, 'failed', { state: PuzzleRunState.Error }],
+    ['failure', '{"state":13}', PuzzleRunState.Running, 'failed', { state: PuzzleRunState.Error, mappingTask: false, progress: 0 }],
     ['standard error line', 'Traceback (most recent call last):', PuzzleRunState.Running, 'ignored', { state: PuzzleRunState.Running }],
     ['unknown state', '{"state":99}', PuzzleRunState.Running, 'unknown', { state: PuzzleRunState.Running }],
     ['progress without a total', '{"state":4,"progress":{"total":"x"}}', PuzzleRunState.Running, 'unknown', { progress: 0 }],
@@ -26,6 +26,19 @@ describe('mosaic job messages', () => {
     const outcome = readPuzzleMessage(msg, puzzle(state));
     expect(outcome.kind).toBe(kind);
     expect(nextPuzzle(puzzle(state), outcome)).toMatchObject(after);
+  });
+});
+
+describe('a failed job says why and leaves no mosaic to show', () => {
+  it.each([
+    ['{"state":13,"error":"拼图进程异常退出,退出码:3"}', '拼图进程异常退出,退出码:3'],
+    ['{"state":13,"msg":"out of memory"}', 'out of memory'],
+    ['{"state":13}', ''],
+  ])('%s', (msg, detail) => {
+    const before = { ...puzzle(PuzzleRunState.Running, true), progress: 40 };
+    const outcome = readPuzzleMessage(msg, before);
+    expect(outcome).toEqual({ kind: 'failed', detail });
+    expect(nextPuzzle(before, outcome)).toMatchObject({ state: PuzzleRunState.Error, mappingTask: false, progress: 0 });
   });
 });
 

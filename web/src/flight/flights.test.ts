@@ -112,14 +112,26 @@ describe('compact model names', () => {
   });
 });
 
-describe('mosaic output folder of a flight folder', () => {
+describe('mosaic output folder of a flight folder (the back end\'s table)', () => {
   it.each([
+    // Drive-letter paths: the rule over the whole text, unchanged.
+    ['D:\\F\\20240501_F1', 'D:\\F\\preview\\20240501_F1'],
+    ['D:\\my_data\\F\\20240501_F1', 'D:\\preview\\my_data\\F\\20240501_F1'],
+    ['D:\\F\\flight1', ''],
+    // The paths the rule was made for: the run is the flight folder's own name.
     ['/data/F/20240501_F1', '/data/F/preview/20240501_F1'],
-    // First match only, as the back end writes it.
-    ['/my_data/F/20240501_F1', '/preview/my_data/F/20240501_F1'],
-    ['/data/F/flight1', '/data/F/flight1'],
+    ['/data/0506_F007/', '/data/preview/0506_F007/'],
+    // Home and mount paths with "_" above the flight: the output stays beside the flight.
+    ['/home/john_doe/flights/0506_F007', '/home/john_doe/flights/preview/0506_F007'],
+    ['/media/john_doe/CAM_A/0506_F007', '/media/john_doe/CAM_A/preview/0506_F007'],
+    ['/my_data/F/20240501_F1', '/my_data/F/preview/20240501_F1'],
     ['/数据/航测_一号', '/数据/preview/航测_一号'],
-    ['/d/0506_F007_b/x_y', '/d/preview/0506_F007_b/x_y'],
+    ['/d/0506_F007_b/x_y', '/d/0506_F007_b/preview/x_y'],
+    ['/data/a-b_c', '/data/a-preview/b_c'],
+    // No run in the flight folder's own name: no output folder at all.
+    ['/home/john_doe/flight1', ''],
+    ['/data/F/flight1', ''],
+    ['/data/__', ''],
   ])('%s', (folder, expected) => {
     expect(previewPath(folder)).toBe(expected);
   });
@@ -146,6 +158,11 @@ describe('local flight from a folder', () => {
   it('without POS rows: the time of the label\'s .txt file', async () => {
     const f = await flightFromFolder('/data/0506_F007/', api([], ['x.jpg', '0506_F007.txt']));
     expect(f).toMatchObject({ createTime: 1234, dateTime: '00:00', area: 0, label: '0506_F007' });
+  });
+
+  it('a folder whose name has no word pair has no mosaic, though the folder exists', async () => {
+    const f = await flightFromFolder('/data_x/flight7', { ...api(square), fileIsExist: async () => true });
+    expect(f.puzzle).toMatchObject({ previewPath: '', mappingTask: false });
   });
 
   it('without POS rows or POS file: refused', async () => {

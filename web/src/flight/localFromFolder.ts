@@ -61,7 +61,7 @@ export async function flightFromFolder(folder: string, api: FolderBackEnd, now =
       previewPath: preview,
       show: false,
       state: PuzzleRunState.Ready,
-      mappingTask: await api.fileIsExist(preview),
+      mappingTask: preview !== '' && (await api.fileIsExist(preview)),
       progress: 0,
     },
   };

@@ -10,7 +10,7 @@ export type PuzzleOutcome =
   | { kind: 'progress'; progress: number }
   | { kind: 'stopped' } // "Task stopped!", output folder removed
   | { kind: 'done' } // "2D/3D generation successful!"
-  | { kind: 'failed' }; // "Failed to generate model"
+  | { kind: 'failed'; detail: string }; // "Failed to generate model" and why
 
 export function readPuzzleMessage(msg: string, current: PuzzleState | undefined): PuzzleOutcome {
   let parsed: unknown;
@@ -20,14 +20,17 @@ export function readPuzzleMessage(msg: string, current: PuzzleState | undefined)
     return { kind: 'ignored' };
   }
   if (typeof parsed !== 'object' || parsed === null) return { kind: 'unknown', detail: msg };
-  const m = parsed as { state?: unknown; progress?: { total?: unknown } };
+  const m = parsed as { state?: unknown; progress?: { total?: unknown }; error?: unknown; msg?: unknown };
   if (m.state === JobState.Progress) {
     const total = Number(m.progress?.total);
     if (!Number.isFinite(total)) return { kind: 'unknown', detail: msg };
     return { kind: 'progress', progress: Math.round(total * 1000) / 10 };
   }
   if (m.state === JobState.Finished) return current?.state === PuzzleRunState.Stop ? { kind: 'stopped' } : { kind: 'done' };
-  if (m.state === JobState.Failed) return { kind: 'failed' };
+  if (m.state === JobState.Failed) {
+    const why = [m.error, m.msg].find((v) => typeof v === 'string' && v !== '');
+    return { kind: 'failed', detail: (why as string | undefined) ?? '' };
+  }
   return { kind: 'unknown', detail: msg };
 }
 
@@ -41,7 +44,7 @@ export function nextPuzzle(current: PuzzleState, outcome: PuzzleOutcome): Puzzle
     case 'done':
       return { ...current, state: PuzzleRunState.Finish, progress: 0, mappingTask: true };
     case 'failed':
-      return { ...current, state: PuzzleRunState.Error };
+      return { ...current, state: PuzzleRunState.Error, progress: 0, mappingTask: false };
     default:
       return current;
   }

@@ -12,13 +12,17 @@ const cn: typeof en = {
   },
   tab: { camera: '相机', local: '本地', route: '航线' },
   section: { noCamera: '未连接相机', disconnected: '相机已断开', empty: '暂无架次' },
-  title: { minimize: '最小化', maximize: '最大化', restore: '还原', close: '关闭' },
+  title: { home: '架次列表', minimize: '最小化', maximize: '最大化', restore: '还原', close: '关闭' },
   close: { title: '关闭', confirm: '确定要关闭软件吗？', busy: '有未完成的任务，确定要关闭软件吗？' },
   user: {
     login: '登录', register: '注册', setNewPassword: '重置密码', account: '手机号 / 邮箱',
     password: '密码', passwordAgain: '确认密码', code: '验证码', sendCode: '发送验证码',
     byPassword: '密码登录', byCode: '验证码登录', policy: '我已阅读并同意', policyLink: '隐私政策',
-    skipLogin: '跳过登录，直接使用', codeSent: '验证码已发送', category: '行业', forgot: '忘记密码',
+    skipLogin: '跳过登录，直接使用', codeSent: '验证码已发送', category: '行业',
+    categories: {
+      1: '测绘地理信息', 2: '智慧城市', 3: '应急安防', 4: '能源电力', 5: '交通运输', 6: '文化旅游', 7: '工业制造',
+      8: '数字孪生', 9: '农林', 10: 'AR/VR', 11: '电商营销', 12: '设计艺术', 13: '教育', 14: '其他',
+    }, forgot: '忘记密码',
     toLogin: '返回登录', submit: '提交',
   },
   rules: {
@@ -32,7 +36,8 @@ const cn: typeof en = {
     finishRouteFirst: '请先完成航线编辑', exitRouteFirst: '请先退出航线规划',
     downloadFailed: '下载失败', downloadAborted: 'USB设备已断开，下载已中止。', fileMissing: '文件不存在',
     fileMissingText: '畸变文件不存在，请联系技术支持人员！', downloadTimeout: '下载超时',
-    downloadTimeoutText: '网络不佳，文件下载超时。', badEvent: '程序传来的数据无法识别',
+    downloadTimeoutText: '网络不佳，文件下载超时。', helpFailed: '无法打开帮助手册', policyFailed: '无法打开隐私政策',
+    badEvent: '程序传来的数据无法识别',
   },
   update: {
     title: '新版本', now: '立即更新', later: '稍后更新', ignore: '忽略此版本', current: '当前版本',

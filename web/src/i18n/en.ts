@@ -10,7 +10,7 @@ export default {
   },
   tab: { camera: 'Camera', local: 'Local', route: 'Route' },
   section: { noCamera: 'No camera connected', disconnected: 'Camera disconnected', empty: 'No flights' },
-  title: { minimize: 'Minimize', maximize: 'Maximize', restore: 'Restore', close: 'Close' },
+  title: { home: 'Flight lists', minimize: 'Minimize', maximize: 'Maximize', restore: 'Restore', close: 'Close' },
   close: {
     title: 'Close', confirm: 'Are you sure you want to close the software?',
     busy: 'There are unfinished tasks, are you sure you want to close the software?',
@@ -20,7 +20,12 @@ export default {
     password: 'Password', passwordAgain: 'Confirm password', code: 'Verification code', sendCode: 'Send code',
     byPassword: 'Login with password', byCode: 'Login with verification code', policy: 'I have read and agree to the',
     policyLink: 'Privacy Policy', skipLogin: 'Skip login and use directly', codeSent: 'Verification code sent',
-    category: 'Industry', forgot: 'Forgot password', toLogin: 'Back to login', submit: 'Submit',
+    category: 'Industry',
+    categories: {
+      1: 'Surveying and GIS', 2: 'Smart city', 3: 'Emergency and security', 4: 'Energy and power', 5: 'Transportation',
+      6: 'Cultural tourism', 7: 'Industrial manufacturing', 8: 'Digital twin', 9: 'Agriculture and forestry', 10: 'AR/VR',
+      11: 'E-commerce and marketing', 12: 'Design and art', 13: 'Education', 14: 'Other',
+    }, forgot: 'Forgot password', toLogin: 'Back to login', submit: 'Submit',
   },
   rules: {
     invalidEmail: 'Please enter a valid email address',
@@ -37,6 +42,7 @@ export default {
     fileMissingText: 'The distorted file does not exist. Please contact the technical support staff!',
     downloadTimeout: 'Download timeout', downloadTimeoutText: 'The network is poor and the file download timed out.',
     badEvent: 'Unexpected data from the program',
+    helpFailed: 'The help manual could not be opened', policyFailed: 'The privacy policy could not be opened',
   },
   update: {
     title: 'New version', now: 'Update Now', later: 'Update Later', ignore: 'Ignore this version',

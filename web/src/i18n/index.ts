@@ -6,10 +6,11 @@ import en from './en';
 import type { LanguageCode } from '../ipc/types';
 import { toolMessages } from '../tools/messages';
 import { flightMessages } from '../flight/messages';
+import { mapMessages } from '../layout/map/messages';
 
 export const messages = {
-  CN: { ...cn, ...toolMessages.CN, ...flightMessages.CN },
-  EN: { ...en, ...toolMessages.EN, ...flightMessages.EN },
+  CN: { ...cn, ...toolMessages.CN, ...flightMessages.CN, ...mapMessages.CN },
+  EN: { ...en, ...toolMessages.EN, ...flightMessages.EN, ...mapMessages.EN },
 };
 
 export const i18n = createI18n({

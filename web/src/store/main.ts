@@ -22,7 +22,7 @@ const progressStatus = () => ({
 export const useMainStore = defineStore('main', {
   state: () => ({
     layout: { showSidebar: true, showRSidebar: false, loading: false },
-    puzzleState: { id: '', plane: false, solid: false, globe: true },
+    puzzleState: { id: '', plane: false, solid: false, globe: true, pointSize: 2 },
     activeTabKey: TabKind.Local as number,
     colorPrimary: THEME_COLOURS.Dark.primary,
     cameraFlightList: [] as FlightRecord[],
@@ -39,7 +39,7 @@ export const useMainStore = defineStore('main', {
       local: { loading: false, ...progressStatus() },
       copy: { copyFilePath: '', screenKML: false, drone: '', copyChecked: false, createMrk: false, timeOffset: 0, kmlList: [] as string[] },
     },
-    measureState: { active: false },
+    measureState: { active: false, kind: null as 'point' | 'distance' | 'area' | null, results: [] as { kind: string; text: string }[] },
     waylineState: { drawing: false },
     newCreatedFlight: null as JsonObject | null,
     localFlightManage: null as JsonObject | null,

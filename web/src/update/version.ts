@@ -15,7 +15,7 @@ export function compareVersions(a: string, b: string): number {
 }
 
 export const CURRENT_VERSION = '5.5.1';
-export const BUILD_TIME = '2026/1/30 15:16:58';
+export const BUILD_TIME = __NORVA_BUILD_TIME__;
 
 // An offered update is shown when it is newer than the running version and is not the version the
 // user chose to ignore. The ignored version is the offered one, so a later release shows again.

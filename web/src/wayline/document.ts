@@ -37,18 +37,43 @@ export function cameraOf(record: Record<string, unknown>, config: Record<string,
 
 interface StoredRing { center: number[]; circle: number[][] }
 
-// Surround: each point's ring centre (the ring holding it, else the nearest start) and ring starts.
+const sameSpot = (p: LonLatAlt, c: unknown) => isPoint(c) && p[0] === c[0] && p[1] === c[1];
+
+// Surround: each point's ring centre and whether it starts a ring or a line. The flight line holds,
+// line after line, a start point and then the closed corners of each ring in the order of
+// `circleCenters`, so the line is walked in that order: a corner can also be a corner of another
+// ring (with the spacing equal to the radius, ring k's far corner is ring k+2's near corner), and
+// only the order says which ring it is flown in. A point off the expected corner is looked for in
+// the rings that follow; one found nowhere has no ring.
 function ringDetails(points: LonLatAlt[], record: Record<string, unknown>): WaypointDetail[] {
   const rings = (Array.isArray(record.circleCenters) ? record.circleCenters : []).filter(
-    (r): r is StoredRing => !!r && isPoint((r as StoredRing).center) && Array.isArray((r as StoredRing).circle),
+    (r): r is StoredRing => !!r && isPoint((r as StoredRing).center) && Array.isArray((r as StoredRing).circle) && (r as StoredRing).circle.length > 0,
   );
   const starts = new Set((Array.isArray(record.ringStartPoints) ? record.ringStartPoints : []).filter(isPoint).map((p) => `${p[0]},${p[1]}`));
-  const byCorner = new Map<string, LonLat>();
-  for (const ring of rings) for (const c of ring.circle) if (isPoint(c)) byCorner.set(`${c[0]},${c[1]}`, [ring.center[0], ring.center[1]]);
-  const firstCorners = new Set(rings.map((r) => r.circle[0]).filter(isPoint).map((c) => `${c[0]},${c[1]}`));
+  let ring = 0;
+  let corner = 0;
+  const find = (p: LonLatAlt): boolean => {
+    for (let r = ring; r < rings.length; r++) {
+      const at = rings[r].circle.findIndex((c, i) => (r > ring || i >= corner) && sameSpot(p, c));
+      if (at >= 0) {
+        ring = r;
+        corner = at;
+        return true;
+      }
+    }
+    return false;
+  };
   return points.map((p) => {
-    const key = `${p[0]},${p[1]}`;
-    return { ringCentre: byCorner.get(key), ringStart: starts.has(key) || firstCorners.has(key) };
+    if (corner === 0 && starts.has(`${p[0]},${p[1]}`)) return { ringCentre: undefined, ringStart: true };
+    const expected = ring < rings.length && sameSpot(p, rings[ring].circle[corner]);
+    if (!expected && !find(p)) return { ringCentre: undefined, ringStart: false };
+    const { center, circle } = rings[ring];
+    const detail: WaypointDetail = { ringCentre: [center[0], center[1]], ringStart: corner === 0 };
+    if (++corner >= circle.length) {
+      ring++;
+      corner = 0;
+    }
+    return detail;
   });
 }
 

@@ -2,6 +2,7 @@
 import { baseMapSource, mapKeys } from './baseMaps';
 import type { FlightRecord } from '../../ipc/types';
 import { FlightPointLayer } from './flightPoints';
+import { CLUSTER_DISTANCE } from './flightShapes';
 
 // Points added per frame while flights are being drawn.
 const POINTS_PER_FRAME = 20000;
@@ -27,6 +28,8 @@ export interface Globe {
   drawAreas(rings: [number, number][][]): void;
   // Longitude, latitude (degrees) and height (metres) under the mouse, or null off the globe.
   onPointer(listener: (where: { lon: number; lat: number; height: number } | null) => void): void;
+  // A left click: where on the canvas, and what was picked there (if anything).
+  onClick(listener: (position: { x: number; y: number }, picked: unknown) => void): void;
   destroy(): void;
 }
 
@@ -134,11 +137,13 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
     if (!c) colours.set(css, (c = C.Color.fromCssColorString(css)));
     return c;
   };
+  const near = new C.DistanceDisplayCondition(0, CLUSTER_DISTANCE);
   const flightPoints = new FlightPointLayer<AnyCesium>({
     add: (batch, colour) => {
       const collection = scene.primitives.add(new C.PointPrimitiveCollection());
       const color = colourOf(colour);
-      for (const [lon, lat] of batch) collection.add({ position: C.Cartesian3.fromDegrees(lon, lat, 0), pixelSize: 5, color });
+      // Seen from far a flight shows as its cluster marker instead (flightShapes).
+      for (const [lon, lat] of batch) collection.add({ position: C.Cartesian3.fromDegrees(lon, lat, 0), pixelSize: 5, color, distanceDisplayCondition: near });
       render();
       return collection;
     },
@@ -199,6 +204,11 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
         const height = scene.globe.getHeight(carto) ?? 0;
         listener({ lon: C.Math.toDegrees(carto.longitude), lat: C.Math.toDegrees(carto.latitude), height });
       }, C.ScreenSpaceEventType.MOUSE_MOVE);
+    },
+    onClick(listener) {
+      const handler = new C.ScreenSpaceEventHandler(scene.canvas);
+      handler.setInputAction((click: AnyCesium) => listener({ x: click.position.x, y: click.position.y }, scene.pick(click.position)),
+        C.ScreenSpaceEventType.LEFT_CLICK);
     },
     destroy() {
       viewer.destroy();

@@ -4,10 +4,14 @@ import { errorText } from '../../ipc/bridge';
 import type { FlightRecord } from '../../ipc/types';
 import { bus } from '../../app/bus';
 import { log } from '../../app/session';
+import { hasMosaic, showMosaic } from '../../app/mosaicShown';
 
 export function selectOnMap(list: FlightRecord[], flight: FlightRecord): void {
   for (const f of list) f.isActive = f.id === flight.id;
+  // A local flight with a finished mosaic shows its 2-D output.
+  if (hasMosaic(flight)) showMosaic(String(flight.id));
   bus.emit('redraw');
+  bus.emit('flyToFlight', flight);
 }
 
 export function toggleShown(flight: FlightRecord): void {

@@ -39,8 +39,6 @@ export async function stopPuzzle(flight: FlightRecord): Promise<void> {
 
 export async function clearPuzzle(flight: FlightRecord): Promise<void> {
   if (!flight.puzzle) return;
-  const store = useMainStore();
-  if (store.puzzleState.id === flight.id) store.puzzleState = { ...store.puzzleState, id: '' };
-  await removePuzzleOutput(flight, log);
+  if (!(await removePuzzleOutput(flight, log))) return;
   flight.puzzle = { ...flight.puzzle, state: PuzzleRunState.Ready, progress: 0, mappingTask: false };
 }

@@ -1,0 +1,51 @@
+// The last message of a mosaic job: success only after a zero exit without a reported failure.
+#include "handler/puzzles/job_end.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "handler/puzzles/mapper_protocol.h"
+
+namespace norva::handler::puzzles {
+namespace {
+
+platform::ExitStatus exited(int code) { return {code, 0}; }
+platform::ExitStatus killed(int signal) { return {-1, signal}; }
+
+TEST(PuzzleJobEnd, SuccessOnlyAfterAZeroExit) {
+  struct Case {
+    const char* what;
+    JobEnd end;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"exit 0", {.status = exited(0)}, std::string(kFinishedMessage)},
+      {"exit 0, interrupted", {.interrupted = true, .status = exited(0)}, std::string(kFinishedMessage)},
+      {"killed by the interruption", {.interrupted = true, .status = killed(9)}, std::string(kFinishedMessage)},
+      {"exit 3", {.status = exited(3), .last_line = "frames 2 ended"},
+       failed_message("拼图进程异常退出,退出码:3,最后输出:frames 2 ended")},
+      {"killed by another", {.status = killed(9)}, failed_message("拼图进程被信号9终止")},
+      {"state 13, exit 0", {.status = exited(0), .runtime_failure = "out of memory", .last_line = "x"},
+       failed_message("拼图进程报告失败:out of memory")},
+      {"the wait failed", {.watch_failure = "No child processes"},
+       failed_message("等待拼图进程结束失败,报错信息:No child processes")},
+      {"never waited for", {}, failed_message("拼图进程结束状态未知")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(job_end_message(c.end), c.expected) << c.what;
+}
+
+TEST(PuzzleJobEnd, ReportedFailures) {
+  EXPECT_EQ(reported_failure(R"({"state":13,"error":"no overlap"})"), "no overlap");
+  EXPECT_EQ(reported_failure(R"({"msg":"bad photos","state":13})"), "bad photos");
+  EXPECT_EQ(reported_failure(R"({"state":13})"), R"({"state":13})");
+  EXPECT_EQ(reported_failure(R"({"progress":{"total":0.5},"state":4})"), std::nullopt);
+  EXPECT_EQ(reported_failure(R"({"state":"13"})"), std::nullopt);
+  EXPECT_EQ(reported_failure("state 13"), std::nullopt);
+  EXPECT_EQ(reported_failure("[13]"), std::nullopt);
+  EXPECT_TRUE(is_json_line(R"({"state":4})"));
+  EXPECT_FALSE(is_json_line("frames 2 ended"));
+}
+
+}  // namespace
+}  // namespace norva::handler::puzzles
