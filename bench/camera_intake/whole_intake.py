@@ -17,12 +17,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "fixtures", "camera_disks"))
 sys.path.insert(0, os.path.join(HERE, "..", "lib"))
-sys.path.insert(0, os.path.join(HERE, "..", "photo_reading"))
 import make_camera_disks as fixture  # noqa: E402
 from alternating import load_text, pairs, report  # noqa: E402
+from camera_lines import read_until_listed  # noqa: E402
 
 DEBOUNCE_S = 3.0
-EVENT_NAMES = (b'"handleDrives"', b'"readFlightFiles"')
 
 
 def main():
@@ -48,28 +47,13 @@ def main():
         arrived = time.monotonic()
         for disk in disks:
             os.rename(os.path.join(staged, disk), os.path.join(volumes, disk))
-        drives = last = None
-        listed = 0
-        deadline = arrived + 600
-        for raw in proc.stdout:
-            now = time.monotonic()
-            if EVENT_NAMES[0] in raw[:200] and drives is None:
-                drives = now
-            elif EVENT_NAMES[1] in raw[:200]:
-                last, listed = now, listed + 1
-                if listed >= flights:
-                    break
-            if now > deadline:
-                break
-        proc.stdin.close()
-        proc.stdout.close()
-        proc.wait(60)
+        stamps = read_until_listed(proc, flights)
         for disk in disks:
             os.rename(os.path.join(volumes, disk), os.path.join(staged, disk))
-        if listed < flights or drives is None:
-            sys.exit(f"the intake did not finish: {listed} of {flights} flights listed")
-        first_drives.append(drives - arrived)
-        return last - arrived
+        if stamps.listed < flights or stamps.first_drives is None:
+            sys.exit(f"the intake did not finish: {stamps.listed} of {flights} flights listed")
+        first_drives.append(stamps.first_drives - arrived)
+        return stamps.last_listed - arrived
 
     def find():
         subprocess.run(["find", *[os.path.join(staged, d) for d in disks], "-printf", "%s\n"],

@@ -8,47 +8,24 @@ after each run: one readFlightFiles for every flight; find lists at least every 
 Usage: run_reading_bench.py NORVA_INVOKE [FLIGHTS [PHOTOS [RUNS [ROOT]]]]   (ROOT default /dev/shm)"""
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "fixtures", "camera_disks"))
 sys.path.insert(0, os.path.join(HERE, "..", "lib"))
 import make_camera_disks as fixture  # noqa: E402
 from alternating import load_text, pairs, report  # noqa: E402
+from camera_lines import read_until_listed  # noqa: E402
 
-EVENT = re.compile(rb'"event"\s*:\s*"(\w+)"')
-
-
-def read_camera(invoke, flags, flights, timeout=600):
+def read_camera(invoke, flags, flights):
     """Runs norva-invoke until the last flight is read; (seconds from the hand-over, lines)."""
     proc = subprocess.Popen([invoke, *flags], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    stamped = []
-    handover = last = None
-    read = 0
-    deadline = time.monotonic() + timeout
-    for raw in proc.stdout:
-        now = time.monotonic()
-        stamped.append(raw)
-        name = EVENT.search(raw[:200])
-        if name and name.group(1) == b"handleDrives":
-            handover = now
-        elif name and name.group(1) == b"readFlightFiles":
-            last = now
-            read += 1
-            if read >= flights:
-                break
-        if now > deadline:
-            break
-    proc.stdin.close()
-    proc.stdout.close()
-    proc.wait(60)
-    if handover is None or last is None or read < flights:
-        sys.exit(f"the reading did not finish: {read} of {flights} flights read")
-    return last - handover, [json.loads(r) for r in stamped]
+    stamps = read_until_listed(proc, flights)
+    if stamps.last_drives is None or stamps.listed < flights:
+        sys.exit(f"the reading did not finish: {stamps.listed} of {flights} flights read")
+    return stamps.last_listed - stamps.last_drives, [json.loads(r) for r in stamps.lines]
 
 
 def main():
