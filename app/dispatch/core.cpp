@@ -1,7 +1,11 @@
 #include "app/dispatch/core.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <system_error>
 
 #include "app/dispatch/access_check.h"
@@ -13,6 +17,7 @@
 #include "handler/camera_configs/camera_configs.h"
 #include "handler/camera_intake/usb_listener.h"
 #include "handler/camera_state/camera_state.h"
+#include "handler/copy_file/copy_control.h"
 #include "handler/logger/logger.h"
 #include "handler/plugins/core_operations.h"
 #include "handler/puzzles/puzzle_queue.h"
@@ -59,7 +64,11 @@ class RunningCore final : public Core {
     });
   }
 
-  ~RunningCore() override { shutdown(); }
+  ~RunningCore() override {
+    // After a quit that timed out the shutdown is still running on its thread.
+    if (quitting_.joinable()) quitting_.join();
+    shutdown();
+  }
 
   Dispatcher& dispatcher() override { return access_; }
   CommandTable& command_table() override { return table_; }
@@ -82,6 +91,26 @@ class RunningCore final : public Core {
     app_.runtime->stop();
   }
 
+  bool quit(std::chrono::milliseconds limit) override {
+    const std::vector<std::string> stopped = handler::copy_file::cancel_copy();
+    if (!stopped.empty()) {
+      handler::logger::log_message(handler::logger::Level::warn,
+                                   "程序退出，停止拷贝" + std::to_string(stopped.size()) + "个架次");
+    }
+    auto ended = std::make_shared<std::promise<void>>();
+    auto done = ended->get_future();
+    quitting_ = std::thread([this, ended] {
+      shutdown();
+      ended->set_value();
+    });
+    if (done.wait_for(limit) == std::future_status::ready) {
+      quitting_.join();
+      return true;
+    }
+    handler::logger::log_message(handler::logger::Level::warn, "程序退出时仍有任务未结束，不再等待");
+    return false;
+  }
+
  private:
   runtime::AppHandle app_;
   CommandTable table_;
@@ -90,9 +119,15 @@ class RunningCore final : public Core {
   std::mutex usb_listener_mutex_;
   bool stopped_ = false;
   std::unique_ptr<handler::camera_intake::UsbListener> usb_listener_;
+  std::thread quitting_;
 };
 
 }  // namespace
+
+void end_process_now(int exit_code) {
+  std::fflush(nullptr);
+  std::_Exit(exit_code);
+}
 
 Result<void> start_logging(const CoreOptions& options, const LogOptions& log_options) {
   handler::logger::Destinations destinations{.file = std::nullopt,

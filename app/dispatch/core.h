@@ -7,9 +7,12 @@
 //                                          the start-up task to its end, then serves commands
 //   core->dispatcher().invoke(call, reply)  for every command call of a window
 //   core->deliver_front_event(name, json)   for every event a window sends to the program
+//   core->quit(limit)                       when the user ends the program (Quit, the last window
+//                                          closed); end_process_now() when it answers false
 //   core->shutdown()                        once, when the program ends
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -86,7 +89,20 @@ class Core {
   // worker are awaited, queued and waiting calls (deferred replies) are dropped without a reply.
   // Idempotent; also run by the destructor.
   virtual void shutdown() = 0;
+
+  // The user ends the program, which does not wait for its tasks: a running copy is stopped as
+  // cancel_copy stops it (its ExifTool sessions ended, no partial photo left, its flights resumable
+  // at the next start), then shutdown() runs, waited for at most `limit`. False when it had not
+  // ended by then: the caller ends the process at once with end_process_now(), as a killed program
+  // ends (every file the program writes is written whole or not at all).
+  virtual bool quit(std::chrono::milliseconds limit) = 0;
 };
+
+// How long the program waits for its tasks when the user ends it, so that it is gone within 2 s.
+inline constexpr std::chrono::milliseconds kQuitWait{1500};
+
+// Ends the process now with `exit_code`, running no destructor (threads of the core may still run).
+[[noreturn]] void end_process_now(int exit_code);
 
 // Ignores SIGPIPE for the whole program, loads the settings (language, a remembered skip_login
 // consumed and saved) and opens the window they name through `windows` — "main" after a remembered

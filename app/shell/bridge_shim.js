@@ -9,6 +9,7 @@
 //   serviceBase                 -> the remote service's base address ("http://localhost:8992")
 //   routeAuthor, routeIcon      -> author text and waypoint icon address of route files
 //   contact, contactCodes       -> contact data and code image addresses of the contact dialog
+//   configWorkbook              -> the path the camera configuration workbook is read from
 // Runs after qwebchannel.js; does nothing in a page that has no bridge.
 (function () {
   'use strict';
@@ -134,6 +135,7 @@
     routeIcon: '__NORVA_ROUTE_ICON__',
     contact: '__NORVA_CONTACT__',
     contactCodes: '__NORVA_CONTACT_CODES__',
+    configWorkbook: '__NORVA_CONFIG_WORKBOOK__',
   });
 
   // The page stays the program's page. window.open makes no window: web, mail and telephone links go

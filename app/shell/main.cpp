@@ -17,6 +17,7 @@
 #include "app/shell/single_instance.h"
 #include "app/shell/web_schemes.h"
 #include "app/shell/window_events.h"
+#include "handler/boot/set_up_application.h"
 #include "platform/paths/paths.h"
 
 namespace {
@@ -123,11 +124,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<Core> core;
   int exit_code = 0;
   {
-    norva::shell::Shell shell(options->web_root);
+    norva::shell::Shell shell(options->web_root,
+                              norva::handler::boot::config_workbook_path(options->core.resources_dir).string());
     single_instance.on_second_start([&shell] { shell.on_second_instance(); });
     QTimer::singleShot(0, &app, [&] { setup_app(shell, *options, core); });
     exit_code = QApplication::exec();
-    if (core) core->shutdown();
+    // The windows are gone or the user chose Quit: the program ends without waiting for its tasks.
+    if (core && !core->quit(norva::dispatch::kQuitWait)) norva::dispatch::end_process_now(exit_code);
     single_instance.on_second_start({});
   }
   return exit_code;

@@ -1,5 +1,7 @@
 #include "app/shell/shell.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <atomic>
 #include <cstdio>
@@ -26,7 +28,7 @@ constexpr std::size_t kMain = 1;
 
 }  // namespace
 
-Shell::Shell(const std::optional<QString>& web_root)
+Shell::Shell(const std::optional<QString>& web_root, const std::string& config_workbook)
     : profile_(new QWebEngineProfile(this)), events_(std::make_shared<WindowEvents>()) {
   install_url_schemes(profile_, web_root);
   for (std::size_t i = 0; i < kWindows.size(); ++i) {
@@ -39,7 +41,7 @@ Shell::Shell(const std::optional<QString>& web_root)
     const QString label = QString::fromUtf8(kWindows[i].label.data(), static_cast<qsizetype>(kWindows[i].label.size()));
     bridges_[i] = std::make_unique<Bridge>(label, (i + 1) * kChannelBlock, std::move(hooks));
     events_->add_bridge(bridges_[i].get());
-    windows_[i] = new ShellWindow(kWindows[i], profile_, bridges_[i].get());
+    windows_[i] = new ShellWindow(kWindows[i], profile_, bridges_[i].get(), config_workbook);
     windows_[i]->setWindowIcon(program_icon());
   }
 }
@@ -84,7 +86,8 @@ namespace {
 // worker never waits for the main thread.
 class ShellWindows final : public runtime::Windows {
  public:
-  ShellWindows(QObject* context, std::array<QPointer<ShellWindow>, 2>& windows) : context_(context), windows_(windows) {
+  ShellWindows(QObject* context, std::array<QPointer<ShellWindow>, 2>& windows, std::function<void()> closed)
+      : context_(context), windows_(windows), closed_(std::move(closed)) {
     for (auto& open : open_) open = true;
   }
 
@@ -106,13 +109,12 @@ class ShellWindows final : public runtime::Windows {
     const auto index = index_of(label);
     if (!index || !open_[*index].exchange(false)) return missing(label);
     run_on_main([this, i = *index] {
-      // Hidden and destroyed rather than closed, so that no moment without a visible window ends
-      // the program.
       if (ShellWindow* window = windows_[i]) {
         window->hide();
         window->deleteLater();
       }
       windows_[i] = nullptr;
+      closed_();
     });
     return {};
   }
@@ -133,14 +135,29 @@ class ShellWindows final : public runtime::Windows {
 
   QPointer<QObject> context_;
   std::array<QPointer<ShellWindow>, 2>& windows_;
+  std::function<void()> closed_;
   std::array<std::atomic<bool>, 2> open_;
 };
 
 }  // namespace
 
 std::shared_ptr<runtime::Windows> Shell::windows() {
-  if (!window_access_) window_access_ = std::make_shared<ShellWindows>(this, windows_);
+  if (!window_access_) {
+    window_access_ = std::make_shared<ShellWindows>(this, windows_, [this] { end_when_no_window_is_shown(); });
+  }
   return window_access_;
+}
+
+void Shell::end_when_no_window_is_shown() {
+  // Looked at on the next turn of the event loop: a window shown right after another was closed
+  // (the login window giving way to main) keeps the program running.
+  QTimer::singleShot(0, this, [this] {
+    for (const auto& window : windows_) {
+      if (window && window->isVisible()) return;
+    }
+    log_message(Level::info, "窗口已全部关闭，程序退出");
+    QCoreApplication::exit(0);
+  });
 }
 
 void Shell::on_second_instance() {

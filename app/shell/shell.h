@@ -28,8 +28,9 @@ class WindowEvents;
 class Shell : public QObject {
  public:
   // Creates both windows hidden, their pages loading from the embedded front end, or from the
-  // folder `web_root` when one is given.
-  explicit Shell(const std::optional<QString>& web_root);
+  // folder `web_root` when one is given. The pages are told where the camera configuration
+  // workbook is read from (`config_workbook`, empty when there is none).
+  explicit Shell(const std::optional<QString>& web_root, const std::string& config_workbook = {});
   ~Shell() override;
 
   std::shared_ptr<WindowEvents> events() const { return events_; }
@@ -47,14 +48,17 @@ class Shell : public QObject {
   // An event to every window, in order, and to the program's listeners.
   void emit_to_all(const std::string& event, std::string payload_json);
 
-  // The windows as the core reaches them (start-up, close_login_screen). Requests from other
-  // threads are carried out on the main thread, in order.
+  // The windows as the core reaches them (start-up, close_login_screen) and as the pages close
+  // them. Requests from other threads are carried out on the main thread, in order. A closed window
+  // is gone; once no window is shown any more the event loop ends with exit code 0.
   std::shared_ptr<runtime::Windows> windows();
   // A second start of the program: the main window gets the focus, but is neither shown nor restored.
   void on_second_instance();
   void build_tray();
 
  private:
+  void end_when_no_window_is_shown();
+
   QWebEngineProfile* profile_;
   std::shared_ptr<WindowEvents> events_;
   std::array<std::unique_ptr<Bridge>, 2> bridges_;

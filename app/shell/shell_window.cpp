@@ -28,7 +28,7 @@ QString read_resource(const QString& name) {
 }
 
 // The shim with the values it hands to the page filled in.
-QString bridge_shim() {
+QString bridge_shim(const std::string& config_workbook) {
   QString shim = read_resource(QStringLiteral(":/norva/bridge_shim.js"));
   const auto fill = [&shim](const char* placeholder, const std::string& value) {
     shim.replace(QString::fromUtf8(placeholder), QString::fromStdString(json_string(value)));
@@ -38,12 +38,14 @@ QString bridge_shim() {
   fill("'__NORVA_ROUTE_ICON__'", context::route_icon());
   fill("'__NORVA_CONTACT__'", context::contact_text());
   fill("'__NORVA_CONTACT_CODES__'", context::contact_codes());
+  fill("'__NORVA_CONFIG_WORKBOOK__'", config_workbook);
   return shim;
 }
 
 // qwebchannel.js (shipped inside Qt WebChannel) and the program's own shim, in every top page.
-QWebEngineScript bridge_script() {
-  static const QString source = read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + u'\n' + bridge_shim();
+QWebEngineScript bridge_script(const std::string& config_workbook) {
+  const QString source =
+      read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + u'\n' + bridge_shim(config_workbook);
   QWebEngineScript script;
   script.setName(QStringLiteral("norva-bridge"));
   script.setSourceCode(source);
@@ -75,7 +77,8 @@ bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is
   return false;
 }
 
-ShellWindow::ShellWindow(const WindowConfig& config, QWebEngineProfile* profile, Bridge* bridge)
+ShellWindow::ShellWindow(const WindowConfig& config, QWebEngineProfile* profile, Bridge* bridge,
+                         const std::string& config_workbook)
     : config_(config), channel_(new QWebChannel(this)) {
   setWindowFlag(Qt::FramelessWindowHint);
   setWindowTitle(QString::fromUtf8(kProductName.data(), static_cast<qsizetype>(kProductName.size())));
@@ -87,7 +90,7 @@ ShellWindow::ShellWindow(const WindowConfig& config, QWebEngineProfile* profile,
   }
 
   auto* page = new ShellPage(profile, this);
-  page->scripts().insert(bridge_script());
+  page->scripts().insert(bridge_script(config_workbook));
   channel_->registerObject(QStringLiteral("norva"), bridge);
   page->setWebChannel(channel_);
   setPage(page);

@@ -26,8 +26,10 @@ class ShellPage : public QWebEnginePage {
 
 class ShellWindow : public QWebEngineView {
  public:
-  // Created hidden; the page starts loading at once.
-  ShellWindow(const WindowConfig& config, QWebEngineProfile* profile, Bridge* bridge);
+  // Created hidden; the page starts loading at once. `config_workbook`: the path of the camera
+  // configuration workbook, handed to the page.
+  ShellWindow(const WindowConfig& config, QWebEngineProfile* profile, Bridge* bridge,
+              const std::string& config_workbook);
 
   const WindowConfig& config() const { return config_; }
   // Shows the window centred and gives it the focus.

@@ -32,9 +32,10 @@ Result<std::string> read_stream(GsfInfile* root, const char* name, std::size_t l
   return bytes;
 }
 
-}  // namespace
+using Root = std::unique_ptr<GsfInfile, Unref<GsfInfile>>;
 
-Result<EncryptedStreams> read_encrypted_streams(std::string_view file) {
+// The compound file's root storage; null when the bytes are no compound file.
+Root open_root(std::string_view file) {
   static std::once_flag init;
   std::call_once(init, [] {
     gsf_init();
@@ -48,13 +49,18 @@ Result<EncryptedStreams> read_encrypted_streams(std::string_view file) {
   });
   std::unique_ptr<GsfInput, Unref<GsfInput>> input(
       gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()), static_cast<gsf_off_t>(file.size()), FALSE));
-  if (!input) return make_error("not an OLE compound file");
+  if (!input) return nullptr;
   GError* error = nullptr;
-  std::unique_ptr<GsfInfile, Unref<GsfInfile>> root(gsf_infile_msole_new(input.get(), &error));
-  if (!root) {
-    if (error) g_error_free(error);
-    return make_error("not an OLE compound file");
-  }
+  Root root(gsf_infile_msole_new(input.get(), &error));  // holds its own reference to the input
+  if (error) g_error_free(error);
+  return root;
+}
+
+}  // namespace
+
+Result<EncryptedStreams> read_encrypted_streams(std::string_view file) {
+  const Root root = open_root(file);
+  if (!root) return make_error("not an OLE compound file");
   EncryptedStreams streams;
   auto info = read_stream(root.get(), "EncryptionInfo", file.size());
   if (!info) return make_error(info.error());
@@ -66,3 +72,13 @@ Result<EncryptedStreams> read_encrypted_streams(std::string_view file) {
 }
 
 }  // namespace norva::office_crypto::detail
+
+namespace norva::office_crypto {
+
+Result<std::string> read_compound_stream(std::string_view file, const char* name) {
+  const detail::Root root = detail::open_root(file);
+  if (!root) return make_error("not an OLE compound file");
+  return detail::read_stream(root.get(), name, file.size());
+}
+
+}  // namespace norva::office_crypto

@@ -1,4 +1,5 @@
-// The two streams of an encrypted Office document's compound file (internal to office_crypto).
+// Streams of an OLE compound file: the two of an encrypted Office document (internal to
+// office_crypto), and any stream by name.
 #pragma once
 
 #include <string>
@@ -17,3 +18,11 @@ struct EncryptedStreams {
 Result<EncryptedStreams> read_encrypted_streams(std::string_view file);
 
 }  // namespace norva::office_crypto::detail
+
+namespace norva::office_crypto {
+
+// The bytes of the stream `name` at the root of the compound file `file` (an xls workbook's
+// "Workbook"). Fails with "not an OLE compound file", "missing stream <name>", ...
+Result<std::string> read_compound_stream(std::string_view file, const char* name);
+
+}  // namespace norva::office_crypto

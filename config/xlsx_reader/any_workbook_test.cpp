@@ -81,6 +81,29 @@ TEST_F(AnyWorkbookTest, EachFormatOpensByItsOwnReaderAndAnythingElseIsNoWorkbook
   }
 }
 
+TEST_F(AnyWorkbookTest, XlsStringsSpreadOverContinueRecords) {
+  const Range plain = config_range("main.plain.xls", "xls");
+  const Range spread = config_range("long_strings.plain.xls", "xls");
+  ASSERT_EQ(spread.size(), plain.size());
+  for (std::size_t r = 0; r < plain.size(); ++r) {
+    for (std::size_t c = 0; c < plain[r].size(); ++c) {
+      EXPECT_EQ(spread[r][c].kind, plain[r][c].kind) << r << "," << c;
+      EXPECT_EQ(spread[r][c].display(), plain[r][c].display()) << r << "," << c;
+    }
+  }
+  auto book = AnyWorkbook::open(bytes("long_strings.plain.xls"));
+  ASSERT_TRUE(book.ok());
+  const auto notes = book->sheet_range("notes");
+  ASSERT_TRUE(notes.has_value());
+  ASSERT_EQ(notes->size(), 400u);
+  std::string last = "第400行说明：";
+  for (int i = 0; i < 400 % 40 + 1; ++i) last += "镜头参数与存储方式";
+  EXPECT_EQ((*notes)[399][0].text, last);
+  std::string longest = "第399行说明：";
+  for (int i = 0; i < 399 % 40 + 1; ++i) longest += "镜头参数与存储方式";
+  EXPECT_EQ((*notes)[398][0].text, longest);
+}
+
 TEST_F(AnyWorkbookTest, CellKindsOfEachFormat) {
   struct Case {
     std::string file, format;
@@ -109,8 +132,10 @@ TEST_F(AnyWorkbookTest, CellKindsOfEachFormat) {
       {"main.plain.xls", "xls", 1, 5, Kind::number, "5472"},
       {"main.plain.xls", "xls", 1, 1, Kind::text, "三镜头"},
       {"main.plain.xls", "xls", 3, 4, Kind::text, "8.8"},
-      // The xls library gives a cell shown as a date alone without its time of day.
-      {"main.plain.xls", "xls", 4, 8, Kind::date_time, "45292"},
+      {"main.plain.xls", "xls", 3, 0, Kind::text, "NORVA T587 PRO"},
+      {"main.plain.xls", "xls", 3, 7, Kind::error, "#DIV/0!"},
+      {"main.plain.xls", "xls", 3, 17, Kind::boolean, "false"},
+      {"main.plain.xls", "xls", 4, 8, Kind::date_time, "45292.5"},
       {"main.plain.xls", "xls", 4, 9, Kind::date_time, "45292.25"},
       {"main.plain.ods", "ods", 1, 5, Kind::number, "5472"},
       {"main.plain.ods", "ods", 1, 0, Kind::text, "norva n612 pro v2.1"},

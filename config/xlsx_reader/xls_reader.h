@@ -1,5 +1,5 @@
-// Reading the cells of one sheet of a legacy Excel workbook (xls: BIFF records in a compound file)
-// held in memory, through libfreexl.
+// Reading the cells of one sheet of a legacy Excel workbook (xls) held in memory: BIFF8 records in
+// the "Workbook" stream of an OLE compound file.
 #pragma once
 
 #include <optional>
@@ -14,20 +14,26 @@ namespace norva::xlsx {
 
 class XlsWorkbook {
  public:
-  // Opens the workbook; bytes that the library cannot open as an xls workbook fail with "Cannot
-  // detect file format".
+  // Opens the workbook; bytes that are no BIFF8 workbook (no compound file, no "Workbook" stream,
+  // an older BIFF version, a workbook protected by its own password) fail with "Cannot detect
+  // file format".
   static Result<XlsWorkbook> open(std::string_view bytes);
 
   // The used range of the sheet named `name`; nothing when there is no such sheet or it cannot be
-  // read. The library gives logical and error cells as integers (1 for TRUE), dates as their day
-  // numbers.
+  // read.
   std::optional<Range> sheet_range(std::string_view name) const;
 
-  std::vector<std::string> sheet_names() const { return names_; }
+  std::vector<std::string> sheet_names() const;
 
  private:
-  std::string bytes_;
-  std::vector<std::string> names_;
+  struct Sheet {
+    std::string name;
+    std::uint32_t offset = 0;  // of its BOF record in the stream
+  };
+  std::string stream_;
+  std::vector<Sheet> sheets_;
+  std::vector<std::string> shared_strings_;
+  std::vector<bool> date_styles_;  // by XF index
 };
 
 }  // namespace norva::xlsx

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "config/xlsx_reader/binary_text.h"
 #include "config/xlsx_reader/number_formats.h"
 #include "config/xlsx_reader/xml_parts.h"
 #include "config/xlsx_reader/zip_parts.h"
@@ -100,55 +101,11 @@ struct Reader {
       broken = true;
       return {};
     }
-    std::string out;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      std::uint32_t unit = static_cast<std::uint8_t>(body[2 * i]) | static_cast<std::uint8_t>(body[2 * i + 1]) << 8;
-      if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count) {
-        const std::uint32_t low = static_cast<std::uint8_t>(body[2 * i + 2]) | static_cast<std::uint8_t>(body[2 * i + 3]) << 8;
-        if (low >= 0xDC00 && low < 0xE000) {
-          unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-          ++i;
-        }
-      }
-      if (unit >= 0xD800 && unit < 0xE000) unit = 0xFFFD;
-      append_utf8(out, unit);
-    }
-    body.remove_prefix(2 * static_cast<std::size_t>(count));
-    return out;
-  }
-
-  static void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    std::vector<std::uint16_t> units(count);
+    for (std::uint32_t i = 0; i < count; ++i) units[i] = take<std::uint16_t>();
+    return detail::utf8_of(units);
   }
 };
-
-std::string error_text(std::uint8_t code) {
-  switch (code) {
-    case 0x00: return "#NULL!";
-    case 0x07: return "#DIV/0!";
-    case 0x0F: return "#VALUE!";
-    case 0x17: return "#REF!";
-    case 0x1D: return "#NAME?";
-    case 0x24: return "#NUM!";
-    case 0x2A: return "#N/A";
-    case 0x2B: return "#GETTING_DATA";
-    default: return "#ERR" + std::to_string(code);
-  }
-}
 
 }  // namespace
 
@@ -268,7 +225,7 @@ std::optional<Range> XlsbWorkbook::sheet_range(std::string_view name) const {
       case kCellError:
       case kFormulaError:
         cell.kind = Cell::Kind::error;
-        cell.text = error_text(r.take<std::uint8_t>());
+        cell.text = detail::error_text(r.take<std::uint8_t>());
         break;
       case kCellBool:
       case kFormulaBool:

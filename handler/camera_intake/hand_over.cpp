@@ -1,7 +1,5 @@
 #include "handler/camera_intake/hand_over.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "handler/disk_photos/disk_photos.h"
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
+#include "handler/read_photos/camera_photo_listing.h"
 
 namespace norva::handler::camera_intake {
 namespace {
@@ -90,20 +89,17 @@ void read_single_disk_file(const CameraContext& context) {
   const std::string dcim = down->drive + "DCIM";
   struct stat info {};
   if (::lstat(dcim.c_str(), &info) == 0) {
-    DIR* dir = ::opendir(dcim.c_str());
-    if (dir == nullptr) {
-      log_message(Level::error, std::string("读取单磁盘相机架次文件失败：") + std::strerror(errno));
+    // A listing that could not be opened or broke off would hand over only some of the flights.
+    const read_photos::FolderListing listing = read_photos::list_folder(dcim, false);
+    if (listing.error != 0) {
+      log_message(Level::error, std::string("读取单磁盘相机架次文件失败：") + std::strerror(listing.error));
       return;
     }
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      struct stat entry_info {};
-      if (name.starts_with("NORVA") && ::fstatat(::dirfd(dir), entry->d_name, &entry_info, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISDIR(entry_info.st_mode)) {
-        folders.push_back(dcim + "/" + std::string(name));
+    for (const read_photos::FolderEntry& entry : listing.entries) {
+      if (entry.name.starts_with("NORVA") && entry.kind == read_photos::EntryKind::kFolder) {
+        folders.push_back(dcim + "/" + entry.name);
       }
     }
-    ::closedir(dir);
   }
   disk_photos::get_single_disk_camera_photos(context.app, std::move(folders));
   log_message(Level::warn, "read_single_disk_file：pos和照片匹配结束！");

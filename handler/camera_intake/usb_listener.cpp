@@ -6,6 +6,7 @@
 #include "handler/camera_disks/disk_name.h"
 #include "handler/camera_intake/intake.h"
 #include "handler/camera_intake/stoppable_pause.h"
+#include "handler/file/deletion_cancel.h"
 #include "handler/logger/logger.h"
 #include "handler/tools/add_log.h"
 
@@ -51,8 +52,10 @@ void UsbListener::on_device_removed(const platform::Volume& volume) {
   std::string short_name = volume.display_name;
   std::erase(short_name, ' ');
   log_message(Level::warn, "检测到usb设备断开---" + short_name);
-  if (camera_disks::check_disk_name(short_name) && !context_.state->copy_state.exchange(true)) {
-    log_message(Level::warn, "检测GPS盘断开，修改拷贝状态标志位为true");
+  if (camera_disks::check_disk_name(short_name)) {
+    if (!context_.state->copy_state.exchange(true)) log_message(Level::warn, "检测GPS盘断开，修改拷贝状态标志位为true");
+    // A deletion of camera files skips what it has not reached: the camera is going.
+    file::cancel_deletions();
   }
   removals_.trigger(std::move(short_name));
 }

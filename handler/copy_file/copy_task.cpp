@@ -1,6 +1,7 @@
 #include "handler/copy_file/copy_task.h"
 
 #include <optional>
+#include <vector>
 
 #include "handler/copy_file/copy_job.h"
 #include "handler/copy_file/progress_notice.h"
@@ -13,7 +14,9 @@ namespace {
 using logger::Level;
 using logger::log_message;
 
-// The open transaction of the row updates, on one connection of the pool.
+// The copied rows not yet written, on one connection of the pool. They are written in one short
+// transaction at each progress tick and at the end: no transaction stays open while the copy waits
+// for its next result, so other writers never queue behind a stalled copy.
 class RowUpdates {
  public:
   explicit RowUpdates(const std::shared_ptr<db::DbPool>& pool) {
@@ -27,35 +30,34 @@ class RowUpdates {
       return;
     }
     lease_.emplace(std::move(lease).value());
-    begin();
   }
 
-  void update(const FilterPos& row) {
-    if (!open_) return;
-    auto updated = db::update_copied_row(**lease_, row);
-    if (!updated) log_message(Level::error, "数据库update失败,错误: " + updated.error());
+  void add(FilterPos row) {
+    if (lease_) pending_.push_back(std::move(row));
   }
 
-  // Makes the updates so far visible (and durable); `again` opens the next transaction.
-  void commit(bool again) {
-    if (!open_) return;
-    open_ = false;
+  void flush() {
+    if (!lease_ || pending_.empty()) return;
+    std::vector<FilterPos> rows;
+    rows.swap(pending_);
+    if (auto begun = (*lease_)->execute("BEGIN IMMEDIATE"); !begun) {
+      log_message(Level::error, "数据库update失败,错误: " + begun.error());
+      return;
+    }
+    for (const FilterPos& row : rows) {
+      if (auto updated = db::update_copied_row(**lease_, row); !updated) {
+        log_message(Level::error, "数据库update失败,错误: " + updated.error());
+      }
+    }
     if (auto committed = (*lease_)->execute("COMMIT"); !committed) {
       log_message(Level::error, "数据库update失败,错误: " + committed.error());
       (void)(*lease_)->execute("ROLLBACK");
     }
-    if (again) begin();
   }
 
  private:
-  void begin() {
-    auto begun = (*lease_)->execute("BEGIN");
-    if (!begun) log_message(Level::error, "数据库update失败,错误: " + begun.error());
-    open_ = begun.ok();
-  }
-
   std::optional<db::DbPool::Lease> lease_;
-  bool open_ = false;
+  std::vector<FilterPos> pending_;
 };
 
 }  // namespace
@@ -67,13 +69,13 @@ void copy_flight_task(CopyTaskInput input, ResultChannel::Receiver receiver) {
     while (auto message = receiver.receive()) {
       const auto now = std::chrono::steady_clock::now();
       if (throttle.due(now)) {
-        updates.commit(true);
+        updates.flush();
         post_progress(input.app, running_progress(*input.counters.copied, *input.counters.total,
                                                   whole_ms(now - input.start)));
       }
-      if (*message && (*message)->file_name) updates.update(**message);
+      if (*message && (*message)->file_name) updates.add(std::move(**message));
     }
-    updates.commit(false);
+    updates.flush();
   }
   log_message(Level::warn, "接收到的全部消息");
   copy_flight_job(input.app, input.pool, input.services);

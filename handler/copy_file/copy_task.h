@@ -19,10 +19,11 @@ struct CopyTaskInput {
   CopyServices services;
 };
 
-// Runs until the channel has ended, then runs the copy job. Row updates are committed at every
-// progress notice and at the end, so that a killed program loses at most half a second of flags
-// and holds the database's write lock no longer than that. Without a database the channel is still
-// read to its end (no row is stored) before the copy job runs.
+// Runs until the channel has ended, then runs the copy job. Row updates are kept and written in one
+// short transaction at every progress notice and at the end: a killed program loses at most the
+// flags since the last notice, and no transaction is open while the task waits for a result, so a
+// stalled copy never holds the database's write lock. Without a database the channel is still read
+// to its end (no row is stored) before the copy job runs.
 void copy_flight_task(CopyTaskInput input, ResultChannel::Receiver receiver);
 
 }  // namespace norva::handler::copy_file

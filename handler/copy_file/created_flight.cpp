@@ -67,7 +67,9 @@ Result<void> created_flight(FlightInfo flight, const runtime::Channel& channel, 
     outcome.failed += unnamed;
     outcome.first_reason = first_unnamed_reason;  // those rows were refused before any was written
   }
+  // One outcome for the page: success only when every photo was written, else the failure alone.
   if (auto failure = exiftool::pos_exif_failure_text(outcome)) return make_error(*failure);
+  exiftool::emit_pos_exif_end(app, true);
   return {};
 }
 

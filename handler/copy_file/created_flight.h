@@ -1,7 +1,8 @@
 // created_flight: completes a flight whose photos are in a local folder: gives every photo row its
 // copied name, writes the flight's offset files and the photo import workbook of the folder above,
 // and writes positions into tagged copies under the new names (progress on the call's channel,
-// created_flight_success at the end).
+// created_flight_success at the end when every photo was written; otherwise the failure answer is
+// the only outcome).
 #pragma once
 
 #include "config/flights/flight_info.h"

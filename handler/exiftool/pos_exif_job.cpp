@@ -127,8 +127,11 @@ PosExifJobOutcome start_pos_exif_job(const runtime::AppHandle& app, const std::s
     }
   }
   tasks.wait();
-  if (app.events) app.events->emit("created_flight_success", new_name_mode ? "true" : "false");
   return outcome;
+}
+
+void emit_pos_exif_end(const runtime::AppHandle& app, bool new_name_mode) {
+  if (app.events) app.events->emit("created_flight_success", new_name_mode ? "true" : "false");
 }
 
 std::optional<std::string> pos_exif_failure_text(const PosExifJobOutcome& outcome) {
@@ -150,6 +153,7 @@ Result<void> write_pos_exif(const std::string& model, const std::string& drone, 
   std::vector<OpticalProperties> opts = services.read_opts_by_path(opt_path);
   const PosExifJobOutcome outcome =
       start_pos_exif_job(app, drone, sn, std::move(opts), std::move(photos), channel, *camera, false, services);
+  if (outcome.ran) emit_pos_exif_end(app, false);
   if (auto failure = pos_exif_failure_text(outcome)) {
     log_message(Level::error, *failure);
     return Error{*failure};

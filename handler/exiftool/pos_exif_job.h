@@ -1,6 +1,7 @@
 // The position write job: the camera information the tag builders need, the model's
 // configuration row, the position calculator when the row asks for it, chunks of 50 rows written
-// by at most 5 ExifTool sessions at once, and created_flight_success at the end.
+// by at most 5 ExifTool sessions at once; its caller tells the front end of the end through
+// created_flight_success.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +41,7 @@ struct PosExifServices {
 PosExifServices default_pos_exif_services(const runtime::AppHandle& app);
 
 struct PosExifJobOutcome {
-  bool ran = false;  // sessions were started and created_flight_success emitted
+  bool ran = false;  // sessions were started
   std::size_t written = 0;
   std::size_t failed = 0;  // rows with copy true that were not written
   std::string first_reason;
@@ -51,11 +52,15 @@ PosExifJobOutcome start_pos_exif_job(const runtime::AppHandle& app, const std::s
                                      const runtime::Channel& channel, CameraModel model, bool new_name_mode,
                                      const PosExifServices& services);
 
+// Emits created_flight_success with new_name_mode; a failure to emit is ignored.
+void emit_pos_exif_end(const runtime::AppHandle& app, bool new_name_mode);
+
 // The job's failure text for its caller, none when every photo asked for was written.
 std::optional<std::string> pos_exif_failure_text(const PosExifJobOutcome& outcome);
 
 // The command body: answers null when the job wrote every photo, else the failure text
 // "处理pos写入exif失败,错误信息：…" (unknown model, no configuration row, photos not written).
+// created_flight_success (false) follows every job that ran, whatever it wrote.
 Result<void> write_pos_exif(const std::string& model, const std::string& drone, const std::string& sn,
                             const std::string& opt_path, std::vector<FilterPos> photos,
                             const runtime::Channel& channel, const runtime::AppHandle& app,

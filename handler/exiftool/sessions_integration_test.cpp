@@ -147,8 +147,8 @@ TEST_F(PosExifJobTest, SixtyRowsInPlaceInTwoSessions) {
   }
   EXPECT_EQ(sum, 59u);
   EXPECT_EQ(remainders, 2);
-  ASSERT_EQ(sink->events.size(), 1u);
-  EXPECT_EQ(sink->events[0], (std::pair<std::string, std::string>{"created_flight_success", "false"}));
+  // The end is told by the job's caller, once it knows the whole outcome.
+  EXPECT_TRUE(sink->events.empty());
   EXPECT_TRUE(child_processes().empty());
 }
 

@@ -67,7 +67,8 @@ async function logProgress(page) {
         const el = document.querySelector(e.payload?.progress_type === 1 ? '[data-bar="local"]' : '[data-bar="camera"]');
         window.__pairs.push({
           payload: e.payload,
-          panel: el ? { percent: read(el, 'progressPercent'), speed: read(el, 'progressSpeed'),
+          // A copy that ended early (6 cancelled, 7 interrupted) keeps the figures it had.
+          panel: el && !['6', '7'].includes(el.dataset.barState) ? { percent: read(el, 'progressPercent'), speed: read(el, 'progressSpeed'),
             remaining: read(el, 'progressRemaining'), elapsed: read(el, 'progressElapsed') } : null,
         });
       });
@@ -314,7 +315,7 @@ describe('flight screens', () => {
         answer(small);
         await main.click('[data-key="selectTarget"]');
         await until('the small target', async () => (await texts(main, '[data-key="copyTarget"]'))[0] === small);
-        assert.equal((await texts(main, '[data-key="freeSpace"]'))[0], '0.00 GB');
+        assert.equal((await texts(main, '[data-key="freeSpace"]'))[0], '0 GiB');
         await main.click('[data-key="startCopying"]');
         await messageShown(main, 'The disk space is insufficient');
         assert.equal(await hash(main), '#/copy');
@@ -406,8 +407,14 @@ describe('flight screens', () => {
     await clearProgressLog();
     pull();
     await messageShown(main, 'Camera Connection Error');
-    await main.waitForSelector('[data-bar="camera"][data-bar-state="1"]');
+    // The copy still waits on the raw photo, but the panel already says what happened and offers no
+    // Cancel; it goes after its hold.
+    await main.waitForSelector('[data-bar="camera"][data-bar-state="7"]');
+    assert.deepEqual(await texts(main, '[data-bar="camera"] [data-key="progressTitle"]'), ['Copy interrupted']);
+    assert.equal(await main.$('[data-bar="camera"] [data-key="cancelProgress"]'), null);
+    await screenshot(main, 'progress-pulled');
     await main.waitForSelector('[data-pane="camera"][data-connected="false"]');
+    await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 10000);
     await releaseWithPayload(startedAt);
     // The interruption gives them back.
     await main.waitForSelector('[data-pane="camera"] [data-key="footerTools"]', { visible: true });
@@ -436,7 +443,8 @@ describe('flight screens', () => {
     const folder = join(target(), `${expected.labels.NORVA_0013}(1)`);
     await until('the photos copied up to the held raw photo', () => photosIn(join(folder, LENS)).length === expected.rows.NORVA_0013, 30000);
     await pullHeldCopy(startedAt);
-    const [file] = storedFlights(`1-${expected.labels.NORVA_0013}-`);
+    // The copy is that flight under its new name.
+    const [file] = storedFlights(`1-${expected.labels.NORVA_0013}(1)-`);
     const id = file.split('.')[0];
     assert.equal(photosIn(join(folder, 'DNG')).length, 0);
     restoreRawPhoto();
@@ -465,6 +473,63 @@ describe('flight screens', () => {
     await sleep(3500);
     assert.ok(await main.$('[data-bar="camera"]'), 'the panel went before 5 s');
     await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 6000);
+  });
+
+  test('a confirmed cancel: the panel says so at once while the copy is still held, and goes; the copy\'s record and rows go once it stops', async () => {
+    await clearProgressLog();
+    holdAtRawPhoto();
+    const earlier = storedFlights(`1-${expected.labels.NORVA_0013}`);
+    await copyToTarget(expected.labels.NORVA_0013, { clash: true });
+    const folder = join(target(), `${expected.labels.NORVA_0013}(2)`);
+    await until('the photos copied up to the held raw photo', () => photosIn(join(folder, LENS)).length === expected.rows.NORVA_0013, 30000);
+    await until('the copy\'s record', () => storedFlights(`1-${expected.labels.NORVA_0013}(2)-`).length === 1);
+    const id = storedFlights(`1-${expected.labels.NORVA_0013}(2)-`).find((n) => !earlier.includes(n)).split('.')[0];
+    assert.ok(copyRows(id) > 0);
+    await main.click('[data-bar="camera"] [data-key="cancelProgress"]');
+    await main.waitForSelector('[data-key="cancelQuestion"]');
+    await main.click('[data-key="cancelQuestion"] [data-key="confirmOk"]');
+    await main.waitForSelector('[data-bar="camera"][data-bar-state="6"]');
+    assert.deepEqual(await texts(main, '[data-bar="camera"] [data-key="progressTitle"]'), ['Copy cancelled']);
+    assert.equal(await main.$('[data-bar="camera"] [data-key="cancelProgress"]'), null);
+    await main.waitForFunction(() => !document.querySelector('[data-key="cancelQuestion"]'));
+    await screenshot(main, 'progress-cancelled');
+    await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 10000);
+    // Released (the camera is still there), the copy stops; the cancelled flight's record goes.
+    await until('the held copy released', () => {
+      try {
+        closeSync(openSync(rawPhoto(volumes()), constants.O_WRONLY | constants.O_NONBLOCK));
+        return true;
+      } catch (e) {
+        if (e.code !== 'ENXIO') throw e;
+        return progressSeen(1);
+      }
+    });
+    await until('the interruption reported', () => progressSeen(1));
+    await until('its record removed', () => storedFlights(id).length === 0, 30000);
+    await until('its rows removed', () => copyRows(id) === 0);
+    assert.equal(await main.$('[data-bar="camera"]'), null);
+    rmSync(rawPhoto(volumes()));
+    writeFileSync(rawPhoto(volumes()), 'raw photo');
+  });
+
+  test('a flight copied again takes the name label(n): its record, its POS file and its Local entry, both copies told apart', async () => {
+    const label = expected.labels.NORVA_0012;
+    await clearProgressLog();
+    await copyToTarget(label, { clash: true });
+    await until('the copy finished', () => progressSeen(2), 60000);
+    const again = `${label}(2)`;
+    const record = storedRecord((r) => r.label === again && r.tabModuleType === 1);
+    assert.equal(record.path, join(target(), again));
+    assert.ok(record.id.startsWith(`1-${again}-`), record.id);
+    assert.ok(existsSync(join(target(), again, `${again}.txt`)));
+    assert.ok(!existsSync(join(target(), again, `${label}.txt`)));
+    await main.click('[data-tab="1"]');
+    await main.waitForSelector(flightItem('local', again), { timeout: 30000 });
+    await main.waitForSelector(flightItem('local', `${label}(1)`));
+    const listed = await texts(main, '[data-pane="local"] [data-flight] .label');
+    assert.deepEqual(listed.filter((l) => l.startsWith(label)).sort(), [`${label}(1)`, again]);
+    await screenshot(main, 'local-clash');
+    await main.click('[data-tab="0"]');
   });
 
   test('Import Data adds a local folder; the same folder again is a conflict', async () => {

@@ -96,7 +96,6 @@ describe('flight tools', () => {
   let work;
   let answersFile;
   const dirs = [];
-  let pluginsReady = false;
 
   const answer = (...values) => writeFileSync(answersFile, values.map((v) => JSON.stringify(v)).join('\n') + '\n');
   const emit = (name, payload) => main.evaluate((n, p) => norva.emit(n, p), name, payload);
@@ -137,7 +136,9 @@ describe('flight tools', () => {
     main = await norva.page('main');
     await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section'
       && main.evaluate(() => Boolean(document.querySelector('.main-layout'))), 60000);
-    pluginsReady = await main.evaluate(() => norva.invoke('plugin:path|resolve_directory', { directory: 'AppData' }).then(() => true, () => false));
+    // The dialogs' downloads and files go through the page's plugin operations: without them every
+    // test here fails, from here.
+    await main.evaluate(() => norva.invoke('plugin:path|resolve_directory', { directory: 'AppData' }));
   });
 
   after(async () => {
@@ -149,7 +150,7 @@ describe('flight tools', () => {
   });
 
   // A camera as the intake announces it: its description, then one summary per disk.
-  async function connect({ model, storageType, disks, firmware = '1.0.0', downloadopt = true, sn = 'SN0001' }) {
+  async function connect({ model, storageType, disks, firmware = '1.0.0', downloadopt = true, sn = 'SN0001', open = true }) {
     await emit('handleUsb', false);
     await emit('handleUsb', true);
     await emit('handleGPSInfo', {
@@ -162,8 +163,21 @@ describe('flight tools', () => {
       mkdirSync(drive, { recursive: true });
       await emit('handleDrives', { name, drive: drive + '/', total: 1000000, free: 400000 });
     }
+    if (open) await openCameraInfo();
+  }
+
+  async function openCameraInfo() {
     await emit('cameraInfo');
     await main.waitForSelector('[data-dialog="cameraInfo"] [data-firmware="0"]', { visible: true });
+  }
+
+  async function chooseLanguage(code) {
+    // a dialog closing still lies over the menu bar
+    await until('no dialog open', () => main.evaluate(() => ![...document.querySelectorAll('.ant-modal-wrap')].some((w) => w.style.display !== 'none')));
+    await main.click('.menu[data-key="settings"] > .menu-title');
+    await main.waitForSelector(`.menu[data-key="settings"] [data-key="${code}"]`);
+    await main.click(`.menu[data-key="settings"] [data-key="${code}"]`);
+    await until(`the ${code} menus`, async () => (await text('.menu[data-key="settings"] > .menu-title')) === (code === 'CN' ? '设置' : 'Settings'));
   }
 
   // A one-disk (Unite) camera whose disk is the folder `name` under the work folder.
@@ -178,15 +192,18 @@ describe('flight tools', () => {
     shown: tr.style.display !== 'none',
     installed: tr.querySelector('[data-key="installed"]').textContent.trim(),
     offered: tr.querySelector('[data-key="offered"]').textContent.trim(),
-    action: tr.querySelector('[data-key="firmwareAction"]').textContent.trim(),
+    action: tr.querySelector('[data-key="firmwareAction"]')?.textContent.trim() ?? null,
   }));
   const clickAction = (kind) => main.$eval(`${row(kind)} [data-key="firmwareAction"]`, (b) => b.click());
   const idle = () => until('the dialog idle', () => main.$eval('[data-dialog="cameraInfo"]', (d) => !d.querySelector('.ant-spin-spinning')), 30000);
 
-  test('camera information: versions, Update/Latest, hidden system row, the query the service saw', async (t) => {
-    if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
+  test('camera information: versions asked when the camera arrives, Update/Latest in both languages, hidden system row', async () => {
     await service.reset();
-    const cam = await connectUnite('cam-unite');
+    await closeDialogs();
+    // The camera's information alone (dialog closed) asks for the offered versions.
+    await connect({ model: 'NORVAT587PRO', storageType: 0, disks: [['NORVA', join(work, 'cam-unite')]], open: false });
+    await until('the query on the camera information', async () => (await service.requests()).some((r) => r.path === '/api/firmware/new/query'));
+    await openCameraInfo();
     await until('the offered versions', async () => (await rowState(0)).offered === '2.0.0');
     assert.deepEqual(await rowState(0), { shown: true, installed: '1.9.0', offered: '2.0.0', action: 'Update' });
     assert.deepEqual(await rowState(1), { shown: true, installed: '1.0.0', offered: '1.5.0', action: 'Update' });
@@ -196,10 +213,41 @@ describe('flight tools', () => {
     const query = (await service.requests()).find((r) => r.path === '/api/firmware/new/query');
     assert.deepEqual(query.query, { model: 'NORVAT587PRO', software: '0', drone: 'M300', version: 'V7', systemVersion: '1.0.0' });
     await screenshot(main, 'camera-info');
+
+    // In Chinese the buttons carry their texts, not the codes (the UI kit spaces two-letter texts).
+    await closeDialogs();
+    await chooseLanguage('CN');
+    try {
+      await openCameraInfo();
+      assert.deepEqual([await rowState(0), await rowState(2)].map((r) => r.action.replace(/\s/g, '')), ['更新', '已是最新']);
+      await screenshot(main, 'camera-info-cn');
+    } finally {
+      await closeDialogs();
+      await chooseLanguage('EN');
+    }
   });
 
-  test('main control update lands byte-identical at SYSTEM/NORVA.bin, the temporary gone; 404 and a short body fail', async (t) => {
-    if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
+  test('camera information offline: no "0" and no "Latest", the failure said; asked again on opening', async () => {
+    await service.reset();
+    await service.mode({ down: true });
+    await connectUnite('cam-offline');
+    await main.waitForSelector('[data-dialog="cameraInfo"] [data-key="offeredState"][data-state="failed"]');
+    assert.match(await text('[data-dialog="cameraInfo"] [data-key="offeredState"]'), /The latest firmware versions could not be fetched/);
+    for (const kind of [0, 1, 2, 3]) {
+      const state = await rowState(kind);
+      assert.deepEqual([state.offered, state.action], ['—', null], `row ${kind}`);
+    }
+    assert.equal((await rowState(0)).installed, '1.9.0');
+    await screenshot(main, 'camera-info-offline');
+    await service.mode({ down: false });
+    await closeDialogs();
+    await openCameraInfo();
+    await until('the versions once online', async () => (await rowState(0)).action === 'Update');
+    assert.equal(await main.$('[data-dialog="cameraInfo"] [data-key="offeredState"]'), null);
+    await closeDialogs();
+  });
+
+  test('main control update lands byte-identical at SYSTEM/NORVA.bin, the temporary gone; 404 and a short body fail', async () => {
     await service.reset();
     const cam = await connectUnite('cam-main');
     await until('the offered versions', async () => (await rowState(1)).action === 'Update');
@@ -229,8 +277,7 @@ describe('flight tools', () => {
 
   });
 
-  test('lens information into app (Unite); Apart without GPS fails with nothing written', async (t) => {
-    if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
+  test('lens information into app (Unite); Apart without GPS fails with nothing written', async () => {
     await service.reset();
     await service.mode({ zips: { 4: [{ name: 'q.opt', text: OPT_XML('q', 35, 0) }, { name: 'x.opt', text: OPT_XML('x', 25, 0) }] } });
     const cam = await connectUnite('cam-lens');
@@ -250,8 +297,7 @@ describe('flight tools', () => {
     assert.deepEqual(filesUnder(front), []);
   });
 
-  test('system firmware: a zip with nested version folders, the image under its own name', async (t) => {
-    if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
+  test('system firmware: a zip with nested version folders, the image under its own name', async () => {
     await service.reset();
     await service.mode({ zips: { 5: [
       { name: '3.0.1/' }, { name: '3.0.1/3.0.1/' }, { name: '3.0.1/3.0.1/readme.txt', text: 'r' }, { name: '3.0.1/3.0.1/r836_301.bin', text: 'SYSTEM IMAGE' },
@@ -374,8 +420,7 @@ describe('flight tools', () => {
     await closeDialogs();
   });
 
-  test('feedback is sent only when valid', async (t) => {
-    if (!pluginsReady) return t.skip('the plugin operations are not available in this build');
+  test('feedback is sent only when valid', async () => {
     await service.reset();
     await emit('feedback');
     await main.waitForSelector('[data-dialog="feedback"] [data-key="contact"]', { visible: true });
@@ -420,6 +465,14 @@ describe('flight tools', () => {
     });
     await until('the new height', async () => (await main.$eval('input[data-key="H"]', (e) => e.value)) === '272.727');
     await screenshot(main, 'survey-calculator');
+    // A ground resolution of 0 is refused: no figure (it gave a negative GSD).
+    await main.$eval('[data-dialog="surveyCalculator"] input[data-key="g"]', (e) => {
+      e.value = '0';
+      e.dispatchEvent(new Event('change'));
+    });
+    await main.waitForSelector('[data-dialog="surveyCalculator"] [data-key="surveyRefused"]');
+    assert.equal(await text('[data-dialog="surveyCalculator"] [data-key="surveyRefused"]'), 'The ground resolution must be greater than 0');
+    assert.deepEqual(Object.values(await out()).filter((v) => v !== ''), []);
     await closeDialogs();
   });
 
@@ -450,6 +503,31 @@ describe('flight tools', () => {
     assert.deepEqual(bound, ['id', 'camera', 'group', 'lat', 'lon', 'abs_alt', 'unknown']);
     assert.equal(await main.$eval('[data-group="2"] [data-key="rowCount"]', (e) => e.textContent), '2');
     await screenshot(main, 'arrange');
+
+    // Every control of the panel inside the 360-px side panel, the page laid out at 1280 × 720 and
+    // at 1920 × 1080 (the window itself is at least 1200 × 800).
+    for (const [width, height] of [[1280, 720], [1920, 1080]]) {
+      await main.setViewport({ width, height });
+      await until(`a ${width} × ${height} page`, () => main.evaluate((w, h) => window.innerWidth === w && window.innerHeight === h, width, height));
+      const outside = await main.evaluate(() => {
+        const panel = document.querySelector('.sidebar');
+        const box = panel.getBoundingClientRect();
+        const controls = [...panel.querySelectorAll('[data-view="arrange"] button, [data-view="arrange"] select, [data-view="arrange"] input')];
+        return {
+          count: controls.length,
+          scrolls: panel.scrollWidth > panel.clientWidth,
+          outside: controls.filter((c) => {
+            const r = c.getBoundingClientRect();
+            return r.width > 0 && (r.left < box.left - 0.5 || r.right > box.left + panel.clientWidth + 0.5);
+          }).map((c) => c.dataset.key ?? c.outerHTML.slice(0, 60)),
+        };
+      });
+      assert.ok(outside.count > 15, `${outside.count} controls`);
+      assert.deepEqual(outside.outside, [], `controls outside the panel at ${width} × ${height}`);
+      assert.equal(outside.scrolls, false, `the panel scrolls sideways at ${width} × ${height}`);
+      await screenshot(main, `arrange-${width}x${height}`);
+    }
+    await main.setViewport(null);
 
     await main.waitForSelector('[data-key="arrangeModel"] option[value="NORVAT587PRO"]');
     await main.select('[data-key="arrangeModel"]', 'NORVAT587PRO');
@@ -494,5 +572,33 @@ describe('flight tools', () => {
     await until('the flight read back', async () => (await text('[data-key="lensFolder"]')) === join(target, 'site_F01', 'SN0001'), 20000);
     await main.waitForSelector('[data-pos-file="0"] [data-column="6"]');
     assert.match(await text('[data-pos-file="0"]'), /site_F01\.txt/);
+  });
+
+  test('arrangement: Back, Escape, Alt+Left and the logo lead back to the flight lists', async () => {
+    const openArrange = async () => {
+      await closeDialogs();
+      await main.click('.menu[data-key="tools"] > .menu-title');
+      await main.waitForSelector('.menu[data-key="tools"] [data-key="flightArrange"]');
+      await main.click('.menu[data-key="tools"] [data-key="flightArrange"] span');
+      await until('the arrangement', async () => (await main.evaluate(() => location.hash)) === '#/arrange');
+      await main.waitForSelector('[data-view="arrange"] [data-key="back"]', { visible: true });
+    };
+    const backAt = (what) => until(`the flight lists after ${what}`, async () => (await main.evaluate(() => location.hash)) === '#/section'
+      && Boolean(await main.$('[data-tab]')));
+    await openArrange();
+    await screenshot(main, 'arrange-back');
+    await main.click('[data-view="arrange"] [data-key="back"]');
+    await backAt('Back');
+    await openArrange();
+    await main.keyboard.press('Escape');
+    await backAt('Escape');
+    await openArrange();
+    await main.keyboard.down('Alt');
+    await main.keyboard.press('ArrowLeft');
+    await main.keyboard.up('Alt');
+    await backAt('Alt+Left');
+    await openArrange();
+    await main.click('[data-key="logo"]');
+    await backAt('the logo');
   });
 });

@@ -9,6 +9,7 @@ import os
 import subprocess
 import sys
 import threading
+import time
 from pathlib import Path
 
 import invoke
@@ -57,41 +58,55 @@ class RemoveFlightTest(InvokeCase):
             self.assertEqual(len(self.last_run.events), 1)
             self.check_events(self.last_run.events, tab)
 
-    def test_a_volume_removed_mid_deletion(self):
+    def test_a_camera_disk_pulled_mid_deletion_stops_the_camera_deletion(self):
+        """The disk listener runs (--volumes): pulling a disk of the camera makes the camera-tab deletion
+        skip every file it has not reached; the flights on the disk still there keep those files."""
         volumes = self.scratch / "volumes"
         flights = self.make(4, 3000, 64)
         volumes.mkdir()
-        camera = volumes / "Down"
+        (volumes / "GPS").mkdir()
+        camera = volumes / "Left"
         os.rename(self.scratch / "flights", camera)
         paths = [str(camera / f.name) for f in flights]
-        command = [invoke.INVOKE, "--data-dir", str(self.data)]
+        before = sum(1 for p in camera.rglob("*") if p.is_file())
+        command = [invoke.INVOKE, "--data-dir", str(self.data), "--volumes", str(volumes)]
         process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        process.stdin.write((json.dumps({"cmd": "remove_flight", "args": {"tab": 0, "paths": paths}}) + "\n").encode())
-        process.stdin.flush()
         lines = []
-        unplugged = False
+        pulled = False
+
+        def send(cmd, args):
+            process.stdin.write((json.dumps({"cmd": cmd, "args": args}) + "\n").encode())
+            process.stdin.flush()
+
+        # The listener starts a moment after the program and logs the disks it finds.
+        end = time.monotonic() + 60
+        while "检测到usb设备连接----GPS" not in self.log() and time.monotonic() < end:
+            time.sleep(0.05)
+        self.assertIn("检测到usb设备连接----GPS", self.log(), "the disk listener never saw the camera")
+        send("remove_flight", {"tab": 0, "paths": paths})
         for raw in process.stdout:
             lines.append(raw.decode())
             item = json.loads(raw)
-            if not unplugged and item.get("event") == "progress" and item["payload"]["progress_state"] == 0:
-                os.rename(camera, self.scratch / "unplugged")
-                unplugged = True
-                process.stdin.close()
-                process.stdin = None
+            if not pulled and item.get("event") == "progress" and item["payload"]["progress_state"] == 0:
+                os.rename(volumes / "GPS", self.scratch / "GPS")
+                pulled = True
             if "reply" in item:
                 break
-        if not unplugged:
-            process.stdin.close()
-            process.stdin = None
+        process.stdin.close()
+        process.stdin = None
         rest, err = process.communicate(timeout=120)
         lines += rest.decode().splitlines()
         self.assertEqual(process.returncode, 0, err.decode())
+        self.assertTrue(pulled, "the deletion ended before its first progress event: nothing was pulled mid-way")
         run = invoke.Run(lines)
-        if not unplugged:
-            self.skipTest("the deletion ended before its first progress event")
+        self.assertIn("检测到usb设备断开---GPS", self.log())
         ok, value = run.replies[1]
+        # The flights not emptied cannot be removed: the answer says so.
         self.assertFalse(ok)
         self.assertIn("删除架次的文件发生错误，文件路径为：", value)
+        left = sum(1 for p in camera.rglob("*") if p.is_file())
+        self.assertGreater(left, 0, "the deletion went on after the camera was pulled")
+        self.assertLess(left, before)
         self.check_events(run.events, 0)
         outside_intact(self, self.scratch)
 

@@ -2,14 +2,15 @@
 // flight from a readFlightFiles payload (as the event handler builds it), then the copy's rows and
 // records (as the copy dialog builds them once its settings are confirmed).
 //
-// Input on standard input: {"payload", "mounts", "target", "now", "camera": {"sn", "model"}, "drone"}.
+// Input on standard input: {"payload", "mounts", "target", "now", "camera": {"sn", "model"}, "drone"},
+// and "mode" (the camera's lens mode, five lenses when absent).
 // Output: {"rows": [...], "records": [...]} for add_copying_photos and save_flight/handle_flight_by_file.
 import { readFileSync } from 'node:fs';
 import { buildCameraFlight } from '../../../web/src/flight/cameraFlight';
 import { buildCopy } from '../../../web/src/flight/copyStart';
 
 const input = JSON.parse(readFileSync(0, 'utf8'));
-const flight = buildCameraFlight(input.payload, 3, input.now, input.mounts);
+const flight = buildCameraFlight(input.payload, input.mode ?? 3, input.now, input.mounts);
 const built = buildCopy({
   flights: [flight],
   names: new Map([[flight.label, flight.label]]),

@@ -69,6 +69,15 @@ class Session:
         finally:
             self.reader.join(5)
 
+    def quit(self, limit=60):
+        """Ends the program as the tray's Quit does; its exit code."""
+        self.process.stdin.write(b'{"quit":true}\n')
+        self.process.stdin.flush()
+        try:
+            return self.process.wait(limit)
+        finally:
+            self.reader.join(5)
+
     def kill(self):
         self.process.kill()
         self.process.wait()

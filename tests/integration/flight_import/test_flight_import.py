@@ -110,6 +110,18 @@ class ImportCase(unittest.TestCase):
         return session._wait(lambda: next((e for e in session.events("addLocalFlightByJson")
                                            if flight["id"] in [f["id"] for f in e["payload"]]), None), 120)
 
+    def page_copy(self, session, target, now, model="NORVAR836PRO", mode=3):
+        """The rows and records of a copy of the camera's first listed flight, as the page builds them."""
+        payload = session.wait_event("readFlightFiles")[0]["payload"]
+        mounts = [e["payload"]["drive"] for e in session.events("handleDrives")]
+        request = {"payload": payload, "mounts": mounts, "target": str(target), "now": now,
+                   "camera": {"sn": "SN-42", "model": model}, "drone": "M300", "mode": mode}
+        runner = HERE / "page_copy_rows.ts"
+        built = subprocess.run([VITE_NODE, str(runner)], input=json.dumps(request).encode(), check=True,
+                               capture_output=True, cwd=HERE.parent.parent.parent / "web")
+        out = json.loads(built.stdout)
+        return out["rows"], out["records"]
+
     def wait_until(self, check, limit=30):
         end = time.monotonic() + limit
         while time.monotonic() < end:
@@ -330,16 +342,22 @@ class StoppedImportTest(ImportCase):
         self.assertEqual(self.stored_rows(), [])
         self.assertEqual(session.close(), 0)
 
-    def test_killed_program_leaves_no_exiftool_and_the_flight_resumes(self):
-        flight, rows = self.camera(photos=12, write_pos=True)
+    def tagged_copy_under_way(self, photos):
+        """A tagged import, slowed, with its first photo written; the flight, rows, session and
+        ExifTool processes."""
+        flight, rows = self.camera(photos=photos, write_pos=True)
         session = self.start(slow=True)
         self.begin_import(session, [flight], rows)
         self.wait_for_first_photo(flight)
         children = self.exiftool_children(session)
         self.assertTrue(children)
-        session.kill()
-        self.assertTrue(self.wait_until(lambda: not any(Path(f"/proc/{pid}").exists() for pid in children), 5))
+        return flight, rows, session, children
 
+    def gone(self, pids):
+        return self.wait_until(lambda: not any(Path(f"/proc/{pid}").exists() for pid in pids), 5)
+
+    def resume_in_a_new_run(self, flight, rows):
+        """The next start lists the flight interrupted and a continued copy completes it."""
         again = self.start()
         ok, listed = again.call("get_local_flight", {})
         self.assertTrue(ok, listed)
@@ -350,7 +368,29 @@ class StoppedImportTest(ImportCase):
         self.assertEqual(leftovers(self.root), [])
         for row in rows:
             self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        self.assertEqual(self.stored_rows(), [])
         self.assertEqual(again.close(), 0)
+
+    def test_killed_program_leaves_no_exiftool_and_the_flight_resumes(self):
+        flight, rows, session, children = self.tagged_copy_under_way(photos=12)
+        session.kill()
+        self.assertTrue(self.gone(children))
+        self.resume_in_a_new_run(flight, rows)
+
+    def test_quit_during_a_tagged_copy_stops_it_and_a_continued_copy_completes_it(self):
+        flight, rows, session, children = self.tagged_copy_under_way(photos=30)
+        quit_at = time.monotonic()
+        self.assertEqual(session.quit(), 0)
+        print("# ended %.0f ms after Quit" % ((time.monotonic() - quit_at) * 1000), file=sys.stderr)
+        # Stopped, not finished: ExifTool ended, photos left to copy, nothing half written.
+        self.assertTrue(self.gone(children))
+        self.assertEqual(leftovers(self.root), [])
+        self.assertLess(len(list(Path(flight["path"]).rglob("*.JPG"))), len(rows))
+        self.flagged_exactly_when_present(flight)
+        for row in rows:
+            if self.target(flight, row).exists():
+                self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        self.resume_in_a_new_run(flight, rows)
 
 
 class CreatedFlightTest(ImportCase):
@@ -393,9 +433,64 @@ class CreatedFlightTest(ImportCase):
         ok, value = session.call("created_flight", {"newFlight": dict(flight, filterPhotos=rows),
                                                     "channel": "__CHANNEL__:5"}, limit=120)
         self.assertEqual((ok, value), (False, "处理pos写入exif失败,错误信息：1张照片未写入,首个原因:照片组名不能用作文件名: ../x"))
+        # The failure is the one outcome: no success event before it.
+        self.assertEqual(session.events("created_flight_success"), [])
         self.assertEqual(list(self.root.rglob("x.JPG")), [])
         for row in rows[:1] + rows[2:]:
             self.assertEqual(scan_data(self.target(flight, row)), scan_data(row["path"]))
+        self.assertEqual(session.close(), 0)
+
+
+class WriteLockTest(ImportCase):
+    def test_a_copy_held_on_a_photo_keeps_no_write_lock(self):
+        """While the copy waits on one photo (a raw photo that is a named pipe), another writer gets
+        the database at once: the copied rows wait in memory, not in an open transaction."""
+        flight, rows = self.camera(photos=3)
+        held = Path(flight["rawPhotos"][0])
+        held.unlink()
+        os.mkfifo(held)
+        session = self.start()
+        number = self.begin_import(session, [flight], rows)
+        self.assertTrue(self.wait_until(lambda: all(self.target(flight, r).exists() for r in rows)))
+        other = sqlite3.connect(self.data / "norva.db", timeout=1.0)
+        try:
+            other.execute("BEGIN IMMEDIATE")
+            other.execute("update pos_info set copy = copy where 0")
+            other.commit()
+        finally:
+            other.close()
+        # Released, the copy goes on to its end.
+        os.close(os.open(held, os.O_WRONLY))
+        self.assertEqual(session.reply(number, limit=120), (True, None))
+        self.assertEqual(session.close(), 0)
+
+
+class UniteImportTest(ImportCase):
+    """A single-disk camera of the unite storage kind (storageType 0): the page builds the rows from
+    the camera listing, the import copies every photo and the flight's POS file."""
+
+    def test_a_unite_camera_flight_is_copied_whole(self):
+        self.camera(photos=4, extra=["--unite"])
+        session = self.start()
+        rows, records = self.page_copy(session, self.root / "local", 1714529471000, model="NORVA5810", mode=1)
+        self.assertEqual(len(rows), 4)
+        self.assertEqual(len(records), 1)
+        record = records[0]
+        self.assertEqual(session.call("add_copying_photos", {"record": rows}), (True, None))
+        self.assertEqual(session.call("save_flight", {"flights": records}), (True, None))
+        self.assertEqual(session.call("handle_flight_by_file", {"newFlights": records}, limit=120), (True, None))
+        self.wait_listed(session, record)
+        self.assertEqual(self.stored_rows(), [])
+        self.assertEqual(leftovers(self.root), [])
+        folder = Path(record["path"])
+        source = self.volumes / "NORVA-1" / "DCIM" / "NORVA_0012"
+        self.assertEqual((folder / (record["label"] + ".txt")).read_bytes(), (source / "POS_0012.txt").read_bytes())
+        number = record["label"].split("_F")[1]
+        copied = sorted(p.relative_to(folder) for p in folder.rglob("*.JPG"))
+        self.assertEqual(len(copied), 4, copied)
+        for row in rows:
+            target = Path(row["directory"]) / f"X_{number}_{row['group_name']}.JPG"
+            self.assertEqual(target.read_bytes(), Path(row["path"]).read_bytes(), target)
         self.assertEqual(session.close(), 0)
 
 
@@ -404,17 +499,6 @@ class HandOffFilesTest(ImportCase):
     workbooks' Photos sheet), checked row by row against the photos on disk, for rows the page builds
     itself from the camera listing: with a POS file whose Ids repeat across lenses, and one whose Ids
     are unique."""
-
-    def page_copy(self, session, target, now):
-        payload = session.wait_event("readFlightFiles")[0]["payload"]
-        mounts = [e["payload"]["drive"] for e in session.events("handleDrives")]
-        request = {"payload": payload, "mounts": mounts, "target": str(target), "now": now,
-                   "camera": {"sn": "SN-42", "model": "NORVAR836PRO"}, "drone": "M300"}
-        runner = HERE / "page_copy_rows.ts"
-        built = subprocess.run([VITE_NODE, str(runner)], input=json.dumps(request).encode(), check=True,
-                               capture_output=True, cwd=HERE.parent.parent.parent / "web")
-        out = json.loads(built.stdout)
-        return out["rows"], out["records"]
 
     def positions(self):
         """(camera, group) -> the POS file's latitude and longitude."""

@@ -10,9 +10,9 @@ INVOKE = os.environ.get("NORVA_INVOKE", "")
 
 
 class Invoke:
-    def __init__(self, flags, cwd=None):
+    def __init__(self, flags, cwd=None, env=None):
         self.proc = subprocess.Popen([INVOKE, *flags], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, cwd=cwd)
+                                     stderr=subprocess.DEVNULL, cwd=cwd, env={**os.environ, **(env or {})})
         self.lines = []
         self._queue = queue.Queue()
         self._reader = threading.Thread(target=self._read, daemon=True)

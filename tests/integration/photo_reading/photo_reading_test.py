@@ -27,11 +27,18 @@ class CameraReading(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def start(self, configs):
+    def start(self, configs, env=None):
         with open(self.configs, "w") as f:
             json.dump(configs, f)
         return Invoke(["--data-dir", os.path.join(self.root, "data"), "--volumes", self.volumes,
-                       "--camera-configs", self.configs])
+                       "--camera-configs", self.configs], env=env)
+
+    def log(self):
+        path = os.path.join(self.root, "data", "logs", "norva.log")
+        if not os.path.exists(path):
+            return ""
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
 
     def read_flights(self, invoke, count):
         ok = invoke.wait_until(lambda lines: sum(l.get("event") == "readFlightFiles" for l in lines) >= count)
@@ -84,6 +91,24 @@ class CameraReading(unittest.TestCase):
         folder = os.path.join(self.volumes, "NORVA-1", "DCIM", "NORVA_0001")
         self.assertEqual(full[0], want[folder])
         self.assertEqual(full[0][0][-1]["path"], folder)  # the photo lying directly in the folder, last
+
+    def test_single_disk_listing_that_breaks_off_starts_no_reading(self):
+        fixture.make_single_camera(self.volumes)
+        dcim = os.path.join(self.volumes, fixture.SINGLE["disk"], "DCIM")
+        invoke = self.start(fixture.config_rows(fixture.SINGLE_MODEL, 0, 1),
+                            env={"LD_PRELOAD": os.environ["NORVA_BROKEN_LISTING"], "NORVA_TEST_BROKEN_LISTING": dcim})
+        # The camera is taken in; its DCIM listing fails after a few entries.
+        self.assertTrue(invoke.wait_until(lambda lines: any(l.get("event") == "handleGPSInfo" for l in lines)))
+        logged = False
+        for _ in range(200):
+            logged = "读取单磁盘相机架次文件失败：Input/output error" in self.log()
+            if logged:
+                break
+            invoke.wait_until(lambda lines: False, timeout=0.05)
+        self.assertEqual(invoke.finish(), 0)
+        self.assertTrue(logged, self.log()[-2000:])
+        self.assertEqual(invoke.events("readFlightFiles"), [])
+        self.assertNotIn("read_single_disk_file：pos和照片匹配结束", self.log())
 
     def test_camera_pulled_while_reading(self):
         # Large enough that the reading usually still runs when the removal is handled.

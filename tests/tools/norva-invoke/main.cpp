@@ -24,6 +24,9 @@
 // "https://example.com"; default the program's own) and "bytes": true (the call carries a byte body
 // instead of arguments). A line {"emit":"name","payload":…} instead hands an event to the program,
 // as a window sends it (for instance "abort_download"); it gets no reply but counts as an input line.
+// A line {"quit":true} ends the program as the tray's Quit ends norva: the core is asked to quit
+// (a running copy stopped as cancel_copy stops it), the program waits for its tasks no longer than
+// norva does and exits 0, without the replies that are still outstanding.
 // Standard output, one JSON line each, as they happen:
 //   {"reply":n,"ok":true|false,"value":…}   the reply to input line n (counted from 1)
 //   {"event":"name","payload":…}            an event to the windows
@@ -345,6 +348,10 @@ int main(int argc, char** argv) {
   while (std::getline(std::cin, text)) {
     ++n;
     const auto input = nlohmann::json::parse(text, nullptr, false);
+    if (input.is_object() && input.contains("quit") && input["quit"] == true) {
+      if (!(*core)->quit(norva::dispatch::kQuitWait)) norva::dispatch::end_process_now(0);
+      return 0;
+    }
     if (input.is_object() && input.contains("emit") && input["emit"].is_string()) {
       (*core)->deliver_front_event(input["emit"].get<std::string>(),
                                    std::string(raw_member(text, "payload").value_or("null")));

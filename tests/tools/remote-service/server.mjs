@@ -13,9 +13,10 @@
 //   GET  /api/download                query fileType (0..5), version, model, cameraSn, software, fileVersion, drone
 // Test control (not part of the service):
 //   GET  /__requests                  every request so far: method, path, query, headers, body
-//   POST /__mode                      {slowMs?, cutBody?, firmware?, missing?: [fileType...],
+//   POST /__mode                      {slowMs?, cutBody?, down?, firmware?, missing?: [fileType...],
 //                                      zips?: {fileType: [{name, text}]}, files?: {fileType: path},
-//                                      html?: [fileType...]} merged into the mode
+//                                      html?: [fileType...]} merged into the mode; `down` drops
+//                                      every service request unanswered, as an unreachable service
 //   POST /__reset                     forget requests, users and mode
 import { createServer } from 'node:http';
 import { createReadStream, statSync } from 'node:fs';
@@ -37,7 +38,7 @@ let requests = [];
 let users = new Map();
 let mode = {};
 const resetMode = () => {
-  mode = { slowMs: 0, cutBody: false, firmware: { ...DEFAULT_FIRMWARE }, missing: [], zips: {}, files: {}, html: [] };
+  mode = { slowMs: 0, cutBody: false, down: false, firmware: { ...DEFAULT_FIRMWARE }, missing: [], zips: {}, files: {}, html: [] };
 };
 resetMode();
 
@@ -108,6 +109,7 @@ async function handle(req, res) {
     return envelope(res, 200, mode);
   }
   requests.push({ method: req.method, path: url.pathname, query, headers: req.headers, body: text });
+  if (mode.down) return req.socket.destroy();
   if (mode.slowMs > 0) await sleep(mode.slowMs);
 
   const json = parseJson(text) ?? {};

@@ -115,5 +115,7 @@ describe('remote service stand-in', () => {
     const cut = await call('GET', '/api/download?fileType=1');
     assert.equal(cut.complete, false);
     assert.ok(cut.body.length < Number(cut.headers['content-length']));
+    await call('POST', '/__mode', { cutBody: false, down: true });
+    assert.deepEqual(await call('GET', '/api/firmware/new/query?model=x'), { status: 0, headers: {}, body: Buffer.alloc(0), complete: false });
   });
 });

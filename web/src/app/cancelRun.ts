@@ -3,6 +3,7 @@ import { commands } from '../ipc/commands';
 import { errorText } from '../ipc/bridge';
 import { ProgressBar } from '../ipc/types';
 import { useMainStore } from '../store/main';
+import { endCopyEarly } from '../flight/progressState';
 import { dynaProgress } from './flightEvents';
 import { log } from './session';
 
@@ -10,11 +11,24 @@ const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 export const STOP_POLL_MS = 200;
 export const STOP_WAIT_MS = 120000;
 
-export async function cancelCopy(): Promise<void> {
+// Answers once the back end has taken the request: the panel then says the copy was cancelled.
+// The wait for the copy to stop and the removal of its records go on after that (`cleanup`).
+export async function cancelCopy(): Promise<{ cleanup: Promise<void> }> {
   const store = useMainStore();
+  let ids: string[];
   try {
-    const ids = await commands.cancelCopy();
-    dynaProgress(true);
+    ids = await commands.cancelCopy();
+  } catch (e) {
+    log('error', '取消拷贝失败; details:' + errorText(e));
+    return { cleanup: Promise.resolve() };
+  }
+  dynaProgress(true);
+  endCopyEarly(store.flightStatus.camera, ProgressBar.copyCancelled, { dynaProgress, later: (ms, run) => setTimeout(run, ms) });
+  return { cleanup: removeCancelledCopies(ids) };
+}
+
+async function removeCancelledCopies(ids: string[]): Promise<void> {
+  try {
     const end = Date.now() + STOP_WAIT_MS;
     let stopped = false;
     while (!stopped && Date.now() < end) {
@@ -24,7 +38,6 @@ export async function cancelCopy(): Promise<void> {
     if (!stopped) throw new Error('the copy did not stop');
     await commands.deleteLocalFlight(ids);
     await commands.deleteCopyingPhotos(ids);
-    store.flightStatus.camera.progressBar = ProgressBar.copyDone;
   } catch (e) {
     log('error', '取消拷贝失败; details:' + errorText(e));
   }

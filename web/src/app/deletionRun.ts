@@ -9,14 +9,14 @@ import { log } from './session';
 import { cameraDeletion, checkCameraPaths, localDeletion } from '../flight/deletionPaths';
 import { connectedCamera } from '../flight/connectedCamera';
 import { MIB } from '../flight/progress';
+import { startBar } from '../flight/progressState';
 
 const totalMb = (flights: FlightRecord[]) => flights.reduce((s, f) => s + (Number(f.size) || 0), 0) / MIB;
 
 export async function deleteLocalFlights(flights: FlightRecord[]): Promise<void> {
   const store = useMainStore();
   const bar = store.flightStatus.local;
-  bar.progressBar = ProgressBar.isDeleting;
-  bar.totalSize = totalMb(flights);
+  startBar(bar, ProgressBar.isDeleting, totalMb(flights));
   const ids = new Set(flights.map((f) => f.id));
   store.localFlightList = store.localFlightList.filter((f) => !ids.has(f.id));
   bus.emit('redraw');
@@ -43,8 +43,7 @@ export async function deleteCameraFlights(flights: FlightRecord[]): Promise<void
   for (const p of refused) log('error', '拒绝删除的相机路径：' + p);
   if (safe.length === 0) return;
   const bar = store.flightStatus.camera;
-  bar.progressBar = ProgressBar.isDeleting;
-  bar.totalSize = totalMb(flights);
+  startBar(bar, ProgressBar.isDeleting, totalMb(flights));
   try {
     if (deletion.command === 'remove_flight') await commands.removeFlight(TabKind.Camera, safe);
     else await commands.removeFlightBySony(TabKind.Camera, safe);

@@ -18,7 +18,7 @@ function deps(over: Partial<ListenerDeps> = {}) {
   const d = {
     log: vi.fn(), message: vi.fn(), notify: vi.fn(), routePath: () => '/section', colours: new ColourCycle(),
     defaultCameraMode: () => 3, goToSection: vi.fn(), reloadSettings: vi.fn(), abortDownload: vi.fn(),
-    forgetCamera: vi.fn(), copyRunning: () => false, drawFlight: vi.fn(), onProgress: vi.fn(), onPuzzle: vi.fn(),
+    forgetCamera: vi.fn(), copyRunning: () => false, copyInterrupted: vi.fn(), drawFlight: vi.fn(), onProgress: vi.fn(), onPuzzle: vi.fn(),
     onValueUpdated: vi.fn(), onCreatedFlight: vi.fn(), t: (k: string) => k, ...over,
   };
   return d;
@@ -102,7 +102,8 @@ describe('event responses', () => {
     const d = deps({ copyRunning: () => true });
     dispatchEvent('handleUsb', s, false, d);
     expect(s).toMatchObject({ cameraFlightList: [], usbFileList: [], norvaInfo: null });
-    expect(s.flightStatus.camera).toEqual({ connected: false, progressBar: 1 });
+    expect(s.flightStatus.camera.connected).toBe(false);
+    expect(d.copyInterrupted).toHaveBeenCalled();
     expect(d.notify).toHaveBeenCalledWith('notice.cameraError', 'notice.cameraLost');
     expect(d.abortDownload).toHaveBeenCalled();
   });

@@ -1,7 +1,7 @@
 // Handlers of the back end's events. Each checks its payload's shape: a payload of the wrong shape
 // is logged through add_log, shown as a message, and changes nothing.
 import type { DriveSummary, FlightRecord, JsonObject } from '../ipc/types';
-import { TabKind, ProgressBar } from '../ipc/types';
+import { TabKind } from '../ipc/types';
 import { buildCameraFlight, sortCameraFlights } from '../flight/cameraFlight';
 import { ColourCycle, normalizeLocalFlight } from '../flight/normalize';
 import { sortDisks } from '../flight/diskOrder';
@@ -30,6 +30,8 @@ export interface ListenerDeps {
   abortDownload(): void;
   forgetCamera(): void;
   copyRunning(): boolean;
+  // The running copy has lost its camera: its bar says so and leaves the running state.
+  copyInterrupted(): void;
   drawFlight(flight: FlightRecord): void;
   onProgress(event: ProgressEvent, raw: string): void;
   onPuzzle(payload: { msg: string; output_type: string; id: string }): void;
@@ -70,7 +72,7 @@ export const handlers: Record<string, Handler> = {
     deps.forgetCamera();
     if (deps.copyRunning()) {
       deps.notify(deps.t('notice.cameraError'), deps.t('notice.cameraLost'));
-      state.flightStatus.camera.progressBar = ProgressBar.ready;
+      deps.copyInterrupted();
     }
     deps.abortDownload();
   },

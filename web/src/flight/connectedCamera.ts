@@ -22,3 +22,18 @@ export function connectedCamera(gpsInfo: JsonObject | null, configs: CameraConfi
     config: own ?? configs.find((c) => c.model === model || c.model === compact),
   };
 }
+
+// A connected camera whose model has no configuration: its flights cannot be listed or copied.
+export interface MissingConfig {
+  model: string;
+  // No configuration was read at all (the workbook is missing or unreadable).
+  noneRead: boolean;
+}
+
+// None while the camera's own information has not arrived, or when a configuration is known.
+export function missingConfig(gpsInfo: JsonObject | null, configs: CameraConfig[]): MissingConfig | null {
+  if (!isObject(gpsInfo?.norva_info)) return null;
+  const camera = connectedCamera(gpsInfo, configs);
+  if (camera.config) return null;
+  return { model: camera.model, noneRead: configs.length === 0 };
+}

@@ -31,11 +31,11 @@ describe('copy rows', () => {
     expect(copyRow(pos(), to, ground || kml).filter).toBe(filter);
   });
 
-  it('the new record: no photo lists, local, running, its folder under the new name', () => {
+  it('the new record: no photo lists, local, running, its label and folder the new name', () => {
     const picked = { id: '0-0506_F007-1', label: '0506_F007', path: '/cam/DCIM/7/7.txt', tabModuleType: 0, createTime: 5, dateTime: '', area: 0, poly: [],
       photos: ['/a'], posRecord: [[pos()]], usbDisk: [{ camera: 0, path: '/cam/DCIM/7/7.txt', size: 1 }] } as FlightRecord;
     const made = copiedRecord(picked, to, { sn: 'SN1', model: 'M' }, 'M300');
-    expect(made).toMatchObject({ id: to.newId, tabModuleType: 1, copyState: 0, path: '/data/out/0506_F007(1)', sn: 'SN1', model: 'M', drone: 'M300', label: '0506_F007' });
+    expect(made).toMatchObject({ id: to.newId, tabModuleType: 1, copyState: 0, path: '/data/out/0506_F007(1)', sn: 'SN1', model: 'M', drone: 'M300', label: '0506_F007(1)' });
     expect(made).not.toHaveProperty('photos');
     expect(made).not.toHaveProperty('posRecord');
     expect(made.usbDisk).toEqual(picked.usbDisk);

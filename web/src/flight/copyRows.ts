@@ -47,6 +47,8 @@ export function copiedRecord(picked: FlightRecord, to: CopyTarget, camera: { sn:
   return {
     ...rest,
     tabModuleType: TabKind.Local,
+    // A flight copied under label(n) is that flight from now on: its list entry, its POS file name.
+    label: to.name,
     id: to.newId,
     sn: camera.sn,
     model: camera.model,

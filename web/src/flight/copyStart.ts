@@ -38,7 +38,7 @@ export function buildCopy(plan: CopyPlan): BuiltCopy {
   const out: BuiltCopy = { rows: [], records: [], mrk: [], logs: [] };
   for (const flight of plan.flights) {
     const name = plan.names.get(flight.label) ?? flight.label;
-    const newId = `1-${flight.label}-${plan.now}`;
+    const newId = `1-${name}-${plan.now}`;
     const kml = plan.kmlRows?.get(flight.id);
     const rows = kml ?? allRows(flight);
     let ground = rows.map(() => false);
@@ -51,7 +51,7 @@ export function buildCopy(plan: CopyPlan): BuiltCopy {
     const to = { target, name, newId, lang: plan.lang };
     rows.forEach((row, i) => out.rows.push(copyRow(row, to, ground[i] || (kml ? row.filter === true : false))));
     out.records.push(copiedRecord(flight, to, plan.camera, plan.drone));
-    out.mrk.push({ path: joinPath(target, name), label: flight.label, id: flight.id, src: flight.path });
+    out.mrk.push({ path: joinPath(target, name), label: name, id: flight.id, src: flight.path });
   }
   return out;
 }

@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { PuzzleRunState, ProgressBar } from '../ipc/types';
 import type { PuzzleState } from '../ipc/types';
 import { nextPuzzle, readPuzzleMessage } from './puzzle';
-import { applyProgress, type Bars, DONE_HOLD_MS } from './progressState';
+import { applyProgress, type Bars, DONE_HOLD_MS, endCopyEarly, startBar } from './progressState';
 import { parseProgress, MIB } from './progress';
 import { spaceRefused, GIB } from './space';
 import { once } from './throttle';
@@ -93,13 +93,44 @@ describe('progress bars', () => {
     expect(b.local).toMatchObject({ progressBar: ProgressBar.deleteDone, defaultPercent: 50, defaultSpeed: 2 });
   });
 
-  it('an interruption is logged and shows the camera tab', () => {
+  it('an interruption is logged, shows the camera tab and ends the copying bar, which goes after the hold', () => {
+    for (const running of [ProgressBar.ready, ProgressBar.isCopying]) {
+      const b = bars(running, ProgressBar.none);
+      const fx = effects();
+      applyProgress(b, event(0, 1, 10, 100), '{"x":1}', fx);
+      expect(fx.log).toHaveBeenCalledWith('error', '进度条中断,记录状态{"x":1}');
+      expect(fx.dynaProgress).toHaveBeenCalledWith(true, 0);
+      expect(b.camera.progressBar).toBe(ProgressBar.copyInterrupted);
+      // Running payloads still on their way change nothing now.
+      applyProgress(b, event(0, 0, 90, 100), 'r', fx);
+      expect(b.camera).toMatchObject({ progressBar: ProgressBar.copyInterrupted, defaultPercent: 0 });
+      fx.runLater();
+      expect(b.camera.progressBar).toBe(ProgressBar.none);
+    }
+  });
+
+  it('a cancelled copy stays told as cancelled when the interruption comes; a new run starts from 0 %', () => {
     const b = bars(ProgressBar.isCopying, ProgressBar.none);
     const fx = effects();
-    applyProgress(b, event(0, 1, 10, 100), '{"x":1}', fx);
-    expect(fx.log).toHaveBeenCalledWith('error', '进度条中断,记录状态{"x":1}');
-    expect(fx.dynaProgress).toHaveBeenCalledWith(true, 0);
-    expect(b.camera.progressBar).toBe(ProgressBar.isCopying);
+    applyProgress(b, event(0, 0, 70, 100 * MIB), 'r', fx);
+    endCopyEarly(b.camera, ProgressBar.copyCancelled, fx);
+    expect(b.camera).toMatchObject({ progressBar: ProgressBar.copyCancelled, defaultPercent: 70 });
+    applyProgress(b, event(0, 1, 70, 100), 'r', fx);
+    expect(b.camera.progressBar).toBe(ProgressBar.copyCancelled);
+    fx.runLater();
+    expect(b.camera.progressBar).toBe(ProgressBar.none);
+    applyProgress(b, event(0, 2, 100, 100 * MIB), 'r', fx);
+    startBar(b.camera, ProgressBar.ready, 50);
+    expect(b.camera).toMatchObject({ progressBar: ProgressBar.ready, totalSize: 50, defaultPercent: 0, defaultSpeed: 0, timeRemaining: null, elapsedTime: 0 });
+  });
+
+  it('a hold that ends after a new copy started leaves the new bar alone', () => {
+    const b = bars(ProgressBar.isCopying, ProgressBar.none);
+    const fx = effects();
+    endCopyEarly(b.camera, ProgressBar.copyInterrupted, fx);
+    startBar(b.camera, ProgressBar.ready, 1);
+    fx.runLater();
+    expect(b.camera.progressBar).toBe(ProgressBar.ready);
   });
 
   it('events while no bar waits for them change nothing', () => {

@@ -27,6 +27,31 @@ export interface ProgressEffects {
 
 export const DONE_HOLD_MS = 5000;
 
+// A run starts on a bar: its state and total, the figures of the last run cleared.
+export function startBar(bar: BarStatus, state: number, totalMb: number): void {
+  bar.progressBar = state;
+  bar.totalSize = totalMb;
+  bar.defaultPercent = 0;
+  bar.defaultSpeed = 0;
+  bar.timeRemaining = null;
+  bar.elapsedTime = 0;
+}
+
+export const copyRunning = (bar: BarStatus) => bar.progressBar === ProgressBar.ready || bar.progressBar === ProgressBar.isCopying;
+
+// A copy that ended early (cancelled, or its camera gone): the camera bar leaves the running state
+// at once and says so; once the hold has passed it goes, and the camera tab's tools come back. A
+// cancelled copy stays told as cancelled when the back end then reports the interruption.
+export function endCopyEarly(bar: BarStatus, how: number, effects: Pick<ProgressEffects, 'dynaProgress' | 'later'>): void {
+  if (!copyRunning(bar) && !(how === ProgressBar.copyCancelled && bar.progressBar === ProgressBar.copyInterrupted)) return;
+  bar.progressBar = how;
+  effects.later(DONE_HOLD_MS, () => {
+    if (bar.progressBar !== how) return;
+    bar.progressBar = ProgressBar.none;
+    effects.dynaProgress(true, TabKind.Camera);
+  });
+}
+
 function figuresInto(bar: BarStatus, event: ProgressEvent): void {
   const f = progressFigures(event, bar.totalSize);
   if (!f) return;
@@ -64,6 +89,7 @@ export function applyProgress(bars: Bars, event: ProgressEvent, raw: string, eff
   if (event.state === ProgressRunState.Interrupted) {
     effects.log('error', '进度条中断,记录状态' + raw);
     effects.dynaProgress(true, TabKind.Camera);
+    if (isCopy) endCopyEarly(bars.camera, ProgressBar.copyInterrupted, effects);
     return;
   }
   effects.log('info', '进度条完成,记录状态' + raw);

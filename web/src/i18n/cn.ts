@@ -11,7 +11,11 @@ const cn: typeof en = {
     login: '登录', logout: '退出登录', user: '用户',
   },
   tab: { camera: '相机', local: '本地', route: '航线' },
-  section: { noCamera: '未连接相机', disconnected: '相机已断开', empty: '暂无架次' },
+  section: {
+    noCamera: '未连接相机', disconnected: '相机已断开', empty: '暂无架次',
+    noConfig: '没有相机型号{model}的配置信息，无法列出其架次。相机配置读取自配置表{path}。',
+    noConfigRead: '未能读取任何相机配置，没有相机型号{model}的配置信息，无法列出其架次。配置表读取自{path}。',
+  },
   title: { home: '架次列表', minimize: '最小化', maximize: '最大化', restore: '还原', close: '关闭' },
   close: { title: '关闭', confirm: '确定要关闭软件吗？', busy: '有未完成的任务，确定要关闭软件吗？' },
   user: {

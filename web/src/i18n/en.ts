@@ -9,7 +9,13 @@ export default {
     login: 'Login', logout: 'Log Out', user: 'User',
   },
   tab: { camera: 'Camera', local: 'Local', route: 'Route' },
-  section: { noCamera: 'No camera connected', disconnected: 'Camera disconnected', empty: 'No flights' },
+  section: {
+    noCamera: 'No camera connected', disconnected: 'Camera disconnected', empty: 'No flights',
+    noConfig: 'No configuration is known for camera model {model}, so its flights cannot be listed. '
+      + 'Camera configurations are read from the configuration workbook {path}.',
+    noConfigRead: 'No camera configuration could be read, so none is known for camera model {model} and its flights '
+      + 'cannot be listed. The configuration workbook is read from {path}.',
+  },
   title: { home: 'Flight lists', minimize: 'Minimize', maximize: 'Maximize', restore: 'Restore', close: 'Close' },
   close: {
     title: 'Close', confirm: 'Are you sure you want to close the software?',

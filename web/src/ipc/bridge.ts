@@ -28,6 +28,8 @@ export interface NorvaBridge {
   // Contact data and code image addresses of the contact dialog, from the build settings.
   contact?: string;
   contactCodes?: string;
+  // The path the camera configuration workbook is read from.
+  configWorkbook?: string;
 }
 
 declare global {
@@ -89,6 +91,12 @@ export async function windowLabel(): Promise<string> {
 export function serviceBase(): string {
   const base = globalThis.window?.norva?.serviceBase ?? 'http://localhost:8992';
   return base.replace(/\/+$/, '');
+}
+
+// Where the program reads the camera configuration workbook from (the page tells the user what to
+// supply when a camera has no configuration).
+export function configWorkbook(): string {
+  return globalThis.window?.norva?.configWorkbook || 'resources/config/norvaConfig.xlsx';
 }
 
 // Local files reach the page through the program's stream scheme.

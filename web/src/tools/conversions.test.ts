@@ -94,10 +94,11 @@ describe('survey calculator', () => {
     expect(out.countExpanded).toBe(Math.floor((Math.sqrt(370000) + 2 * i.H) ** 2 / pi / li));
   });
 
-  it('nothing when g and A are both 0; full overlap gives no count', () => {
+  it('nothing without a ground resolution above 0 (it gave a negative GSD); full overlap gives no count', () => {
     expect(survey({ ...base(), g: 0, A: 0 })).toBeNull();
     expect(survey({ ...base(), g: -1, A: 0 })).toBeNull();
-    expect(survey({ ...base(), g: 0, A: 1 })).not.toBeNull();
+    expect(survey({ ...base(), g: 0, A: 1, H: 0 })).toBeNull();
+    expect(survey({ ...base(), g: 1.5, A: 0 })).toMatchObject({ count: 0, gsdLow: 1.5 });
     expect(survey({ ...base(), Of: 100 })).toMatchObject({ photoInterval: 0, count: 0, count5: 0 });
   });
 

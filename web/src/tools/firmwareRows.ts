@@ -63,6 +63,25 @@ export function rowAction(installed: string, offered: string): RowAction {
   return isNewer(offered, installed) ? 'Update' : 'Latest';
 }
 
+// What is known of the offered versions of the connected camera: nothing yet (no camera), being
+// asked, the service's answer, or a failed query, which says nothing about what is newest.
+export type Offered =
+  | { state: 'none' }
+  | { state: 'fetching' }
+  | { state: 'fetched'; versions: Versions }
+  | { state: 'failed'; error: string };
+
+// The offered version a row shows: only an answer gives one.
+export function offeredText(offered: Offered, kind: FirmwareRowKind): string | null {
+  return offered.state === 'fetched' ? offered.versions[kind] : null;
+}
+
+// The action a row offers; null when the offered versions are not known.
+export function offeredAction(installed: string, offered: Offered, kind: FirmwareRowKind): RowAction | null {
+  const text = offeredText(offered, kind);
+  return text === null ? null : rowAction(installed, text);
+}
+
 // Disk fill colour: green below 60 %, amber below 80 %, red above.
 export function usageColour(used: number, total: number): 'green' | 'amber' | 'red' {
   const share = total > 0 ? (used / total) * 100 : 0;

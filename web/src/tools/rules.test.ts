@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { compareVersions, installedCameraVersion } from './version';
-import { installedVersions, offeredVersions, rowAction, visibleRows, usageColour, shutterCount, lifeCycle } from './firmwareRows';
+import { installedVersions, offeredAction, offeredText, offeredVersions, rowAction, visibleRows, usageColour, shutterCount, lifeCycle, type Offered } from './firmwareRows';
 import { lensBlock, parseDewarpData } from './lensBlock';
 import { markQualityKey, photoRtkKey } from './rtk';
 import { CONTACT_PATTERNS, checkFeedback, ContactKind } from './feedback';
@@ -55,6 +55,16 @@ describe('firmware rows', () => {
     expect(rowAction('5.0', offered[1])).toBe('Latest');
     expect(rowAction('1.1', offered[2])).toBe('Latest');
     expect(rowAction('1.2', offered[3])).toBe('Latest');
+  });
+
+  it.each<[Offered, (string | null)[], (string | null)[]]>([
+    [{ state: 'none' }, [null, null], [null, null]],
+    [{ state: 'fetching' }, [null, null], [null, null]],
+    [{ state: 'failed', error: 'network' }, [null, null], [null, null]], // never "0" and "Latest"
+    [{ state: 'fetched', versions: { 0: '2.0', 1: '0', 2: '0', 3: '0', 5: '0' } }, ['2.0', '0'], ['Update', 'Latest']],
+  ])('offered %j: rows 0 and 1 show %j and offer %j', (offered, texts, actions) => {
+    expect([offeredText(offered, 0), offeredText(offered, 1)]).toEqual(texts);
+    expect([offeredAction('1.0', offered, 0), offeredAction('1.0', offered, 1)]).toEqual(actions);
   });
 
   it.each([[59, 'green'], [60, 'amber'], [79.9, 'amber'], [80, 'red'], [0, 'green']])('disk %s %% used is %s', (used, colour) =>

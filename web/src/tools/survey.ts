@@ -80,9 +80,10 @@ function overlapAt(H: number, O: number, E: number, E0: number): number {
 
 const floorCount = (x: number): number => (Number.isFinite(x) && x > 0 ? Math.floor(x) : 0);
 
-// All outputs, or null when nothing is to be computed (g and A both 0 or less).
+// All outputs, or null when nothing is to be computed: a ground resolution of 0 or less gives no
+// flight height, and every figure from it would be meaningless (a negative GSD among them).
 export function survey(i: SurveyInput): SurveyOutput | null {
-  if (!(i.g > 0) && !(i.A > 0)) return null;
+  if (!(i.g > 0)) return null;
   const G = i.g / 100;
   const F = i.f / 1000;
   const P = i.p / 1e6;

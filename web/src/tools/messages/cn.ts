@@ -13,10 +13,11 @@ export default {
       lensFailed: '镜头信息下载失败', firmwareOk: '固件已成功下载到相机',
       firmwareFailed: '固件下载失败',
       cameraInstall: '请将所有存储设备装入相机并给相机上电，相机将自动升级固件...',
+      fetching: '正在获取最新固件版本...', fetchFailed: '无法获取最新固件版本（请检查网络连接）', retry: '重试',
       noCamera: '未连接相机',
     },
     survey: {
-      title: '航测计算器', model: '相机型号', f: '焦距 (mm)', sensor: '传感器 (mm)', pixels: '像素',
+      title: '航测计算器', gsdRefused: '地面分辨率必须大于0', model: '相机型号', f: '焦距 (mm)', sensor: '传感器 (mm)', pixels: '像素',
       p: '像元尺寸 (µm)', Of: '航向重叠度 (%)', Os: '旁向重叠度 (%)', g: '地面分辨率 (cm)',
       H: '相对航高 (m)', Emax: '最高地面高程 (m)', Emin: '最低地面高程 (m)', E0: '起飞点高程 (m)',
       A: '面积 (km²)', t: '快门 (s)', v: '速度', kmh: 'km/h', ms: 'm/s',

@@ -13,10 +13,11 @@ export default {
       lensFailed: 'Lens information download failed', firmwareOk: 'Firmware downloaded to the camera successfully',
       firmwareFailed: 'Firmware download failed',
       cameraInstall: 'Please install all storage devices to the camera, power on the camera, and the camera will upgrade the firmware automatically...',
+      fetching: 'Checking the latest firmware versions...', fetchFailed: 'The latest firmware versions could not be fetched (is the computer online?)', retry: 'Retry',
       noCamera: 'No camera connected',
     },
     survey: {
-      title: 'Survey Calculator', model: 'Camera model', f: 'Focal length (mm)', sensor: 'Sensor (mm)', pixels: 'Pixels',
+      title: 'Survey Calculator', gsdRefused: 'The ground resolution must be greater than 0', model: 'Camera model', f: 'Focal length (mm)', sensor: 'Sensor (mm)', pixels: 'Pixels',
       p: 'Pixel size (µm)', Of: 'Frontal overlap (%)', Os: 'Side overlap (%)', g: 'Ground resolution (cm)',
       H: 'Relative height (m)', Emax: 'Highest elevation (m)', Emin: 'Lowest elevation (m)', E0: 'Take-off elevation (m)',
       A: 'Area (km²)', t: 'Shutter (s)', v: 'Speed', kmh: 'km/h', ms: 'm/s',
