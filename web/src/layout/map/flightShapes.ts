@@ -27,51 +27,165 @@ export function centreOf(ring: [number, number][]): [number, number] | null {
   return [ring.reduce((s, p) => s + p[0], 0) / ring.length, ring.reduce((s, p) => s + p[1], 0) / ring.length];
 }
 
+// Flights whose shapes are made in one frame; the rest follow in the next frames.
+const FLIGHTS_PER_FRAME = 40;
+// Flights whose markers share one collection (a collection rebuilds all its buffers when one is
+// added).
+const FLIGHTS_PER_COLLECTION = 100;
+
+// What a flight's shapes were made from: when none of it changes, they stay as they are.
+interface ShapeSource {
+  posRecord: unknown;
+  ring: unknown;
+  colour: string;
+  active: boolean;
+  label: string;
+}
+
+interface DrawnShapes {
+  source: ShapeSource;
+  outline: AnyCesium;
+  marker: AnyCesium;
+  markerLabel: AnyCesium;
+  slice: Slice;
+}
+
+// The markers of a group of flights: adding to one group leaves the other groups' buffers as
+// they are.
+interface Slice {
+  markers: AnyCesium;
+  filled: number;
+}
+
+function sourceOf(f: FlightRecord): ShapeSource {
+  return {
+    posRecord: f.posRecord,
+    ring: f.poly ?? (f as { rectangle?: unknown }).rectangle,
+    colour: f.color ?? DEFAULT_COLOUR,
+    active: f.isActive === true,
+    label: String(f.label),
+  };
+}
+
+const sameSource = (a: ShapeSource, b: ShapeSource) =>
+  a.posRecord === b.posRecord && a.ring === b.ring && a.colour === b.colour && a.active === b.active && a.label === b.label;
+
+// Each flight's shapes are made once, when it arrives or its rows, outline, colour, selection or
+// label change, and a slice of flights at a time per frame; the markers of a group of flights share
+// one collection, all labels one (a label collection draws each letter once, and letters are dear:
+// each one is read back from its canvas).
 export class FlightShapes {
-  private entities: AnyCesium[] = [];
+  private drawn = new Map<string, DrawnShapes>();
+  private waiting = new Map<string, FlightRecord>();
+  private building = false;
+  private filling: Slice | null = null;
+  private readonly outlines: AnyCesium;
+  private readonly labels: AnyCesium;
+  private readonly far: AnyCesium;
   private selectedPoints: AnyCesium = null;
   private selectedKey = '';
-  private drawnColours: string[] = [];
-  private drawnIds: string[] = [];
 
-  constructor(private readonly C: AnyCesium, private readonly viewer: AnyCesium) {}
+  constructor(private readonly C: AnyCesium, private readonly viewer: AnyCesium) {
+    this.outlines = viewer.scene.groundPrimitives.add(new C.PrimitiveCollection());
+    this.labels = viewer.scene.primitives.add(new C.LabelCollection());
+    this.far = new C.DistanceDisplayCondition(CLUSTER_DISTANCE, Number.MAX_VALUE);
+  }
 
+  // The flights on the map from now on (hidden ones, `show` false, leave it).
   set(flights: FlightRecord[]): void {
-    const { C, viewer } = this;
-    for (const e of this.entities) viewer.entities.remove(e);
-    this.entities = [];
+    const wanted = new Map<string, FlightRecord>();
     let selected: FlightRecord | null = null;
-    this.drawnColours = [];
-    this.drawnIds = [];
     for (const f of flights) {
       if (f.show === false) continue;
-      this.drawnColours.push(f.color ?? DEFAULT_COLOUR);
-      this.drawnIds.push(String(f.id));
-      const colour = C.Color.fromCssColorString(f.color ?? DEFAULT_COLOUR);
-      const ring = outlineOf(f);
-      if (ring.length >= 3) {
-        const positions = C.Cartesian3.fromDegreesArray([...ring, ring[0]].flat());
-        this.entities.push(viewer.entities.add({
-          polyline: { positions, clampToGround: true, width: f.isActive ? 5 : 2, material: f.isActive ? C.Color.WHITE : colour },
-        }));
-      }
-      const centre = centreOf(ring.length > 0 ? ring : flattenRows(f.posRecord).filter((r) => r.lon && r.lat).map((r) => [Number(r.lon), Number(r.lat)]));
-      if (centre) {
-        const far = new C.DistanceDisplayCondition(CLUSTER_DISTANCE, Number.MAX_VALUE);
-        this.entities.push(viewer.entities.add({
-          position: C.Cartesian3.fromDegrees(centre[0], centre[1], 0),
-          point: { pixelSize: 14, color: colour, outlineColor: C.Color.WHITE, outlineWidth: 2, distanceDisplayCondition: far, disableDepthTestDistance: Number.POSITIVE_INFINITY },
-          label: {
-            text: `${f.label} (${flattenRows(f.posRecord).length})`, font: '13px sans-serif', fillColor: C.Color.WHITE,
-            showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -20),
-            distanceDisplayCondition: far, disableDepthTestDistance: Number.POSITIVE_INFINITY,
-          },
-        }));
-      }
+      const id = String(f.id);
+      if (!wanted.has(id)) wanted.set(id, f);
       if (f.isActive && !selected) selected = f;
     }
+    for (const [id, d] of this.drawn) {
+      const f = wanted.get(id);
+      if (f && sameSource(d.source, sourceOf(f))) continue;
+      this.erase(d);
+      this.drawn.delete(id);
+    }
+    this.waiting.clear();
+    for (const [id, f] of wanted) if (!this.drawn.has(id)) this.waiting.set(id, f);
     this.drawSelected(selected);
-    viewer.scene.requestRender();
+    if (this.waiting.size > 0) this.buildSoon();
+    this.viewer.scene.requestRender();
+  }
+
+  private buildSoon(): void {
+    if (this.building) return;
+    this.building = true;
+    const next = () => {
+      if (this.viewer.isDestroyed()) return;
+      let left = FLIGHTS_PER_FRAME;
+      for (const [id, f] of this.waiting) {
+        if (left-- === 0) break;
+        this.waiting.delete(id);
+        this.drawn.set(id, this.build(f, this.sliceToFill()));
+      }
+      this.viewer.scene.requestRender();
+      if (this.waiting.size > 0) requestAnimationFrame(next);
+      else this.building = false;
+    };
+    requestAnimationFrame(next);
+  }
+
+  private build(f: FlightRecord, slice: Slice): DrawnShapes {
+    const { C } = this;
+    const source = sourceOf(f);
+    const colour = C.Color.fromCssColorString(source.colour);
+    const ring = outlineOf(f);
+    let outline: AnyCesium = null;
+    if (ring.length >= 3) {
+      outline = this.outlines.add(new C.GroundPolylinePrimitive({
+        geometryInstances: new C.GeometryInstance({
+          geometry: new C.GroundPolylineGeometry({ positions: C.Cartesian3.fromDegreesArray([...ring, ring[0]].flat()), width: source.active ? 5 : 2 }),
+          attributes: { color: C.ColorGeometryInstanceAttribute.fromColor(source.active ? C.Color.WHITE : colour) },
+        }),
+        appearance: new C.PolylineColorAppearance(),
+        asynchronous: true,
+      }));
+    }
+    const rows = flattenRows(f.posRecord);
+    const centre = centreOf(ring.length > 0 ? ring : rows.filter((r) => r.lon && r.lat).map((r) => [Number(r.lon), Number(r.lat)]));
+    let marker: AnyCesium = null;
+    let markerLabel: AnyCesium = null;
+    if (centre) {
+      const position = C.Cartesian3.fromDegrees(centre[0], centre[1], 0);
+      marker = slice.markers.add({
+        position, pixelSize: 14, color: colour, outlineColor: C.Color.WHITE, outlineWidth: 2,
+        distanceDisplayCondition: this.far, disableDepthTestDistance: Number.POSITIVE_INFINITY,
+      });
+      markerLabel = this.labels.add({
+        position, text: `${source.label} (${rows.length})`, font: '13px sans-serif', fillColor: C.Color.WHITE,
+        showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -20),
+        distanceDisplayCondition: this.far, disableDepthTestDistance: Number.POSITIVE_INFINITY,
+      });
+    }
+    return { source, outline, marker, markerLabel, slice };
+  }
+
+  private sliceToFill(): Slice {
+    const { C, viewer } = this;
+    if (!this.filling || this.filling.filled >= FLIGHTS_PER_COLLECTION || !viewer.scene.primitives.contains(this.filling.markers)) {
+      this.filling = { markers: viewer.scene.primitives.add(new C.PointPrimitiveCollection()), filled: 0 };
+    }
+    this.filling.filled++;
+    return this.filling;
+  }
+
+  private erase(d: DrawnShapes): void {
+    if (d.outline) this.outlines.remove(d.outline);
+    if (d.marker) d.slice.markers.remove(d.marker);
+    if (d.markerLabel) this.labels.remove(d.markerLabel);
+    this.dropIfEmpty(d.slice);
+  }
+
+  private dropIfEmpty(slice: Slice): void {
+    const primitives = this.viewer.scene.primitives;
+    if (slice.markers.length === 0 && primitives.contains(slice.markers)) primitives.remove(slice.markers);
   }
 
   // The selected flight's rows as pickable points (redrawn only when it or its rows change).
@@ -100,20 +214,21 @@ export class FlightShapes {
 
   // What is drawn, for the tests: outlines, cluster markers, the selected flight's row points.
   summary(): { outlines: number; clusters: number; selectedRows: number } {
+    const shapes = [...this.drawn.values()];
     return {
-      outlines: this.entities.filter((e) => e.polyline).length,
-      clusters: this.entities.filter((e) => e.point).length,
+      outlines: shapes.filter((d) => d.outline).length,
+      clusters: shapes.filter((d) => d.marker).length,
       selectedRows: this.selectedPoints ? this.selectedPoints.length : 0,
     };
   }
 
-  // The colours and ids of the flights drawn, in order.
+  // The colours and ids of the flights drawn.
   colours(): string[] {
-    return [...this.drawnColours];
+    return [...this.drawn.values()].map((d) => d.source.colour);
   }
 
   ids(): string[] {
-    return [...this.drawnIds];
+    return [...this.drawn.keys()];
   }
 
   // The camera over the flight's outline (or rows), from above.
