@@ -514,6 +514,7 @@ describe('flight tools', () => {
       assert.ok(outside.count > 15, `${outside.count} controls`);
       assert.deepEqual(outside.outside, [], `controls outside the panel at ${width} × ${height}`);
       assert.equal(outside.scrolls, false, `the panel scrolls sideways at ${width} × ${height}`);
+      assert.deepEqual(outside.faint, [], `controls whose text is hard to read at ${width} × ${height}`);
       await screenshot(main, `arrange-${width}x${height}`);
     }
     await main.setViewport(null);

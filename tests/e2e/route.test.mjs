@@ -282,6 +282,9 @@ describe('route planning', () => {
         assert.ok(Math.abs(inside - 26.925) < 0.05, `first line ${inside} m inside`);
         assert.equal(record.waylineConfig.lineSpacing.toFixed(3), '26.925');
       }
+      // the editor's form stays inside the side panel, its controls readable
+      const layout = await sidePanelControls(main, editor);
+      assert.deepEqual([layout.outside, layout.scrolls, layout.faint], [[], false, []], `${kind} editor layout`);
       await shot(kind);
     });
   }
