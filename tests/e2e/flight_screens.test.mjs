@@ -15,6 +15,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { cleanup, norvaPath, sleep, start, tempDir, until } from './lib/harness.mjs';
 import { startTrap } from './lib/trap.mjs';
+import { sidePanelControls } from './lib/side_panel.mjs';
 import { resourcesWithMapperStandin } from './lib/resources.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -272,6 +273,13 @@ describe('flight screens', () => {
     assert.deepEqual(trap?.hits ?? [], [], 'requests that would have left the machine');
   });
 
+  // A screen of the side panel: its controls inside the panel, nothing scrolling sideways, text readable.
+  async function fitsPanel(scope) {
+    const layout = await sidePanelControls(main, scope);
+    assert.ok(layout.count > 0, `no controls in ${scope}`);
+    assert.deepEqual([layout.outside, layout.scrolls, layout.faint], [[], false, []], `${scope} layout`);
+  }
+
   test('a camera flight is labelled by the digits below its disk\'s mount point', async () => {
     plug();
     await main.waitForSelector(flightItem('camera', expected.labels.NORVA_0012), { timeout: 30000 });
@@ -279,6 +287,7 @@ describe('flight screens', () => {
     await until('the camera flights on the map', () => main.evaluate(() => window.__norvaShapes.ids().filter((id) => id.startsWith('0-')).length === 2));
     const labels = await texts(main, '[data-pane="camera"] [data-flight] .label');
     assert.deepEqual(labels, [expected.labels.NORVA_0013, expected.labels.NORVA_0012]);
+    await fitsPanel('[data-pane="camera"]');
     await screenshot(main, 'camera-pane');
   });
 
@@ -305,6 +314,7 @@ describe('flight screens', () => {
     await main.click(`${flightItem('camera', expected.labels.NORVA_0012)} [data-key="pickFlight"]`);
     await footerClick(main, 'camera', 'copyFlight');
     await main.waitForSelector('[data-view="copy"]');
+    await fitsPanel('[data-view="copy"]');
     await screenshot(main, 'copy-settings');
 
     if (process.getuid?.() === 0) {
@@ -528,6 +538,7 @@ describe('flight screens', () => {
     await main.waitForSelector(flightItem('local', `${label}(1)`));
     const listed = await texts(main, '[data-pane="local"] [data-flight] .label');
     assert.deepEqual(listed.filter((l) => l.startsWith(label)).sort(), [`${label}(1)`, again]);
+    await fitsPanel('[data-pane="local"]');
     await screenshot(main, 'local-clash');
     await main.click('[data-tab="0"]');
   });
