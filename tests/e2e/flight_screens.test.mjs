@@ -71,6 +71,7 @@ async function logProgress(page) {
           // A copy that ended early (6 cancelled, 7 interrupted) keeps the figures it had.
           panel: el && !['6', '7'].includes(el.dataset.barState) ? { percent: read(el, 'progressPercent'), speed: read(el, 'progressSpeed'),
             remaining: read(el, 'progressRemaining'), elapsed: read(el, 'progressElapsed') } : null,
+          title: read(el, 'progressTitle'),
         });
       });
     });
@@ -78,15 +79,24 @@ async function logProgress(page) {
 }
 
 // Each logged copy payload against the arithmetic: payloads without figures keep the figures of the
-// one before. Returns the number of payloads with figures.
+// one before, and the finishing one shows all done ("Copy Complete", 100%, nothing remaining).
+// Returns the number of payloads with figures.
 function checkCopyPairs(pairs, heldTotalMb) {
   let want = null;
   let figured = 0;
-  for (const { payload, panel } of pairs) {
+  for (const { payload, panel, title } of pairs) {
     if (payload.progress_type !== 0) continue;
     if (payload.copied_bytes !== null && payload.timestamp !== null) {
       want = expectedPanel(payload, heldTotalMb);
       figured += 1;
+    }
+    if (payload.progress_state === 2 && panel) {
+      assert.equal(title, 'Copy Complete', JSON.stringify(payload));
+      if (payload.copied_bytes === null) {
+        assert.deepEqual({ percent: panel.percent, remaining: panel.remaining }, { percent: '100%', remaining: '0s' }, JSON.stringify(payload));
+        if (want) assert.deepEqual({ speed: panel.speed, elapsed: panel.elapsed }, { speed: want.speed, elapsed: want.elapsed });
+        continue;
+      }
     }
     if (want && panel) assert.deepEqual(panel, want, JSON.stringify(payload));
   }
@@ -388,6 +398,11 @@ describe('flight screens', () => {
     const pairs = await main.evaluate(() => window.__pairs);
     checkCopyPairs(pairs, 0); // a copy this small may end before its first running payload
     assert.ok(pairs.some((p) => p.payload.progress_state === 2 && p.panel !== null));
+    // Finished: the panel says so, and nothing on the page says it is still copying.
+    await main.waitForSelector('[data-bar="camera"][data-bar-state="3"]');
+    assert.deepEqual(await texts(main, '[data-bar="camera"] [data-key="progressTitle"]'), ['Copy Complete']);
+    assert.equal((await panel(main, 'camera')).percent, '100%');
+    assert.equal(await main.$('[data-bar="camera"] [data-key="cancelProgress"]'), null);
     await screenshot(main, 'copy-complete');
     await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 10000);
   });
@@ -480,6 +495,7 @@ describe('flight screens', () => {
     await messageShown(main, 'Flight file has been completely copied');
     await main.waitForSelector('[data-key="checkLocalDataset"]');
     assert.deepEqual(await panel(main, 'camera'), expectedPanel(done, 0));
+    assert.deepEqual(await texts(main, '[data-bar="camera"] [data-key="progressTitle"]'), ['Copy Complete']);
     await sleep(3500);
     assert.ok(await main.$('[data-bar="camera"]'), 'the panel went before 5 s');
     await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 6000);
@@ -609,12 +625,13 @@ describe('flight screens', () => {
     const payloads = await until('the finishing payload', () => main.evaluate(
       () => window.__progress.some((p) => p.progress_state === 2) && window.__progress));
     assert.ok(payloads.every((p) => p.progress_type === 1));
-    // The closing notice carries no figures: the panel keeps those of the last payload that has them.
+    // The closing notice carries no figures: the panel shows all done with the speed and time of
+    // the last payload that has them.
     const figured = payloads.filter((p) => p.copied_bytes !== null && p.timestamp !== null);
-    const want = figured.length > 0 ? expectedPanel(figured[figured.length - 1], totalMb)
-      : { percent: '0%', speed: '0', remaining: '--', elapsed: '0s' };
+    const last = figured.length > 0 ? expectedPanel(figured[figured.length - 1], totalMb) : { speed: '0', elapsed: '0s' };
     await main.waitForSelector('[data-bar="local"][data-bar-state="5"]');
-    assert.deepEqual(await panel(main, 'local'), want);
+    assert.deepEqual(await panel(main, 'local'), { percent: '100%', speed: last.speed, remaining: '0s', elapsed: last.elapsed });
+    assert.deepEqual(await texts(main, '[data-bar="local"] [data-key="progressTitle"]'), ['Deletion complete']);
     await screenshot(main, 'local-deletion-done');
     assert.equal(await main.$(flightItem('local', '0506_F021')), null);
   });
