@@ -36,8 +36,9 @@ Result<void> set_up_application(const std::filesystem::path& data_dir, const std
   // "数据库连接失败" and the rest of the program works on.
   if (auto pool = db::open_pos_database(data_dir)) db::set_db_pool(std::move(*pool));
 
-  // Flights a killed program left running become interrupted, ready to be imported again.
-  copy_file::mark_killed_imports(data_dir);
+  // Flights a killed program left running become interrupted, ready to be imported again; rows of
+  // no such flight go.
+  copy_file::mark_killed_imports(data_dir, db::db_pool());
 
   // A workbook that cannot be read leaves CAMERA_CONFIGS empty (its console line says why).
   camera_configs::load_camera_configs(config_workbook_path(resources_dir));

@@ -14,6 +14,7 @@
 #include "handler/copy_file/copy_job.h"
 #include "handler/copy_file/copy_task.h"
 #include "handler/copy_file/exif_dispatch.h"
+#include "handler/copy_file/offset_files.h"
 #include "handler/copy_file/photo_copy.h"
 #include "handler/copy_file/photo_names.h"
 #include "handler/db/pos_rows.h"
@@ -83,6 +84,7 @@ struct DriverRun {
   bool write_pos = false;
   std::shared_ptr<const Norvainfo> camera;
   runtime::TaskGroup* tasks = nullptr;
+  std::shared_ptr<CopyFailures> failures;
 };
 
 // Starts the photo tasks of one flight; `stored_rows` are every stored photo row of the run.
@@ -94,6 +96,9 @@ void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& dis
   for (const FilterPos& row : rows) {
     if (row.directory) folders.insert(*row.directory);
   }
+  // A killed final phase may have left a workbook's temporary in the flight folder or above it.
+  folders.insert(entry.path);
+  if (const auto parent = parent_folder(entry.path)) folders.insert(*parent);
   for (const std::string& folder : folders) remove_stale_temporaries(folder);
 
   PhotoTaskContext context;
@@ -103,6 +108,7 @@ void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& dis
   context.write_pos = run.write_pos;
   context.camera = run.camera;
   context.claims = std::make_shared<TargetClaims>();
+  context.failures = run.failures;
   context.clock = exiftool::system_clock();
   context.namespace_uri = exiftool::norva_namespace_setting();
   std::set<std::uint32_t> lenses;
@@ -170,7 +176,7 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
     auto [sender, receiver] = JobChannel::open();
     run.jobs = std::move(sender);
     ExifDispatchSetup setup{exiftool_program(run.app),
-                            run.app.paths ? run.app.paths->data_dir / "temp" : fs::temp_directory_path()};
+                            run.app.paths ? run.app.paths->data_dir / "temp" : fs::temp_directory_path(), run.failures};
     tasks.start([setup, copied = run.counters.copied, receiver = std::make_shared<JobChannel::Receiver>(std::move(receiver)),
                  results = run.results, runtime = run.app.runtime] {
       dispatch_exif_jobs(setup, copied, std::move(*receiver), results, runtime);
@@ -227,7 +233,7 @@ Result<void> handle_flight_by_file(const std::vector<FlightInfo>& new_flights, c
   auto [sender, receiver] = ResultChannel::open();
   begin_copy_run();
   CopyTaskInput input{app, std::chrono::steady_clock::now(), CopyCounters{}, pool, services};
-  DriverRun run{app, pool, input.counters, sender, {}, false, nullptr, nullptr};
+  DriverRun run{app, pool, input.counters, sender, {}, false, nullptr, nullptr, input.failures};
   auto task = [input, receiver = std::make_shared<ResultChannel::Receiver>(std::move(receiver))]() mutable {
     copy_flight_task(std::move(input), std::move(*receiver));
   };

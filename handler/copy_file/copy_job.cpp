@@ -5,9 +5,11 @@
 #include <set>
 #include <shared_mutex>
 
+#include "config/codec/writer.h"
 #include "config/stored_record/json_record.h"
 #include "handler/camera_state/camera_state.h"
 #include "handler/copy_file/copy_control.h"
+#include "handler/copy_file/not_copied_list.h"
 #include "handler/copy_file/offset_files.h"
 #include "handler/copy_file/photo_plan.h"
 #include "handler/copy_file/progress_notice.h"
@@ -23,9 +25,16 @@ namespace {
 using logger::Level;
 using logger::log_message;
 
+// Stores the flights as the page stores them: without the photo lists a listing adds (a flight
+// listed from its folder carries its local rows, which the store does not read back).
 void save_flights(const runtime::AppHandle& app, const std::vector<FlightInfo>& flights) {
   if (!app.paths) return;
-  for (const FlightInfo& flight : flights) (void)json_store::edit_json_record(JsonRecord{flight}, app.paths->data_dir);
+  for (FlightInfo flight : flights) {
+    flight.filterPhotos.reset();
+    flight.posRecord.reset();
+    flight.photos.reset();
+    (void)json_store::edit_json_record(JsonRecord{flight}, app.paths->data_dir);
+  }
 }
 
 // The lens descriptions of the attached camera, none without one.
@@ -44,6 +53,88 @@ void report_interrupted(const runtime::AppHandle& app, const std::vector<FlightI
   if (app.events) app.events->emit("getInterrupt", codec::to_compact(flights));
 }
 
+// How a running flight of the import ends.
+enum class Ending { finished, finished_with_failures, interrupted };
+
+struct FlightOutcome {
+  Ending ending = Ending::interrupted;
+  std::vector<FilterPos> rows;          // every row of the flight
+  std::vector<MissingPhoto> missing;    // included rows not at their target
+  std::string list_text;                // the not-copied list, when photos are missing
+  std::string first_reason;
+};
+
+// Decides from the rows and the failures the import noted. A flight with photos missing ends only
+// when every failure is lasting and the previous attempt left the very same list; otherwise it
+// stays interrupted, to be continued.
+FlightOutcome outcome_of(const FlightInfo& flight, const Result<std::vector<FilterPos>>& stored,
+                         const CopyFailures& failures) {
+  FlightOutcome outcome;
+  if (!stored) {
+    outcome.first_reason = stored.error();
+    return outcome;
+  }
+  outcome.rows = rows_of_flight(*stored, flight.id);
+  // Without its rows nothing says which photos the flight promises: it cannot be finished.
+  if (outcome.rows.empty()) {
+    outcome.first_reason = "数据库中没有该架次的照片行";
+    return outcome;
+  }
+  MissingPhotos missing = missing_photos(flight.label, outcome.rows);
+  if (missing.count == 0) {
+    outcome.ending = Ending::finished;
+    return outcome;
+  }
+  bool lasting = true;
+  for (MissingPhoto& photo : missing.photos) {
+    if (const auto failure = failures.of(photo.row)) {
+      photo.reason = failure->reason;
+      photo.lasting = !failure->passing;
+    }
+    lasting = lasting && photo.lasting;
+  }
+  outcome.first_reason = missing.photos.front().reason;
+  outcome.missing = std::move(missing.photos);
+  outcome.list_text = not_copied_list_text(outcome.missing);
+  const bool repeated = previous_not_copied_list(flight.path) == outcome.list_text;
+  outcome.ending = lasting && repeated ? Ending::finished_with_failures : Ending::interrupted;
+  return outcome;
+}
+
+// The rows the hand-off files name: included, not filtered out, and copied.
+std::vector<FilterPos> hand_off_rows(const FlightOutcome& outcome) {
+  std::vector<FilterPos> kept;
+  for (const FilterPos& row : outcome.rows) {
+    if (row.includes != true || row.filter != false) continue;
+    const bool absent = std::any_of(outcome.missing.begin(), outcome.missing.end(),
+                                    [&](const MissingPhoto& photo) { return photo.row == row; });
+    if (!absent) kept.push_back(row);
+  }
+  return kept;
+}
+
+std::string failures_payload(const std::vector<FlightInfo>& flights, const std::map<std::string, FlightOutcome>& outcomes) {
+  std::string text;
+  codec::Writer out(text, codec::Style::compact);
+  out.begin_array();
+  for (const FlightInfo& flight : flights) {
+    out.begin_object();
+    out.key("id");
+    out.string(flight.id);
+    out.key("label");
+    out.string(flight.label);
+    out.key("path");
+    out.string(flight.path);
+    out.key("notCopied");
+    out.uint64(outcomes.at(flight.id).missing.size());
+    out.key("listFile");
+    out.string(not_copied_list_path(flight.path));
+    out.end_object();
+  }
+  out.end_array();
+  return text;
+}
+
 }  // namespace
 
 std::vector<FilterPos> rows_of_flight(const std::vector<FilterPos>& rows, const std::string& id) {
@@ -55,35 +146,79 @@ std::vector<FilterPos> rows_of_flight(const std::vector<FilterPos>& rows, const 
 }
 
 void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::DbPool>& pool,
-                     const CopyServices& services) {
-  // Before the list is locked: the stored rows, and which running flights have photos missing.
-  auto stored = db::read_pos_rows(pool);
-  const std::vector<FilterPos> all_rows = stored ? std::move(stored).value() : std::vector<FilterPos>{};
-  std::map<std::string, MissingPhotos> missing;
+                     const CopyServices& services, const CopyFailures& failures) {
+  // Before the list is locked: the stored rows, and how each running flight ends.
+  const auto stored = db::read_pos_rows(pool);
+  std::map<std::string, FlightOutcome> outcomes;
   for (const FlightInfo& flight : local_flights::copy_all()) {
-    if (flight.copyState != CopyState::Running) continue;
-    const std::vector<FilterPos> rows = rows_of_flight(all_rows, flight.id);
-    // Without its rows nothing says which photos the flight promises: it cannot be finished.
-    if (!stored) {
-      missing[flight.id] = {1, stored.error()};
-    } else if (rows.empty()) {
-      missing[flight.id] = {1, "数据库中没有该架次的照片行"};
-    } else {
-      missing[flight.id] = missing_photos(flight.label, rows);
-    }
+    if (flight.copyState == CopyState::Running) outcomes[flight.id] = outcome_of(flight, stored, failures);
   }
 
+  // The flights that end stay running in the list until their files are on disk.
   bool stopped = false;
   std::vector<FlightInfo> interrupted;
-  std::vector<FlightInfo> finished;
+  std::vector<FlightInfo> ending;
   local_flights::change([&](std::vector<FlightInfo>& flights) {
     stopped = copy_stop_requested();
     for (FlightInfo& flight : flights) {
       if (flight.copyState != CopyState::Running) continue;
-      const auto gap = missing.find(flight.id);
-      if (stopped || (gap != missing.end() && gap->second.count > 0)) {
+      const auto found = outcomes.find(flight.id);
+      if (stopped || found == outcomes.end() || found->second.ending == Ending::interrupted) {
         flight.copyState = CopyState::Interrupted;
         interrupted.push_back(flight);
+      } else {
+        ending.push_back(flight);
+      }
+    }
+  });
+
+  for (const FlightInfo& flight : interrupted) {
+    const auto found = outcomes.find(flight.id);
+    if (found == outcomes.end() || found->second.first_reason.empty()) continue;
+    const FlightOutcome& outcome = found->second;
+    if (!outcome.missing.empty() && !stopped) {
+      if (auto written = write_not_copied_list(flight.path, outcome.list_text); !written) {
+        log_message(Level::error, "写入未拷贝照片清单失败,path:" + flight.path + ",报错信息:" + written.error());
+      }
+    }
+    log_message(Level::error, "架次" + flight.label + "(" + flight.id + ")有" +
+                                  std::to_string(std::max<std::size_t>(1, outcome.missing.size())) +
+                                  "张照片未拷贝完成,首个原因: " + outcome.first_reason);
+  }
+  if (stopped || !interrupted.empty()) report_interrupted(app, interrupted);
+  if (stopped || ending.empty()) return;
+
+  // Everything the flights promise goes to disk before any of them is told finished: the list of
+  // photos not copied, the offset files and the workbooks.
+  std::vector<std::string> paths;
+  std::map<std::string, std::vector<FilterPos>> rows_by_path;
+  std::vector<FlightInfo> kept_failed_lists;
+  for (const FlightInfo& flight : ending) {
+    const FlightOutcome& outcome = outcomes.at(flight.id);
+    paths.push_back(flight.path);
+    rows_by_path[flight.path] = hand_off_rows(outcome);
+    if (outcome.ending == Ending::finished) remove_not_copied_list(flight.path);
+  }
+  std::set<std::string> unwritten;
+  if (const auto opts = attached_camera_opts()) {
+    log_message(Level::warn, "拷贝完成创建cc偏移文件");
+    const CcFilesOutcome written =
+        create_cc_files(paths, rows_by_path, *opts, services.write_block_import_workbook, app.runtime);
+    unwritten.insert(written.failed_folders.begin(), written.failed_folders.end());
+    if (written.combined_failure) unwritten.insert(paths.begin(), paths.end());
+    log_message(Level::warn, "cc偏移文件已生成，通知前端关闭进度条");
+  }
+
+  // Flights whose files could not be written stay interrupted, their rows kept for another try.
+  std::vector<FlightInfo> finished;
+  std::vector<FlightInfo> unfinished;
+  local_flights::change([&](std::vector<FlightInfo>& flights) {
+    for (FlightInfo& flight : flights) {
+      if (flight.copyState != CopyState::Running || outcomes.count(flight.id) == 0) continue;
+      if (std::none_of(ending.begin(), ending.end(), [&](const FlightInfo& f) { return f.id == flight.id; })) continue;
+      if (unwritten.count(flight.path) != 0) {
+        flight.copyState = CopyState::Interrupted;
+        unfinished.push_back(flight);
       } else {
         flight.copyState = CopyState::Finished;
         finished.push_back(flight);
@@ -93,35 +228,33 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
     for (const FlightInfo& flight : finished) done.insert(flight.id);
     std::erase_if(flights, [&](const FlightInfo& flight) { return done.count(flight.id) != 0; });
   });
-
-  for (const FlightInfo& flight : interrupted) {
-    const MissingPhotos& gap = missing[flight.id];
-    if (gap.count == 0) continue;
-    log_message(Level::error, "架次" + flight.label + "(" + flight.id + ")有" + std::to_string(gap.count) +
-                                  "张照片未拷贝完成,首个原因: " + gap.first_reason);
+  for (const FlightInfo& flight : unfinished) {
+    log_message(Level::error, "架次" + flight.label + "(" + flight.id + ")的偏移文件或导入表未能写入,拷贝未完成");
   }
-  if (stopped || !interrupted.empty()) report_interrupted(app, interrupted);
-  if (stopped || (finished.empty() && !interrupted.empty())) return;
+  if (!unfinished.empty()) report_interrupted(app, unfinished);
 
+  std::vector<FlightInfo> with_failures;
+  for (const FlightInfo& flight : finished) {
+    const FlightOutcome& outcome = outcomes.at(flight.id);
+    if (outcome.ending != Ending::finished_with_failures) continue;
+    if (auto written = write_not_copied_list(flight.path, outcome.list_text); !written) {
+      log_message(Level::error, "写入未拷贝照片清单失败,path:" + flight.path + ",报错信息:" + written.error());
+    }
+    log_message(Level::error, "架次" + flight.label + "(" + flight.id + ")拷贝完成,但有" +
+                                  std::to_string(outcome.missing.size()) + "张照片无法拷贝,清单: " +
+                                  not_copied_list_path(flight.path));
+    with_failures.push_back(flight);
+  }
+
+  // Only now is a flight stored finished; its rows go last, so that a kill in between leaves rows
+  // of a finished flight, which the next start removes.
   save_flights(app, finished);
   std::vector<std::string> ids;
-  std::vector<std::string> paths;
-  std::map<std::string, std::vector<FilterPos>> rows_by_path;
-  for (const FlightInfo& flight : finished) {
-    ids.push_back(flight.id);
-    paths.push_back(flight.path);
-    std::vector<FilterPos> kept;
-    for (FilterPos& row : rows_of_flight(all_rows, flight.id)) {
-      if (row.includes == true && row.filter == false) kept.push_back(std::move(row));
-    }
-    rows_by_path[flight.path] = std::move(kept);
+  for (const FlightInfo& flight : finished) ids.push_back(flight.id);
+  if (interrupted.empty() && unfinished.empty()) post_progress(app, closing_progress(ProgressState::Finished));
+  if (!with_failures.empty() && app.events) {
+    app.events->emit("copy_finished_with_failures", failures_payload(with_failures, outcomes));
   }
-  if (const auto opts = attached_camera_opts()) {
-    log_message(Level::warn, "拷贝完成创建cc偏移文件");
-    create_cc_files(paths, rows_by_path, *opts, services.write_block_import_workbook, app.runtime);
-    log_message(Level::warn, "cc偏移文件已生成，通知前端关闭进度条");
-  }
-  if (interrupted.empty()) post_progress(app, closing_progress(ProgressState::Finished));
   log_message(Level::warn, logger::debug_quoted_list(ids) + "拷贝完成，清理sql数据");
   (void)db::delete_copying_photos(pool, ids);
   if (services.refresh_copied_flights) services.refresh_copied_flights(app, ids);

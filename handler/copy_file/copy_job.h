@@ -1,20 +1,26 @@
 // The copy job: finishes an import once every copy step has ended and the row updates are stored.
 // A stopped import marks its flights interrupted. Otherwise every flight whose included photos are
-// all at their targets is marked copied and gets its offset files, its rows go from pos_info and it
-// is listed again from its folder; a flight with photos missing is marked interrupted instead.
+// all at their targets gets its offset files and workbooks, and only then is stored copied, its
+// rows go from pos_info and it is listed again from its folder. A flight with photos missing is
+// marked interrupted and gets the list of them in its folder; when the next attempt fails on the
+// same photos for the same lasting reasons, the flight ends copied with failures: the photos there
+// get their files, the list stays, and copy_finished_with_failures tells the page
+// ([{id, label, path, notCopied, listFile}]). A flight whose files cannot be written stays
+// interrupted.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "handler/copy_file/copy_failures.h"
 #include "handler/copy_file/copy_run.h"
 #include "handler/db/db_pool.h"
 
 namespace norva::handler::copy_file {
 
 void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::DbPool>& pool,
-                     const CopyServices& services);
+                     const CopyServices& services, const CopyFailures& failures);
 
 // The rows of a flight: those whose flight_id (absent: the empty text) is the flight's id. Exactly
 // that id: a flight whose id lies inside another's must not take the other's rows.

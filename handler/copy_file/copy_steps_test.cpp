@@ -93,7 +93,7 @@ TEST_F(OffsetFileTest, TransformedFilesNamedByTheFolderFlightNumber) {
   for (const auto& c : cases) {
     const auto folder = root_ / c.folder;
     std::filesystem::create_directories(folder);
-    write_transformed_pos_files(folder.string(), {r});
+    (void)write_transformed_pos_files(folder.string(), {r});
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
     std::sort(files.begin(), files.end());
@@ -112,7 +112,7 @@ TEST_F(OffsetFileTest, AFailedWorkbookWritesNoPositionFile) {
     asked.push_back(f);
     return make_error("disk full");
   };
-  write_cc_offset_file(folder.string(), {row("1")}, {}, failing);
+  EXPECT_FALSE(write_cc_offset_file(folder.string(), {row("1")}, {}, failing).ok());
   EXPECT_EQ(asked, std::vector<std::string>{folder.string()});
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }

@@ -78,7 +78,7 @@ void copy_flight_task(CopyTaskInput input, ResultChannel::Receiver receiver) {
     updates.flush();
   }
   log_message(Level::warn, "接收到的全部消息");
-  copy_flight_job(input.app, input.pool, input.services);
+  copy_flight_job(input.app, input.pool, input.services, *input.failures);
 }
 
 }  // namespace norva::handler::copy_file

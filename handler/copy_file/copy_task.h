@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "handler/copy_file/copy_failures.h"
 #include "handler/copy_file/copy_run.h"
 #include "handler/db/db_pool.h"
 
@@ -17,6 +18,7 @@ struct CopyTaskInput {
   CopyCounters counters;
   std::shared_ptr<db::DbPool> pool;
   CopyServices services;
+  std::shared_ptr<CopyFailures> failures = std::make_shared<CopyFailures>();
 };
 
 // Runs until the channel has ended, then runs the copy job. Row updates are kept and written in one

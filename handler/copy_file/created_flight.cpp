@@ -48,7 +48,7 @@ Result<void> created_flight(FlightInfo flight, const runtime::Channel& channel, 
   } else {
     log_message(Level::error, "架次" + flight.id + "的sn不能用作文件夹名: " + sn);
   }
-  write_cc_offset_file(flight.path, sorted_by_row_id(rows), opts, services.write_block_import_workbook);
+  (void)write_cc_offset_file(flight.path, sorted_by_row_id(rows), opts, services.write_block_import_workbook);
   if (const auto parent = parent_folder(flight.path); !parent) {
     log_message(Level::error, "生成总cc文件,上级路径不存在" + logger::debug_quoted(flight.path));
   } else if (auto written = services.write_block_import_workbook(*parent, rows, true, 1, opts); !written) {

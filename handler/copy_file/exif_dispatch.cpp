@@ -42,6 +42,10 @@ void dispatch_exif_jobs(const ExifDispatchSetup& setup, std::shared_ptr<ByteCoun
   exiftool::CopySinks sinks;
   sinks.add_copied = [copied](std::uint64_t bytes) { *copied += bytes; };
   sinks.send_row = [results](FilterPos row) { return results.send(std::move(row)); };
+  sinks.photo_failed = [failures = setup.failures](const FilterPos& row, const std::string& reason, bool reported) {
+    // A photo never confirmed (ExifTool ended or was stopped first) can be tried again.
+    if (failures) failures->record(row, "ExifTool: " + reason, !reported || is_passing_failure(reason));
+  };
 
   // Sessions take the next chunk until none is left or a stop is asked for: a chunk not yet
   // started never starts ExifTool after a stop.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "handler/copy_file/copy_failures.h"
 #include "handler/copy_file/copy_run.h"
 
 namespace norva::handler::copy_file {
@@ -13,6 +14,7 @@ namespace norva::handler::copy_file {
 struct ExifDispatchSetup {
   std::filesystem::path program;  // ExifTool, absolute; empty when it was not found
   std::filesystem::path scratch;  // the program's temp folder
+  std::shared_ptr<CopyFailures> failures;  // where photos ExifTool did not copy are noted
 };
 
 // Runs until the job channel has ended and every session has ended (or been stopped).

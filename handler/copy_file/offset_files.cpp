@@ -34,9 +34,9 @@ std::optional<std::string> parent_folder(const std::string& folder) {
   return path.parent_path().string();
 }
 
-void write_transformed_pos_files(const std::string& folder, const std::vector<FilterPos>& rows) {
+Result<void> write_transformed_pos_files(const std::string& folder, const std::vector<FilterPos>& rows) {
   const auto number = folder_flight_number(folder);
-  if (!number) return;
+  if (!number) return {};
   const std::string base = read_photos::join_path(folder, "TransformedPOS" + *number);
   std::vector<CsvInfo> csv;
   std::vector<CCInfo> cc;
@@ -45,44 +45,56 @@ void write_transformed_pos_files(const std::string& folder, const std::vector<Fi
     cc.push_back(cc_info_from(row));
   }
   const std::string csv_text = csv_info_text(csv);
-  (void)platform::replace_file(base + ".csv", csv_text);
-  (void)platform::replace_file(base + ".txt", csv_text);
-  (void)platform::replace_file(base + "_CC.txt", cc_info_text(cc));
+  Result<void> outcome;
+  for (auto written : {platform::replace_file(base + ".csv", csv_text), platform::replace_file(base + ".txt", csv_text),
+                       platform::replace_file(base + "_CC.txt", cc_info_text(cc))}) {
+    if (!written && outcome) outcome = std::move(written);
+  }
+  return outcome;
 }
 
-void write_cc_offset_file(const std::string& folder, const std::vector<FilterPos>& rows,
-                          const std::vector<OpticalProperties>& opts, const BlockImportWriter& writer) {
+Result<void> write_cc_offset_file(const std::string& folder, const std::vector<FilterPos>& rows,
+                                  const std::vector<OpticalProperties>& opts, const BlockImportWriter& writer) {
   if (auto written = writer(folder, rows, false, 1, opts); !written) {
     log_message(Level::error, "生成cc文件失败,path:" + folder + ",报错信息:" + written.error());
-    return;
+    return written;
   }
-  write_transformed_pos_files(folder, rows);
+  auto positions = write_transformed_pos_files(folder, rows);
+  if (!positions) log_message(Level::error, "生成TransformedPOS文件失败,path:" + folder + ",报错信息:" + positions.error());
+  return positions;
 }
 
-void create_cc_files(const std::vector<std::string>& paths, const std::map<std::string, std::vector<FilterPos>>& rows_by_path,
+CcFilesOutcome create_cc_files(const std::vector<std::string>& paths, const std::map<std::string, std::vector<FilterPos>>& rows_by_path,
                      const std::vector<OpticalProperties>& opts, const BlockImportWriter& writer,
                      const std::shared_ptr<runtime::TaskRuntime>& runtime) {
   std::vector<std::string> folders;
   for (const std::string& path : paths) {
     if (rows_by_path.count(path) != 0) folders.push_back(path);
   }
+  CcFilesOutcome outcome;
+  std::vector<char> failed(folders.size(), 0);
   for_each_item(runtime, folders.size(), kOffsetFilesAtOnce, [&](std::size_t i) {
-    write_cc_offset_file(folders[i], sorted_by_row_id(rows_by_path.at(folders[i])), opts, writer);
+    failed[i] = !write_cc_offset_file(folders[i], sorted_by_row_id(rows_by_path.at(folders[i])), opts, writer);
   });
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (failed[i]) outcome.failed_folders.push_back(folders[i]);
+  }
   if (paths.empty()) {
     log_message(Level::error, "生成总cc文件,路径不存在[]");
-    return;
+    return outcome;
   }
   const auto parent = parent_folder(paths.front());
   if (!parent) {
     log_message(Level::error, "生成总cc文件,上级路径不存在" + logger::debug_quoted(paths.front()));
-    return;
+    return outcome;
   }
   std::vector<FilterPos> all;
   for (const auto& [path, rows] : rows_by_path) all.insert(all.end(), rows.begin(), rows.end());
   if (auto written = writer(*parent, all, true, rows_by_path.size(), opts); !written) {
     log_message(Level::error, "生成总cc文件失败,报错信息" + written.error());
+    outcome.combined_failure = written.error();
   }
+  return outcome;
 }
 
 }  // namespace norva::handler::copy_file

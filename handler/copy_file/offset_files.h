@@ -22,17 +22,24 @@ std::optional<std::string> parent_folder(const std::string& folder);
 
 // TransformedPOS<F>.csv, .txt and _CC.txt in `folder`, F the flight number of the folder text;
 // nothing without one. A file that cannot be written is left out; the others are still written.
-void write_transformed_pos_files(const std::string& folder, const std::vector<FilterPos>& rows);
+// The first failure is answered.
+Result<void> write_transformed_pos_files(const std::string& folder, const std::vector<FilterPos>& rows);
 
 // The flight's workbook through `writer`, then its TransformedPOS files; a failed workbook is
-// logged ("生成cc文件失败,path:{},报错信息:{}") and no position file is written.
-void write_cc_offset_file(const std::string& folder, const std::vector<FilterPos>& rows,
-                          const std::vector<OpticalProperties>& opts, const BlockImportWriter& writer);
+// logged ("生成cc文件失败,path:{},报错信息:{}") and no position file is written. The failure
+// (of the workbook or of a position file) is answered.
+Result<void> write_cc_offset_file(const std::string& folder, const std::vector<FilterPos>& rows,
+                                  const std::vector<OpticalProperties>& opts, const BlockImportWriter& writer);
 
 // For each path that has rows: write_cc_offset_file with its rows sorted by row_id, at most 10 at
 // once; then the import's combined workbook in the parent of the first path, with every flight's
-// rows as stored. Failures are logged.
-void create_cc_files(const std::vector<std::string>& paths, const std::map<std::string, std::vector<FilterPos>>& rows_by_path,
+// rows as stored. Failures are logged; the answer holds the folders whose own files failed, and
+// the combined workbook's failure (every flight's then).
+struct CcFilesOutcome {
+  std::vector<std::string> failed_folders;
+  std::optional<std::string> combined_failure;
+};
+CcFilesOutcome create_cc_files(const std::vector<std::string>& paths, const std::map<std::string, std::vector<FilterPos>>& rows_by_path,
                      const std::vector<OpticalProperties>& opts, const BlockImportWriter& writer,
                      const std::shared_ptr<runtime::TaskRuntime>& runtime);
 

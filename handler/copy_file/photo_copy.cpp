@@ -47,50 +47,66 @@ std::optional<std::string> source_path(const FilterPos& row, const std::string& 
   return disk + row.path->substr(disk.size());
 }
 
+void note_failure(const PhotoTaskContext& context, const FilterPos& row, std::string reason, bool passing) {
+  if (context.failures) context.failures->record(row, std::move(reason), passing);
+}
+
 // Copies one photo (the row is sent once it is there, or not; a queued photo is reported by its
-// ExifTool session). False when the task must end (a tag builder gave nothing, or a
-// tag value holds a line break).
-bool copy_photo(const std::string& target, FilterPos row, const std::string& disk, const PhotoTaskContext& context) {
+// ExifTool session). A photo that cannot be copied is logged and noted as failed.
+void copy_photo(const std::string& target, FilterPos row, const std::string& disk, const PhotoTaskContext& context) {
   const auto source = source_path(row, disk);
   if (!source) {
-    log_message(Level::error, "照片" + target + "没有可用的相机路径(path),未拷贝");
-    return true;
+    const std::string reason = "照片" + target + "没有可用的相机路径(path),未拷贝";
+    log_message(Level::error, reason);
+    note_failure(context, row, reason, false);
+    return;
   }
   if (context.write_pos) {
     // ExifTool takes one argument a line: a name with a line break would bring arguments of its own.
     if (!exiftool::is_one_line(*source) || !exiftool::is_one_line(target)) {
       log_message(Level::error, "照片路径含有换行符或NUL,未拷贝: " + logger::debug_quoted(*source));
+      note_failure(context, row, "照片路径含有换行符或NUL: " + logger::debug_quoted(*source), false);
       row.copy = false;
       (void)context.results.send(std::move(row));
-      return true;
+      return;
     }
     auto tags = exiftool::build_tag_block(row, *context.camera, context.clock, context.namespace_uri);
     if (!tags) {
+      // A tag value that cannot be written is this photo's failure, never its lens's.
       log_message(Level::error, tags.error());
-      return false;
+      note_failure(context, row, tags.error(), false);
+      return;
     }
     if (!regular_file_size(*source)) {
       log_message(Level::warn, "文件" + *source + "不存在");
-      return true;
+      // With its disk gone the camera was pulled; otherwise the card lacks the photo.
+      struct stat info {};
+      note_failure(context, row, "文件" + *source + "不存在", ::stat(disk.c_str(), &info) != 0);
+      return;
     }
     exiftool::ExifCopyJob job{row, target, std::move(tags).value(), *source};
     (void)context.jobs.send(std::move(job));
-    return true;
+    return;
   }
   auto copied = copy_one_file(*source, target, *context.copied);
   row.copy = copied.ok();
   if (!copied) {
-    if (!regular_file_size(*source)) {
+    // Gone only when nothing stands at the path: a source that is there but cannot be read (or is
+    // no file) fails the same way every time, while the rest of the camera is still read.
+    struct stat info {};
+    const bool source_gone = ::stat(source->c_str(), &info) != 0;
+    if (source_gone) {
       if (!copy_stop_requested()) {
         log_message(Level::error, "文件" + *source + "不存在,SD卡可能已拔出");
         camera_state::camera_state().copy_state.store(true);
         log_message(Level::warn, "拷贝中断，修改拷贝状态标志位为true");
       }
     }
-    log_message(Level::error, "复制文件" + *source + ",失败: " + copied.error());
+    const std::string reason = "复制文件" + *source + ",失败: " + copied.error();
+    log_message(Level::error, reason);
+    note_failure(context, row, reason, source_gone || is_passing_failure(copied.error()));
   }
   (void)context.results.send(std::move(row));
-  return true;
 }
 
 }  // namespace
@@ -106,10 +122,12 @@ void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::v
     auto planned = plan_photo(number, row);
     if (!planned) {
       log_message(Level::error, "照片行" + row.row_id.value_or("") + "未拷贝: " + planned.error());
+      note_failure(context, row, planned.error(), false);
       continue;
     }
     if (!context.claims->claim(planned->target)) {
       log_message(Level::error, "照片行" + row.row_id.value_or("") + "未拷贝: 目标文件重复 " + planned->target);
+      note_failure(context, row, "目标文件重复: " + planned->target, false);
       continue;
     }
     if (!create_folder(fs::path(planned->target).parent_path().string())) return;
@@ -131,7 +149,7 @@ void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::v
         fs::remove(planned->target, ignored);
       }
     }
-    if (!copy_photo(planned->target, std::move(row), disk.disk, context)) break;
+    copy_photo(planned->target, std::move(row), disk.disk, context);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "config/flights/flight_path.h"
 #include "config/norva_info/norva_info.h"
 #include "config/position_row/filter_pos.h"
+#include "handler/copy_file/copy_failures.h"
 #include "handler/copy_file/copy_run.h"
 #include "handler/copy_file/photo_plan.h"
 #include "handler/exiftool/tag_text.h"
@@ -24,13 +25,16 @@ struct PhotoTaskContext {
   bool write_pos = false;
   std::shared_ptr<const Norvainfo> camera;  // the attached camera's record, for the tag builders
   std::shared_ptr<TargetClaims> claims;     // the targets of the flight taken so far
+  std::shared_ptr<CopyFailures> failures;   // the photos of the import not copied, with why
   exiftool::Clock clock;
   std::string namespace_uri;
 };
 
 // Walks the lens disk's rows in order: creates their folders; leaves rows not included; a row
 // flagged copied whose target is there only counts its size; every other row is copied under its
-// new name. A row without a usable name, target or camera path is logged and not copied.
+// new name. A photo that cannot be copied (no usable name, target or camera path, a tag value that
+// cannot be written, a source that cannot be read) is logged and noted in `failures`; the rest of
+// the lens goes on.
 void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::vector<FilterPos> rows,
                         PhotoTaskContext context);
 

@@ -13,24 +13,30 @@ Result<PlannedPhoto> plan_photo(const std::string& flight_number, const FilterPo
   return PlannedPhoto{std::move(photo->name), std::move(*photo->target)};
 }
 
+std::string source_label(const FilterPos& row) {
+  return "镜头" + std::to_string(row.camera) + " Id " + row.row_id.value_or("") + " 组 " + row.group_name;
+}
+
 MissingPhotos missing_photos(const std::string& label, const std::vector<FilterPos>& rows) {
   const std::string number = flight_number_text(label);
   MissingPhotos missing;
   TargetClaims claims;
-  auto note = [&](std::string reason) {
-    if (missing.count++ == 0) missing.first_reason = std::move(reason);
-  };
   for (const FilterPos& row : rows) {
     if (row.includes != true) continue;
     auto planned = plan_photo(number, row);
+    std::string photo = planned ? planned->target : row.path.value_or(source_label(row));
+    auto note = [&](std::string reason, bool lasting) {
+      if (missing.count++ == 0) missing.first_reason = reason;
+      missing.photos.push_back({row, std::move(photo), std::move(reason), lasting});
+    };
     if (!planned) {
-      note(planned.error());
+      note(planned.error(), true);
     } else if (!claims.claim(planned->target)) {
-      note("目标文件重复: " + planned->target);
+      note("目标文件重复: " + planned->target, true);
     } else if (!row.copy) {
-      note("照片未拷贝: " + planned->target);
+      note("照片未拷贝: " + planned->target, false);
     } else if (struct stat info {}; ::stat(planned->target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      note("照片不存在: " + planned->target);
+      note("照片不存在: " + planned->target, false);
     }
   }
   return missing;

@@ -36,10 +36,22 @@ class TargetClaims {
   std::set<std::string> taken_;
 };
 
+// One included row of a flight that is not at its target.
+struct MissingPhoto {
+  FilterPos row;
+  std::string photo;     // its target, or where it comes from when it has none
+  std::string reason;
+  bool lasting = false;  // the row itself makes it fail (no usable target, a target taken twice)
+};
+
 struct MissingPhotos {
   std::size_t count = 0;
   std::string first_reason;
+  std::vector<MissingPhoto> photos;
 };
+
+// A row's photo named by its lens, Id and group, for a row with neither target nor camera path.
+std::string source_label(const FilterPos& row);
 
 // The included rows of a flight (includes true) that are not at their target: no usable target, a
 // target taken by an earlier row, not flagged copied, or flagged but the file is not there.

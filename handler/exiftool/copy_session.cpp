@@ -13,19 +13,29 @@ namespace {
 using logger::Level;
 using logger::log_message;
 
+// The reason of a photo whose session ended before ExifTool answered for it.
+constexpr const char* kNotConfirmed = "not confirmed";
+
 }  // namespace
 
 void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& setup, const CopySinks& sinks) {
   PermitHold permit(setup.permits);
   if (setup.stop.stop_requested()) return;
-  PhotoLedger ledger([&](const HandedPhoto& photo, bool written, const std::string&) {
-    if (!written) return;
+  auto failed = [&](const FilterPos& row, const std::string& reason, bool reported) {
+    if (sinks.photo_failed) sinks.photo_failed(row, reason, reported);
+  };
+  PhotoLedger ledger([&](const HandedPhoto& photo, bool written, const std::string& reason) {
+    if (!written) {
+      failed(jobs[photo.index].pos, reason, reason != kNotConfirmed);
+      return;
+    }
     FilterPos row = jobs[photo.index].pos;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(photo.final_path, error);
     if (error) {
       log_message(Level::error, "读取文件信息失败路径：" + photo.final_path.string() + ",报错信息" + error.message());
       row.copy = false;
+      failed(row, "读取文件信息失败: " + error.message(), false);
     } else {
       if (sinks.add_copied) sinks.add_copied(size);
       row.copy = true;
@@ -55,6 +65,7 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     const auto folder = aliases.folder_for_exiftool(photo.final_path.parent_path());
     if (!folder) {
       log_message(Level::error, "exiftool无法使用目标文件夹,已跳过:" + job.dest_path);
+      failed(job.pos, "exiftool无法使用目标文件夹", true);
       continue;
     }
     photo.target_argument = (*folder / photo.temporary->filename()).string();
@@ -62,6 +73,7 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     auto source = encode_file_name(path_argument(job.source_path));
     if (!target || !source) {
       log_message(Level::error, "GBK编码失败,报错信息" + (target ? source.error() : target.error()));
+      failed(job.pos, "GBK编码失败: " + (target ? source.error() : target.error()), true);
       continue;
     }
     std::vector<std::string> arguments{*target};
@@ -71,6 +83,7 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     auto command = ExifToolCommand::of(arguments);
     if (!command) {
       log_message(Level::error, "exiftool参数不安全,照片已跳过: " + command.error());
+      failed(job.pos, "exiftool参数不安全: " + command.error(), true);
       continue;
     }
     std::error_code ignored;
@@ -81,7 +94,7 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     }
   }
   (*process)->finish("handle_exif_tool");
-  ledger.settle_rest("not confirmed");
+  ledger.settle_rest(kNotConfirmed);
 }
 
 }  // namespace norva::handler::exiftool

@@ -41,11 +41,15 @@ struct CopySinks {
   std::function<void(std::uint64_t bytes)> add_copied;
   // Hands a copied photo's row to the copy task; false when its channel is closed.
   std::function<bool(FilterPos row)> send_row;
+  // A photo not copied, with why; `reported` when ExifTool (or the session's own check) refused
+  // it, false when it was never confirmed (the process ended or was stopped first).
+  std::function<void(const FilterPos& row, const std::string& reason, bool reported)> photo_failed;
 };
 
 // Copies the jobs. A photo is reported (its size counted, its row sent with `copy` true) only
 // after ExifTool reported it written and it was renamed from its temporary name into place;
-// photos not confirmed leave nothing behind. Returns after the last report has been handled.
+// photos not confirmed leave nothing behind and go to `photo_failed` with the reason. Returns after
+// the last report has been handled.
 void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& setup, const CopySinks& sinks);
 
 // The outcome of a write session for its caller's failure text.

@@ -494,6 +494,160 @@ class UniteImportTest(ImportCase):
         self.assertEqual(session.close(), 0)
 
 
+class FailedPhotoTest(ImportCase):
+    """A photo that can never be copied: the import leaves the flight interrupted with the list of
+    such photos in its folder; a continued copy that fails on the same photos for the same reasons
+    ends the flight copied with failures: the other photos get their files, the list stays, the
+    page is told."""
+
+    def spoil_source_with_a_folder(self, rows):
+        os.remove(rows[4]["path"])
+        os.mkdir(rows[4]["path"])  # there, but no photo that can be read
+        return rows[4]
+
+    def spoil_source_bytes(self, rows):
+        Path(rows[4]["path"]).write_bytes(b"not a jpeg at all")
+        return rows[4]
+
+    def spoil_tag_value(self, rows):
+        rows[4]["date"] = "2024.5.1\n-if\n1"  # a line break in a tag value
+        return rows[4]
+
+    def test_a_photo_that_never_copies_ends_the_flight_with_its_list(self):
+        cases = [
+            ("plain copy, a source that cannot be read", False, self.spoil_source_with_a_folder, "复制文件"),
+            ("tagged copy, a photo ExifTool refuses", True, self.spoil_source_bytes, "ExifTool"),
+            ("tagged copy, a line break in a tag value", True, self.spoil_tag_value, ""),
+        ]
+        for name, write_pos, spoil, reason in cases:
+            with self.subTest(name):
+                shutil.rmtree(self.root, ignore_errors=True)
+                self.setUp()
+                flight, rows = self.camera(photos=3, write_pos=write_pos)
+                bad = spoil(rows)
+                folder = Path(flight["path"])
+                listing = folder / "未拷贝照片.txt"
+                session = self.start()
+                self.assertEqual(session.reply(self.begin_import(session, [flight], rows), 120), (True, None))
+                interrupted = session.wait_event("getInterrupt")[0]["payload"]
+                self.assertEqual([(f["id"], f["copyState"]) for f in interrupted], [(flight["id"], 1)])
+                first_list = listing.read_text()
+                lines = first_list.splitlines()
+                self.assertEqual(len(lines), 2, first_list)
+                self.assertTrue(lines[1].startswith(str(self.target(flight, bad)) + "\t" + reason), lines[1])
+                self.assertEqual(len(self.stored_rows()), len(rows))
+                # The rest of the photos, of the bad photo's lens too, are copied.
+                for row in rows:
+                    self.assertEqual(self.target(flight, row).exists(), row is not bad, row["row_id"])
+
+                # Continued: the same photo fails for the same reason; the flight ends.
+                number = session.send("handle_flight_by_file", {"newFlights": [flight]})
+                self.assertEqual(session.reply(number, 120), (True, None))
+                ended = session.wait_event("copy_finished_with_failures")[0]["payload"]
+                self.assertEqual(ended, [{"id": flight["id"], "label": flight["label"], "path": flight["path"],
+                                          "notCopied": 1, "listFile": str(listing)}])
+                listed = self.wait_listed(session, flight)["payload"]
+                self.assertEqual([f["copyState"] for f in listed if f["id"] == flight["id"]], [2])
+                self.assertEqual(listing.read_text(), first_list)
+                self.assertEqual(self.stored_rows(), [])
+                self.assertEqual(len(session.events("getInterrupt")), 1)
+                self.assertEqual(session.events("progress")[-1]["payload"]["progress_state"], 2)
+                with open(folder / "TransformedPOS012.csv", newline="") as f:
+                    names = sorted(line["Name"] for line in csv.DictReader(f))
+                self.assertEqual(names, sorted(self.target(flight, r).name for r in rows if r is not bad))
+                self.assertTrue(any(folder.glob("BlockImport_*.xlsx")))
+                log = (self.data / "logs" / "norva.log").read_text()
+                self.assertIn("拷贝完成,但有1张照片无法拷贝,清单: " + str(listing), log)
+                self.assertEqual(leftovers(self.root), [])
+                self.assertEqual(session.close(), 0)
+
+    def test_a_passing_failure_keeps_the_flight_resumable(self):
+        flight, rows = self.camera(photos=3)
+        rows[4]["path"] = rows[4]["path"].replace("/Right/", "/Gone/")  # its disk is not attached
+        session = self.start()
+        for attempt in range(2):
+            number = (self.begin_import(session, [flight], rows) if attempt == 0
+                      else session.send("handle_flight_by_file", {"newFlights": [flight]}))
+            self.assertEqual(session.reply(number, 120), (True, None))
+            session.wait_event("getInterrupt", attempt + 1)
+        self.assertEqual(session.events("copy_finished_with_failures"), [])
+        self.assertEqual([f["id"] for f in session.call("get_interrupt_flight", {})[1]], [flight["id"]])
+        self.assertEqual(len(self.stored_rows()), len(rows))
+        self.assertEqual(session.close(), 0)
+
+
+class KilledFinishTest(ImportCase):
+    """A kill while an import finishes never leaves a flight stored finished with its files missing,
+    and the next start finds every flight either finished with its files or ready to resume."""
+
+    def stored_flight(self, flight):
+        records = [json.loads(p.read_text()) for p in (self.data / "userData" / "flights").glob("*.json")]
+        found = [r for r in records if flight["id"] in json.dumps(r)]
+        self.assertEqual(len(found), 1, records)
+        return found[0]
+
+    def hand_off_there(self, folder):
+        return ((folder / "TransformedPOS012.csv").exists() and (folder / "TransformedPOS012_CC.txt").exists()
+                and any(folder.glob("BlockImport_*.xlsx")) and any(folder.parent.glob("BlockImport_*.xlsx")))
+
+    def test_kill_at_random_moments_of_the_final_phase(self):
+        import random
+        chance = random.Random(26)
+        for attempt in range(8):
+            with self.subTest(attempt=attempt):
+                shutil.rmtree(self.root, ignore_errors=True)
+                self.setUp()
+                flight, rows = self.camera(photos=6)
+                folder = Path(flight["path"])
+                session = self.start()
+                self.begin_import(session, [flight], rows)
+                log = self.data / "logs" / "norva.log"
+                self.assertTrue(self.wait_until(lambda: "接收到的全部消息" in log.read_text(), 60))
+                # The final phase of six photos a lens takes a few tens of milliseconds.
+                time.sleep(chance.uniform(0, 0.06))
+                session.kill()
+                state = json.dumps(self.stored_flight(flight))
+                if '"copyState":2' in state.replace(" ", ""):
+                    self.assertTrue(self.hand_off_there(folder), "stored finished with files missing")
+
+                again = self.start()
+                ok, _ = again.call("get_local_flight", {})
+                stored = json.dumps(self.stored_flight(flight)).replace(" ", "")
+                if '"copyState":2' in stored:
+                    self.assertTrue(self.hand_off_there(folder))
+                    self.assertEqual(self.stored_rows(), [])  # a finished flight's rows go at start
+                else:
+                    self.assertIn('"copyState":1', stored)
+                    self.assertEqual(len(self.stored_rows()), len(rows))
+                    self.assertEqual(again.call("handle_flight_by_file", {"newFlights": [flight]}, limit=120),
+                                     (True, None))
+                    self.wait_listed(again, flight)
+                    self.assertTrue(self.hand_off_there(folder))
+                    self.assertEqual(self.stored_rows(), [])
+                self.assertEqual(sorted(p.name for p in folder.rglob("*.norva-tmp")), [])
+                self.assertEqual(again.close(), 0)
+
+
+class OrphanRowsTest(ImportCase):
+    def test_rows_of_no_flight_to_resume_go_at_start(self):
+        flight, rows = self.camera()
+        session = self.start()
+        # Stored rows, then the program ends before the flight is stored.
+        self.assertEqual(session.call("add_copying_photos", {"record": rows}), (True, None))
+        resumable = dict(flight, id="0-resume", copyState=1)
+        finished = dict(flight, id="0-done", copyState=2)
+        self.assertEqual(session.call("save_flight", {"flights": [resumable, finished]}), (True, None))
+        kept = [dict(r, flight_id="0-resume") for r in rows]
+        self.assertEqual(session.call("add_copying_photos", {"record": kept + [dict(r, flight_id="0-done") for r in rows]}),
+                         (True, None))
+        session.kill()
+        self.assertEqual(len(self.stored_rows()), 3 * len(rows))
+        again = self.start()
+        self.assertEqual(sorted(r["flight_id"] for r in self.stored_rows()), ["0-resume"] * len(rows))
+        self.assertIn("不属于待续拷架次的pos数据", (self.data / "logs" / "norva.log").read_text())
+        self.assertEqual(again.close(), 0)
+
+
 class HandOffFilesTest(ImportCase):
     """The files that hand a copied flight over (TransformedPOS .csv/.txt/_CC.txt, the BlockImport
     workbooks' Photos sheet), checked row by row against the photos on disk, for rows the page builds

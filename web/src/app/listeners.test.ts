@@ -16,7 +16,7 @@ function state(): ListenerState {
 
 function deps(over: Partial<ListenerDeps> = {}) {
   const d = {
-    log: vi.fn(), message: vi.fn(), notify: vi.fn(), routePath: () => '/section', colours: new ColourCycle(),
+    log: vi.fn(), message: vi.fn(), notify: vi.fn(), warn: vi.fn(), routePath: () => '/section', colours: new ColourCycle(),
     defaultCameraMode: () => 3, goToSection: vi.fn(), reloadSettings: vi.fn(), abortDownload: vi.fn(),
     forgetCamera: vi.fn(), copyRunning: () => false, copyInterrupted: vi.fn(), drawFlight: vi.fn(), onProgress: vi.fn(), onPuzzle: vi.fn(),
     onValueUpdated: vi.fn(), onCreatedFlight: vi.fn(), t: (k: string) => k, ...over,
@@ -39,6 +39,7 @@ const ACCEPTED: Record<string, number[]> = {
   getInterrupt: [8], // []
   addLocalFlightByJson: [8],
   created_flight_success: [7],
+  copy_finished_with_failures: [],
   run_puzzles: [],
   'value-updated': [],
 };

@@ -6,6 +6,7 @@ import { buildCameraFlight, sortCameraFlights } from '../flight/cameraFlight';
 import { ColourCycle, normalizeLocalFlight } from '../flight/normalize';
 import { sortDisks } from '../flight/diskOrder';
 import { parseProgress, type ProgressEvent } from '../flight/progress';
+import { copyFailureText, parseCopyFailures } from '../flight/copyFailures';
 
 export interface ListenerState {
   activeTabKey: number;
@@ -21,6 +22,8 @@ export interface ListenerDeps {
   log(level: 'error' | 'info' | 'warn', text: string): void;
   message(kind: 'error' | 'success' | 'info', text: string): void;
   notify(title: string, text: string): void;
+  // A notice that stays until the user closes it.
+  warn(title: string, text: string): void;
   routePath(): string;
   colours: ColourCycle;
   defaultCameraMode(): number;
@@ -123,6 +126,22 @@ export const handlers: Record<string, Handler> = {
     state.localFlightList = [...flights, ...state.localFlightList];
     flights.forEach((f) => deps.drawFlight(f));
     deps.notify(deps.t('notice.complete'), deps.t('notice.importOk'));
+  },
+
+  // Flights finished with photos that could never be copied: each gets a notice that stays, the
+  // log gets the same.
+  copy_finished_with_failures(_state, payload, deps) {
+    let notices;
+    try {
+      notices = parseCopyFailures(payload);
+    } catch (e) {
+      throw new PayloadError((e as Error).message);
+    }
+    for (const notice of notices) {
+      const text = copyFailureText(deps.t('flight.copyFailuresText'), notice);
+      deps.log('error', text);
+      deps.warn(deps.t('flight.copyFailuresTitle'), text);
+    }
   },
 
   created_flight_success(_state, payload, deps) {

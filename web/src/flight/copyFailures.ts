@@ -1,0 +1,35 @@
+// The notice of flights copied with failures: the back end's `copy_finished_with_failures` names,
+// for each flight, how many photos could not be copied and the list file in its folder.
+export interface CopyFailureNotice {
+  id: string;
+  label: string;
+  path: string;
+  notCopied: number;
+  listFile: string;
+}
+
+export class CopyFailurePayloadError extends Error {}
+
+const isNotice = (v: unknown): v is CopyFailureNotice => {
+  if (typeof v !== 'object' || v === null || Array.isArray(v)) return false;
+  const o = v as Record<string, unknown>;
+  return (
+    typeof o.id === 'string' && typeof o.label === 'string' && typeof o.path === 'string' &&
+    typeof o.listFile === 'string' && typeof o.notCopied === 'number' && Number.isInteger(o.notCopied) && o.notCopied > 0
+  );
+};
+
+export function parseCopyFailures(payload: unknown): CopyFailureNotice[] {
+  if (!Array.isArray(payload) || payload.length === 0 || !payload.every(isNotice)) {
+    throw new CopyFailurePayloadError('copy_finished_with_failures: the payload is not a list of flights with failures');
+  }
+  return payload;
+}
+
+// The message for one flight: the template's #label#, #count# and #file# filled in.
+export function copyFailureText(template: string, notice: CopyFailureNotice): string {
+  return template
+    .replaceAll('#label#', notice.label)
+    .replaceAll('#count#', String(notice.notCopied))
+    .replaceAll('#file#', notice.listFile);
+}
