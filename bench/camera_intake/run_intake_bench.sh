@@ -12,7 +12,7 @@ trap cleanup EXIT
 mkdir -p "$work/tmpfs"
 mount -t tmpfs -o size=64m tmpfs "$work/tmpfs"
 volumes="$work/tmpfs/volumes"
-/usr/bin/python3 "$root/tests/fixtures/camera/make_camera_disks.py" "$volumes" five --folders 20 --configs "$work/configs.json"
+/usr/bin/python3 "$root/tests/fixtures/camera/make_camera.py" "$volumes" five --folders 20 --configs "$work/configs.json"
 bench="$build/bench/camera_intake/intake_bench"
 
 roots=()

@@ -5,7 +5,6 @@ handle_flight_by_file to the event that lists the copied flight.
 
     bench_plain_import.py BUILD_DIR [PHOTOS_PER_LENS] [BYTES_PER_PHOTO] [RUNS]
 """
-import json
 import os
 import resource
 import shutil
@@ -17,7 +16,10 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "integration" / "flight_import"))
+from page_road import PAGE_NOW, page_copy  # noqa: E402
 from session import Session  # noqa: E402
+
+VITE_NODE = ROOT / "web" / "node_modules" / ".bin" / "vite-node"
 
 
 def drop_caches():
@@ -33,10 +35,9 @@ def main():
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 3
     work = Path(tempfile.mkdtemp(prefix="norva_bench_import_"))
     try:
-        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/fixtures/flight_import/make_flight_camera.py"),
-                        str(work / "vol"), str(work / "local"), str(work / "plan.json"), "--photos", str(photos),
-                        "--photo-bytes", str(size), "--configs", str(work / "configs.json")], check=True)
-        plan = json.loads((work / "plan.json").read_text())
+        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/fixtures/camera/make_camera.py"), str(work / "vol"),
+                        "flight", "--photos", str(photos), "--photo-bytes", str(size), "--unique-ids",
+                        "--configs", str(work / "configs.json")], check=True)
         lenses = [str(work / "vol" / d) for d in ["1前视", "Right", "下视", "Back", "Left"]]
         norva, cp = [], []
         for _ in range(runs):
@@ -45,12 +46,14 @@ def main():
             (work / "cp").mkdir()
             session = Session(str(build / "bin" / "norva-invoke"), work / "data", work / "vol", work / "configs.json")
             session.wait_event("handleGPSInfo")
-            session.call("save_flight", {"flights": [plan["flight"]]})
-            session.call("add_copying_photos", {"record": plan["rows"]})
+            rows, records = page_copy(session, VITE_NODE, work / "local", PAGE_NOW,
+                                      {"sn": "SN-42", "model": "NORVAR836PRO"}, 3)
+            session.call("add_copying_photos", {"record": rows})
+            session.call("save_flight", {"flights": records})
             drop_caches()
             before = resource.getrusage(resource.RUSAGE_CHILDREN)
             start = time.monotonic()
-            session.send("handle_flight_by_file", {"newFlights": [plan["flight"]]})
+            session.send("handle_flight_by_file", {"newFlights": records})
             session.wait_event("addLocalFlightByJson", limit=3600)
             norva.append(time.monotonic() - start)
             session.close()

@@ -6,7 +6,6 @@ call of handle_flight_by_file to the event that lists the copied flight.
 
     bench_tagged_import.py BUILD_DIR [PHOTOS_PER_LENS]
 """
-import json
 import resource
 import shutil
 import subprocess
@@ -18,7 +17,10 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "integration" / "flight_import"))
+from page_road import PAGE_NOW, page_copy  # noqa: E402
 from session import Session  # noqa: E402
+
+VITE_NODE = ROOT / "web" / "node_modules" / ".bin" / "vite-node"
 
 
 def block(row, target):
@@ -57,18 +59,17 @@ def main():
     photos = int(sys.argv[2]) if len(sys.argv) > 2 else 100
     work = Path(tempfile.mkdtemp(prefix="norva_bench_tagged_"))
     try:
-        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/fixtures/flight_import/make_flight_camera.py"),
-                        str(work / "vol"), str(work / "local"), str(work / "plan.json"), "--photos", str(photos),
-                        "--write-pos", "--configs", str(work / "configs.json")], check=True)
-        plan = json.loads((work / "plan.json").read_text())
-        rows = plan["rows"]
+        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/fixtures/camera/make_camera.py"), str(work / "vol"),
+                        "flight", "--photos", str(photos), "--unique-ids", "--write-pos",
+                        "--configs", str(work / "configs.json")], check=True)
         session = Session(str(build / "bin" / "norva-invoke"), work / "data", work / "vol", work / "configs.json")
         session.wait_event("handleGPSInfo")
-        session.call("save_flight", {"flights": [plan["flight"]]})
+        rows, records = page_copy(session, VITE_NODE, work / "local", PAGE_NOW, {"sn": "SN-42", "model": "NORVAR836PRO"}, 3)
         session.call("add_copying_photos", {"record": rows})
+        session.call("save_flight", {"flights": records})
 
         start = time.monotonic()
-        session.send("handle_flight_by_file", {"newFlights": [plan["flight"]]})
+        session.send("handle_flight_by_file", {"newFlights": records})
         session.wait_event("addLocalFlightByJson", limit=3600)
         n = time.monotonic() - start
         session.close()
