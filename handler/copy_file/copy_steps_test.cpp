@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "config/codec/codec.h"
+#include "handler/copy_file/copy_failures.h"
 #include "handler/copy_file/copy_job.h"
+#include "handler/copy_file/not_copied_list.h"
 #include "handler/copy_file/offset_files.h"
 #include "handler/copy_file/photo_plan.h"
 #include "handler/copy_file/progress_notice.h"
@@ -149,6 +151,47 @@ TEST_F(MissingPhotosTest, EveryIncludedRowMustBeFlaggedAndAtItsTarget) {
     EXPECT_EQ(missing.count, c.missing) << c.reason;
     EXPECT_EQ(missing.first_reason, c.reason);
   }
+}
+
+TEST(CopyFailures, OnlyACauseThatCanGoAwayIsPassing) {
+  const struct {
+    std::string text;
+    bool passing;
+  } cases[] = {
+      {"No space left on device (os error 28)", true},
+      {"Disk quota exceeded (os error 122)", true},
+      {"No such device (os error 19)", true},
+      {"Error: No space left on device", true},
+      {"Is a directory (os error 21)", false},
+      {"Permission denied (os error 13)", false},
+      {"Input/output error (os error 5)", false},  // a bad sector fails the same way again
+      {"Error: Not a valid JPG (looks more like a TIFF)", false},
+      {"os error 280", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_passing_failure(c.text), c.passing) << c.text;
+}
+
+TEST(CopyFailures, APhotoIsKnownByItsFlightLensIdAndGroup) {
+  CopyFailures failures;
+  FilterPos front = row("7", "00007");
+  front.flight_id = "f";
+  front.camera = 1;
+  FilterPos right = front;
+  right.camera = 2;  // the same POS Id on another lens
+  failures.record(front, "unreadable", false);
+  ASSERT_TRUE(failures.of(front));
+  EXPECT_EQ(failures.of(front)->reason, "unreadable");
+  EXPECT_FALSE(failures.of(right));
+  failures.record(front, "full", true);
+  EXPECT_TRUE(failures.of(front)->passing);
+}
+
+TEST(NotCopiedList, OneSortedLineAPhotoWhateverOrderTheFailuresCameIn) {
+  MissingPhoto a{row("1"), "/d/Y/Y_1.JPG", "ExifTool: Error: bad\nline", true};
+  MissingPhoto b{row("2"), "/d/Q/Q_1.JPG", "复制文件\t失败", true};
+  const std::string text = not_copied_list_text({a, b});
+  EXPECT_EQ(text, "照片\t未拷贝原因\n/d/Q/Q_1.JPG\t复制文件 失败\n/d/Y/Y_1.JPG\tExifTool: Error: bad line\n");
+  EXPECT_EQ(not_copied_list_text({b, a}), text);
 }
 
 }  // namespace

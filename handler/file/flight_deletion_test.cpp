@@ -8,6 +8,7 @@
 
 #include "handler/file/deletion_cancel.h"
 #include "handler/file/test_folder.h"
+#include "tests/support/unprivileged_scope.h"
 
 namespace norva::handler::file {
 namespace {
@@ -107,11 +108,15 @@ TEST_F(FlightDeletionTest, ACancelledCameraDeletionLeavesFilesAndAnswersTheFailu
 }
 
 TEST_F(FlightDeletionTest, AFailedPathIsAnsweredAfterTheOthersEnded) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the integration test covers this as another user";
   put("locked/inner/a.JPG", "a");
   put("free/b.JPG", "b");
+  norva::testing::UnprivilegedScope::hand_over(root_);
   fs::permissions(root_ / "locked" / "inner", fs::perms::owner_read | fs::perms::owner_exec);
-  const auto [ok, json] = remove(TabModuleType::Local, {(root_ / "locked").string(), (root_ / "free").string()});
+  const auto [ok, json] = [&] {
+    norva::testing::UnprivilegedScope user;
+    EXPECT_TRUE(user.binds());
+    return remove(TabModuleType::Local, {(root_ / "locked").string(), (root_ / "free").string()});
+  }();
   fs::permissions(root_ / "locked" / "inner", fs::perms::owner_all);
   EXPECT_FALSE(ok);
   EXPECT_NE(json.find("删除架次的文件发生错误，文件路径为："), std::string::npos) << json;

@@ -1,4 +1,5 @@
 #include "handler/get_folder_size/folder_size.h"
+#include "tests/support/unprivileged_scope.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -43,9 +44,13 @@ TEST_F(FolderSizeTest, SumsFilesAndLeavesLinksOut) {
 }
 
 TEST_F(FolderSizeTest, AnUnreadableSubFolderFailsTheWholeWalk) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the integration test covers this as another user";
+  norva::testing::UnprivilegedScope::hand_over(root_);
   fs::permissions(root_ / "tree" / "sub", fs::perms::none);
-  EXPECT_EQ(folder_size((root_ / "tree").string()), 0u);
+  {
+    norva::testing::UnprivilegedScope user;
+    ASSERT_TRUE(user.binds());
+    EXPECT_EQ(folder_size((root_ / "tree").string()), 0u);
+  }
   fs::permissions(root_ / "tree" / "sub", fs::perms::owner_all);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/files/replace_file.h"
 
+#include "tests/support/unprivileged_scope.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,11 +42,15 @@ TEST_F(ReplaceFile, ReplacesAndLeavesNoTemporary) {
 }
 
 TEST_F(ReplaceFile, AFailureKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const auto file = dir_ / "a.json";
   ASSERT_TRUE(replace_file(file, "old").ok());
+  norva::testing::UnprivilegedScope::hand_over(dir_);
   ::chmod(dir_.c_str(), 0555);
-  const auto result = replace_file(file, "new");
+  const auto result = [&] {
+    norva::testing::UnprivilegedScope user;
+    EXPECT_TRUE(user.binds());
+    return replace_file(file, "new");
+  }();
   ASSERT_FALSE(result.ok());
   EXPECT_NE(result.error().find("(os error 13)"), std::string::npos) << result.error();
   EXPECT_EQ(read(file), "old");
@@ -106,7 +111,9 @@ TEST_F(ReplaceFile, KeepsTheReplacedFilesModeAndOwner) {
       ASSERT_TRUE(replace_file(file, "old").ok());
       ASSERT_EQ(::chmod(file.c_str(), *c.before), 0);
       // Root can show the owner kept as well.
-      if (::geteuid() == 0) ASSERT_EQ(::chown(file.c_str(), 4242, 4343), 0);
+      if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file.c_str(), 4242, 4343), 0);
+      }
     }
     ASSERT_TRUE(replace_file_with(file, [](int fd) { return write_all(fd, "new"); }, Flush::to_disk, c.new_file_mode).ok())
         << c.what;

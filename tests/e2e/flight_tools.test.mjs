@@ -465,6 +465,14 @@ describe('flight tools', () => {
     });
     await until('the new height', async () => (await main.$eval('input[data-key="H"]', (e) => e.value)) === '272.727');
     await screenshot(main, 'survey-calculator');
+    // A ground resolution of 0 is refused: no figure (it gave a negative GSD).
+    await main.$eval('[data-dialog="surveyCalculator"] input[data-key="g"]', (e) => {
+      e.value = '0';
+      e.dispatchEvent(new Event('change'));
+    });
+    await main.waitForSelector('[data-dialog="surveyCalculator"] [data-key="surveyRefused"]');
+    assert.equal(await text('[data-dialog="surveyCalculator"] [data-key="surveyRefused"]'), 'The ground resolution must be greater than 0');
+    assert.deepEqual(Object.values(await out()).filter((v) => v !== ''), []);
     await closeDialogs();
   });
 

@@ -177,6 +177,34 @@ describe('the main map', () => {
     await clearMessages();
   });
 
+  test('the Route tab draws the stored tasks: areas, lines and the facade task\'s wall', async () => {
+    await main.click('[data-tab="3"]');
+    await main.waitForSelector(`[data-route-id="${expected.routes['Facade North']}"]`);
+    await until('the routes on the map', async () => {
+      const s = await main.evaluate(() => window.__norvaRoutes.summary());
+      return s.areas === 2 && s.lines === 2 && s.walls === 1;
+    }).catch(async (e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(await main.evaluate(() => window.__norvaRoutes.summary()))} ${await main.$eval('[data-pane="route"]', (el) => el.textContent)}`);
+    });
+    const { lat, lon } = expected.centre;
+    await main.evaluate(({ lat, lon }) => new Promise((resolve) => {
+      const viewer = window.norvaMap.viewer;
+      viewer.camera.setView({
+        destination: Cesium.Cartesian3.fromDegrees(lon + 0.001, lat - 0.004, 500),
+        orientation: { heading: 0, pitch: Cesium.Math.toRadians(-25), roll: 0 },
+      });
+      let frames = 0;
+      const stop = viewer.scene.postRender.addEventListener(() => {
+        if (++frames === 3) { stop(); resolve(); } else viewer.scene.requestRender();
+      });
+      viewer.scene.requestRender();
+    }), expected.centre);
+    await screenshot('routes');
+    // Off the Route tab the tasks leave the map.
+    await main.click('[data-tab="1"]');
+    await until('the routes off the map', async () => (await main.evaluate(() => window.__norvaRoutes.summary())).areas === 0);
+  });
+
   test('the measuring tools are refused while a route is being drawn', async () => {
     await main.click('[data-tab="3"]');
     await main.waitForSelector('[data-key="newTask"]');

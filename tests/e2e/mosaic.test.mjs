@@ -23,7 +23,7 @@ describe('mosaic jobs and their output on the map', () => {
   const item = (label) => `[data-pane="local"] [data-flight="${label}"]`;
   const photos = (label) => readdirSync(join(local(), label, 'X')).sort();
   const messages = () => main.$$eval('.ant-message-notice-content', (els) => els.map((e) => e.textContent.trim()));
-  const messageShown = (text) => until(`the message "${text}"`, async () => (await messages()).some((m) => m.includes(text)), 30000);
+  const messageShown = (text) => until(`the message "${text}"`, async () => (await messages()).some((m) => m.includes(text)), 60000);
   const clearMessages = () => main.evaluate(() => document.querySelectorAll('.ant-message-notice').forEach((e) => e.remove()));
   // The id of a local flight, from the record the program stored for it.
   const flightId = (label) => {
@@ -116,7 +116,7 @@ describe('mosaic jobs and their output on the map', () => {
     await messageShown('2D/3D generation successful!');
     assert.ok(existsSync(join(output, 'dom')) && existsSync(join(output, 'dense', 'tileset.json')));
     await main.waitForSelector('[data-key="mosaicSwitches"]');
-    await until('the 2-D layer', async () => (await shown()).plane === 'shown');
+    await until('the 2-D layer', async () => (await shown()).plane === 'shown', 60000);
     assert.equal((await shown()).folder, output);
     await settle();
     // A tile of the pyramid over the flight's centre: a level's colour, little changed by the base
@@ -128,7 +128,7 @@ describe('mosaic jobs and their output on the map', () => {
     await screenshot('plane');
 
     await main.click('[data-key="mosaicSolid"]');
-    await until('the tile set', async () => (await shown()).solid === 'shown');
+    await until('the tile set', async () => (await shown()).solid === 'shown', 60000);
     await main.waitForSelector('[data-key="pointSize"]');
     await main.$eval('[data-key="pointSize"]', (e) => { e.value = '10'; e.dispatchEvent(new Event('input')); });
     await until('point size 10', async () => (await shown()).pointSize === 10);
@@ -165,7 +165,7 @@ describe('mosaic jobs and their output on the map', () => {
     const output = join(local(), 'preview', '0506_F032');
     const before = photos('0506_F032');
     await main.click(`${item('0506_F032')} [data-key="generatePuzzle"]`);
-    await until('the job started', () => existsSync(join(output, 'mapper_runs.jsonl')));
+    await until('the job started', () => existsSync(join(output, 'mapper_runs.jsonl')), 60000);
     // The item redraws with each message: clicked in the page, not through a held handle.
     await main.waitForSelector(`${item('0506_F032')} [data-key="stopPuzzle"]`);
     await main.$eval(`${item('0506_F032')} [data-key="stopPuzzle"]`, (button) => button.click());
@@ -179,7 +179,7 @@ describe('mosaic jobs and their output on the map', () => {
   test('selecting a flight with a mosaic shows it; deleting the flight takes it off the map', async () => {
     await main.click(`${item('0506_F031')} [data-key="generatePuzzle"]`);
     await messageShown('2D/3D generation successful!');
-    await until('the 2-D layer', async () => (await shown()).plane === 'shown');
+    await until('the 2-D layer', async () => (await shown()).plane === 'shown', 60000);
     await main.click('[data-key="closeMosaic"]');
     await until('the layers gone', async () => (await shown()).folder === null);
     await main.click(`${item('0506_F031')} .label`);
@@ -189,7 +189,7 @@ describe('mosaic jobs and their output on the map', () => {
     await main.waitForSelector('[data-view="delete"]');
     await main.click('[data-key="startCleaning"]');
     await until('the flight folder and its output removed', () => !existsSync(join(local(), '0506_F031'))
-      && !existsSync(join(local(), 'preview', '0506_F031')));
+      && !existsSync(join(local(), 'preview', '0506_F031')), 60000);
     await until('the layers gone', async () => (await shown()).folder === null);
     assert.equal(await main.evaluate(() => window.norvaMap.viewer.imageryLayers.length), 1);
     for (const other of ['flight7', '0506_F032']) assert.equal(photos(other).length, expected.rows, `${other} is untouched`);

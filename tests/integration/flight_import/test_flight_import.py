@@ -442,54 +442,6 @@ class CreatedFlightTest(ImportCase):
         self.assertEqual(session.close(), 0)
 
 
-class WriteLockTest(ImportCase):
-    def test_a_copy_held_on_a_photo_keeps_no_write_lock(self):
-        """While the copy waits on one photo (a raw photo that is a named pipe), another writer gets
-        the database at once: the copied rows wait in memory, not in an open transaction."""
-        flight, rows = self.camera(photos=3)
-        held = Path(flight["rawPhotos"][0])
-        held.unlink()
-        os.mkfifo(held)
-        session = self.start()
-        number = self.begin_import(session, [flight], rows)
-        self.assertTrue(self.wait_until(lambda: all(self.target(flight, r).exists() for r in rows)))
-        other = sqlite3.connect(self.data / "norva.db", timeout=1.0)
-        try:
-            other.execute("BEGIN IMMEDIATE")
-            other.execute("update pos_info set copy = copy where 0")
-            other.commit()
-        finally:
-            other.close()
-        # Released, the copy goes on to its end.
-        os.close(os.open(held, os.O_WRONLY))
-        self.assertEqual(session.reply(number, limit=120), (True, None))
-        self.assertEqual(session.close(), 0)
-
-
-class UniteImportTest(ImportCase):
-    """A single-disk camera of the unite storage kind (storageType 0): the page builds the rows from
-    the camera listing, the import copies every photo and the flight's POS file."""
-
-    def test_a_unite_camera_flight_is_copied_whole(self):
-        record, rows = self.camera(photos=4, layout="unite-flight")
-        self.assertEqual(len(rows), 4)
-        session = self.start()
-        self.assertEqual(session.reply(self.begin_import(session, [record], rows), limit=120), (True, None))
-        self.wait_listed(session, record)
-        self.assertEqual(self.stored_rows(), [])
-        self.assertEqual(leftovers(self.root), [])
-        folder = Path(record["path"])
-        source = self.volumes / "NORVA-1" / "DCIM" / "NORVA_0012"
-        self.assertEqual((folder / (record["label"] + ".txt")).read_bytes(), (source / "POS_0012.txt").read_bytes())
-        number = record["label"].split("_F")[1]
-        copied = sorted(p.relative_to(folder) for p in folder.rglob("*.JPG"))
-        self.assertEqual(len(copied), 4, copied)
-        for row in rows:
-            target = Path(row["directory"]) / f"X_{number}_{row['group_name']}.JPG"
-            self.assertEqual(target.read_bytes(), Path(row["path"]).read_bytes(), target)
-        self.assertEqual(session.close(), 0)
-
-
 class FailedPhotoTest(ImportCase):
     """A photo that can never be copied: the import leaves the flight interrupted with the list of
     such photos in its folder; a continued copy that fails on the same photos for the same reasons
@@ -642,6 +594,54 @@ class OrphanRowsTest(ImportCase):
         self.assertEqual(sorted(r["flight_id"] for r in self.stored_rows()), ["0-resume"] * len(rows))
         self.assertIn("不属于待续拷架次的pos数据", (self.data / "logs" / "norva.log").read_text())
         self.assertEqual(again.close(), 0)
+
+
+class WriteLockTest(ImportCase):
+    def test_a_copy_held_on_a_photo_keeps_no_write_lock(self):
+        """While the copy waits on one photo (a raw photo that is a named pipe), another writer gets
+        the database at once: the copied rows wait in memory, not in an open transaction."""
+        flight, rows = self.camera(photos=3)
+        held = Path(flight["rawPhotos"][0])
+        held.unlink()
+        os.mkfifo(held)
+        session = self.start()
+        number = self.begin_import(session, [flight], rows)
+        self.assertTrue(self.wait_until(lambda: all(self.target(flight, r).exists() for r in rows)))
+        other = sqlite3.connect(self.data / "norva.db", timeout=1.0)
+        try:
+            other.execute("BEGIN IMMEDIATE")
+            other.execute("update pos_info set copy = copy where 0")
+            other.commit()
+        finally:
+            other.close()
+        # Released, the copy goes on to its end.
+        os.close(os.open(held, os.O_WRONLY))
+        self.assertEqual(session.reply(number, limit=120), (True, None))
+        self.assertEqual(session.close(), 0)
+
+
+class UniteImportTest(ImportCase):
+    """A single-disk camera of the unite storage kind (storageType 0): the page builds the rows from
+    the camera listing, the import copies every photo and the flight's POS file."""
+
+    def test_a_unite_camera_flight_is_copied_whole(self):
+        record, rows = self.camera(photos=4, layout="unite-flight")
+        self.assertEqual(len(rows), 4)
+        session = self.start()
+        self.assertEqual(session.reply(self.begin_import(session, [record], rows), limit=120), (True, None))
+        self.wait_listed(session, record)
+        self.assertEqual(self.stored_rows(), [])
+        self.assertEqual(leftovers(self.root), [])
+        folder = Path(record["path"])
+        source = self.volumes / "NORVA-1" / "DCIM" / "NORVA_0012"
+        self.assertEqual((folder / (record["label"] + ".txt")).read_bytes(), (source / "POS_0012.txt").read_bytes())
+        number = record["label"].split("_F")[1]
+        copied = sorted(p.relative_to(folder) for p in folder.rglob("*.JPG"))
+        self.assertEqual(len(copied), 4, copied)
+        for row in rows:
+            target = Path(row["directory"]) / f"X_{number}_{row['group_name']}.JPG"
+            self.assertEqual(target.read_bytes(), Path(row["path"]).read_bytes(), target)
+        self.assertEqual(session.close(), 0)
 
 
 class HandOffFilesTest(ImportCase):

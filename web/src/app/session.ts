@@ -6,10 +6,11 @@ import type { Router } from 'vue-router';
 import { commands } from '../ipc/commands';
 import { emit, errorText, listen, serviceBase, windowLabel, channel as makeChannel } from '../ipc/bridge';
 import { http } from '../ipc/plugins';
-import type { FlightRecord, LanguageCode, Settings, ThemeName } from '../ipc/types';
+import type { FlightRecord, JsonObject, LanguageCode, Settings, ThemeName } from '../ipc/types';
 import { CameraMode, CopyState, ProgressBar } from '../ipc/types';
 import { setLanguage, t } from '../i18n';
 import { useMainStore, THEME_COLOURS } from '../store/main';
+import { showsWall } from '../layout/map/routeShapes';
 import { hasToken, interfaceLanguage, normalizeSettings } from '../store/settings';
 import { ColourCycle, normalizeLocalFlight } from '../flight/normalize';
 import { flightFromFolder, storedCopy } from '../flight/localFromFolder';
@@ -208,7 +209,8 @@ export async function loadFlightsAndRoutes(): Promise<void> {
     store.waylinesList = routes
       .map((r) => r?.C)
       .filter((r): r is Record<string, unknown> => typeof r === 'object' && r !== null)
-      .map((r) => ({ ...r, ...(r.facade || r.type === 'facade' ? { showVertical: true } : {}), splitPoint: 300 }));
+      // A facade task shows its wall unless its settings turn it off.
+      .map((r) => ({ ...r, ...(showsWall(r as JsonObject) ? { showVertical: true } : {}), splitPoint: 300 }));
     log('info', '获取航线任务列表完成');
   } catch (e) {
     log('error', '获取航线任务列表失败：' + errorText(e));

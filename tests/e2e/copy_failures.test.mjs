@@ -1,0 +1,75 @@
+// A flight with one photo that can never be copied, in the real norva: the import leaves it
+// interrupted, the continued copy ends it copied with failures, and the page shows the notice that
+// names the count and the list file, in Chinese (the default language).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { cleanup, norvaPath, start, tempDir, until } from './lib/harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const binDir = process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin');
+const webDist = process.env.NORVA_WEB_DIST ?? join(here, '..', '..', 'web', 'dist');
+const fixture = join(here, '..', 'fixtures', 'flight_import', 'make_flight_camera.py');
+const shotDir = join(binDir, '..', 'e2e-screenshots');
+
+let root;
+let norva;
+let main;
+let plan;
+
+before(async () => {
+  root = tempDir('norva-copy-failures-e2e-');
+  const made = spawnSync('/usr/bin/python3', [fixture, join(root, 'volumes'), join(root, 'local'), join(root, 'plan.json'),
+    '--photos', '2', '--configs', join(root, 'configs.json')], { encoding: 'utf8' });
+  assert.equal(made.status, 0, made.stderr);
+  plan = JSON.parse(readFileSync(join(root, 'plan.json'), 'utf8'));
+  // One photo that is there but cannot be read.
+  const bad = plan.rows[3].path;
+  rmSync(bad);
+  mkdirSync(bad);
+  norva = await start(norvaPath, ['--data-dir', join(root, 'data'), '--volumes', join(root, 'volumes'),
+    '--camera-configs', join(root, 'configs.json'), '--web-root', webDist]);
+  main = await norva.page('main');
+  const login = await norva.page('loginScreen');
+  await login.waitForSelector('[data-key="skipLogin"]');
+  await login.click('[data-key="skipLogin"]');
+  await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section', 60000);
+  await until('the camera', () => main.evaluate(() => window.norva.invoke('get_interrupt_flight', {}).then(() => true)), 60000);
+});
+
+after(async () => {
+  await norva?.stop();
+  if (root && !process.env.NORVA_E2E_KEEP) cleanup(root);
+});
+
+test('an unreadable photo: interrupted, then copied with failures and the notice', async () => {
+  const { flight, rows } = plan;
+  const list = join(flight.path, '未拷贝照片.txt');
+  // The camera is known to the back end once its disks have been read (an import of nothing then
+  // succeeds).
+  await until('the camera read', () => main.evaluate(() => window.norva.invoke('handle_flight_by_file', { newFlights: [] })
+    .then(() => true, () => false)), 60000);
+  const first = await main.evaluate(async (flight, rows) => {
+    await window.norva.invoke('save_flight', { flights: [flight] });
+    await window.norva.invoke('add_copying_photos', { record: rows });
+    return window.norva.invoke('handle_flight_by_file', { newFlights: [flight] }).then(() => 'ok', (e) => String(e));
+  }, flight, rows);
+  assert.equal(first, 'ok');
+  await until('the list after the first attempt', () => existsSync(list), 60000);
+  assert.equal(readFileSync(list, 'utf8').split('\n').filter(Boolean).length, 2);
+  await main.evaluate((flight) => window.norva.invoke('handle_flight_by_file', { newFlights: [flight] }), flight);
+  const notice = await main.waitForSelector('.ant-notification-notice-icon-warning', { timeout: 60000 }).catch(async (e) => {
+    mkdirSync(shotDir, { recursive: true });
+    await main.screenshot({ path: join(shotDir, 'copy-failures-debug.png'), type: 'png' });
+    throw e;
+  });
+  const text = await notice.evaluate((el) => el.closest('.ant-notification-notice').textContent);
+  assert.match(text, /架次拷贝完成，有照片未能拷贝/);
+  assert.ok(text.includes(`架次${flight.label}有1张照片无法拷贝`), text);
+  assert.ok(text.includes(list), text);
+  mkdirSync(shotDir, { recursive: true });
+  await main.screenshot({ path: join(shotDir, 'copy-finished-with-failures.png'), type: 'png' });
+});
