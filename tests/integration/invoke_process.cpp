@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -14,8 +15,12 @@ extern char** environ;
 
 namespace norva::testing {
 
-pid_t spawn_invoke(const std::vector<std::string>& flags, const std::filesystem::path& input,
-                   const std::filesystem::path& output, const std::filesystem::path& errors) {
+namespace {
+
+// Starts norva-invoke with `flags`; `input_actions` sets up its standard input.
+pid_t spawn_with(const std::vector<std::string>& flags,
+                 const std::function<void(posix_spawn_file_actions_t&)>& input_actions,
+                 const std::filesystem::path& output, const std::filesystem::path& errors) {
   std::vector<std::string> args{NORVA_INVOKE_PATH};
   args.insert(args.end(), flags.begin(), flags.end());
   std::vector<char*> argv;
@@ -23,13 +28,34 @@ pid_t spawn_invoke(const std::vector<std::string>& flags, const std::filesystem:
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  input_actions(actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!errors.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("cannot start norva-invoke");
+  return pid;
+}
+
+}  // namespace
+
+pid_t spawn_invoke(const std::vector<std::string>& flags, const std::filesystem::path& input,
+                   const std::filesystem::path& output, const std::filesystem::path& errors) {
+  return spawn_with(
+      flags, [&](posix_spawn_file_actions_t& actions) { posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0); },
+      output, errors);
+}
+
+pid_t spawn_invoke_fed(const std::vector<std::string>& flags, int& input, const std::filesystem::path& output,
+                       const std::filesystem::path& errors) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for norva-invoke");
+  const pid_t pid = spawn_with(
+      flags, [&](posix_spawn_file_actions_t& actions) { posix_spawn_file_actions_adddup2(&actions, ends[0], 0); },
+      output, errors);
+  ::close(ends[0]);
+  input = ends[1];
   return pid;
 }
 

@@ -26,6 +26,11 @@ InvokeOutput run_invoke(const std::vector<std::string>& flags, const std::vector
 pid_t spawn_invoke(const std::vector<std::string>& flags, const std::filesystem::path& input,
                    const std::filesystem::path& output, const std::filesystem::path& errors = {});
 
+// The same with standard input from a pipe: `input` is set to its writing end (the caller writes the
+// lines and closes it).
+pid_t spawn_invoke_fed(const std::vector<std::string>& flags, int& input, const std::filesystem::path& output,
+                       const std::filesystem::path& errors = {});
+
 // Waits for the process and returns its exit code (or 128 + signal; -1 when it cannot be waited for).
 int wait_for(pid_t pid);
 

@@ -1,7 +1,10 @@
-// Start-up through norva-invoke: folders, database, log; rows and ids across starts and crashes.
+// Start-up through norva-invoke: folders, database, log; rows and ids across starts and crashes; the
+// end that Quit asks for.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -88,6 +91,32 @@ TEST_F(StartupTest, TheDiskListenerStartLineComesWithTheMainWindow) {
       EXPECT_LT(log.find(kMainShown), log.find(kListenerLine)) << log;
     }
   }
+}
+
+// A command stuck for good (reading a named pipe nobody writes to) does not hold the end back.
+TEST_F(StartupTest, QuitEndsTheProgramWhileACommandIsStuck) {
+  const auto pipe = root_.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  int input = -1;
+  const pid_t pid = spawn_invoke_fed({"--data-dir", data_.string()}, input, root_.path() / "out.jsonl");
+  const auto send = [&](const std::string& line) {
+    ASSERT_EQ(::write(input, (line + "\n").data(), line.size() + 1), static_cast<ssize_t>(line.size() + 1));
+  };
+  send(R"({"cmd":"read_file_to_string","args":{"path":")" + pipe.string() + R"("}})");
+  // Opening the writing end succeeds once the command has the pipe open; it then waits for bytes.
+  int writer = -1;
+  for (int tries = 0; tries < 600 && writer < 0; ++tries) {
+    writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GE(writer, 0) << "the command never opened the pipe";
+  send(R"({"quit":true})");
+  EXPECT_EQ(wait_for(pid), 0);
+  ::close(writer);
+  ::close(input);
+  EXPECT_EQ(read_text(root_.path() / "out.jsonl"), "") << "the stuck call was never answered";
+  EXPECT_NE(log_text().find("[WARN][norva::handler::logger] 程序退出时仍有任务未结束，不再等待\n"), std::string::npos)
+      << log_text();
 }
 
 TEST_F(StartupTest, IdsOfExistingRowsSurviveLaterStarts) {
