@@ -188,6 +188,12 @@ void add_commands(CommandTable& table) {
             arg<std::uint64_t>("offset"), path_arg<std::vector<MrkFlights>>("flights"));
   table.add("parse_mrk_file", F, [](const Text& path) { return handler::mark_file::parse_mrk_file(path); },
             path_arg<Text>("path"));
+  table.add(
+      "stream_mrk_file", F,
+      [](const Text& path, const runtime::Channel& pages) {
+        return handler::mark_file::send_mrk_file_pages(path, 2000, [&](std::string page) { pages.send(std::move(page)); });
+      },
+      path_arg<Text>("path"), channel);
 
   // Local flight commands.
   table.add("get_local_flight", F, handler::file::get_local_flight, app);

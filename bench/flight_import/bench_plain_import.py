@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Plain import of a five-lens flight through norva-invoke against `cp -r` of the same lens folders,
-the page cache dropped before each run when allowed (root). The import is timed from the call of
-handle_flight_by_file to the event that lists the copied flight.
+in alternating pairs (the page cache dropped before each run when allowed: root). The import is
+timed from the call of handle_flight_by_file to the event that lists the copied flight, and stops
+the benchmark at once when it fails. After every run the copied photos are compared byte for byte
+with the camera's.
 
     bench_plain_import.py BUILD_DIR [PHOTOS_PER_LENS] [BYTES_PER_PHOTO] [RUNS]
 """
+import filecmp
 import os
-import resource
 import shutil
 import subprocess
 import sys
@@ -14,12 +16,11 @@ import tempfile
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tests" / "integration" / "flight_import"))
-from page_road import PAGE_NOW, page_copy  # noqa: E402
-from session import Session  # noqa: E402
+from import_run import camera_plan, import_flight, target_of
+from alternating import load_text, pairs, report
 
-VITE_NODE = ROOT / "web" / "node_modules" / ".bin" / "vite-node"
+ROOT = Path(__file__).resolve().parents[2]
+DISKS = ["1前视", "Right", "下视", "Back", "Left"]
 
 
 def drop_caches():
@@ -28,44 +29,48 @@ def drop_caches():
         Path("/proc/sys/vm/drop_caches").write_text("3\n")
 
 
+def same_bytes(pairs_of_files, side):
+    for source, copy in pairs_of_files:
+        if not filecmp.cmp(source, copy, shallow=False):
+            sys.exit(f"{side}: {copy} differs from {source}")
+
+
 def main():
-    build = Path(sys.argv[1])
+    build = Path(sys.argv[1]).resolve()
     photos = int(sys.argv[2]) if len(sys.argv) > 2 else 200
     size = int(sys.argv[3]) if len(sys.argv) > 3 else 10_000_000
-    runs = int(sys.argv[4]) if len(sys.argv) > 4 else 3
+    runs = int(sys.argv[4]) if len(sys.argv) > 4 else 6
     work = Path(tempfile.mkdtemp(prefix="norva_bench_import_"))
     try:
-        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/fixtures/camera/make_camera.py"), str(work / "vol"),
-                        "flight", "--photos", str(photos), "--photo-bytes", str(size), "--unique-ids",
-                        "--configs", str(work / "configs.json")], check=True)
-        lenses = [str(work / "vol" / d) for d in ["1前视", "Right", "下视", "Back", "Left"]]
-        norva, cp = [], []
-        for _ in range(runs):
+        plan = camera_plan(build, work, photos, "--photo-bytes", str(size))
+        lenses = [work / "vol" / d for d in DISKS]
+
+        def fresh(side):
             for folder in ("local", "data", "cp"):
                 shutil.rmtree(work / folder, ignore_errors=True)
             (work / "cp").mkdir()
-            session = Session(str(build / "bin" / "norva-invoke"), work / "data", work / "vol", work / "configs.json")
-            session.wait_event("handleGPSInfo")
-            rows, records = page_copy(session, VITE_NODE, work / "local", PAGE_NOW,
-                                      {"sn": "SN-42", "model": "NORVAR836PRO"}, 3)
-            session.call("add_copying_photos", {"record": rows})
-            session.call("save_flight", {"flights": records})
             drop_caches()
-            before = resource.getrusage(resource.RUSAGE_CHILDREN)
+
+        def norva():
+            seconds = import_flight(build, work, plan)
+            same_bytes([(row["path"], target_of(row)) for row in plan["rows"]], "norva")
+            return seconds
+
+        def cp():
+            subprocess.run(["cp", "-r", *map(str, lenses), str(work / "cp")], check=True)
+
+        def checked_cp():
             start = time.monotonic()
-            session.send("handle_flight_by_file", {"newFlights": records})
-            session.wait_event("addLocalFlightByJson", limit=3600)
-            norva.append(time.monotonic() - start)
-            session.close()
-            after = resource.getrusage(resource.RUSAGE_CHILDREN)
-            drop_caches()
-            start = time.monotonic()
-            subprocess.run(["cp", "-r", *lenses, str(work / "cp")], check=True)
-            cp.append(time.monotonic() - start)
-        n, c = sum(norva) / runs, sum(cp) / runs
-        print(f"{5 * photos} photos of {size} bytes: norva {n:.3f} s, cp -r {c:.3f} s, ratio {n / c:.2f} "
-              f"(goal: at most 1.2); last norva run's CPU {after.ru_utime - before.ru_utime:.2f} s user, "
-              f"{after.ru_stime - before.ru_stime:.2f} s system")
+            cp()
+            seconds = time.monotonic() - start
+            same_bytes([(p, work / "cp" / p.relative_to(work / "vol")) for d in lenses for p in d.rglob("*.JPG")], "cp")
+            return seconds
+
+        print(load_text())
+        times = pairs(norva, checked_cp, runs, fresh)
+        print(f"{5 * photos} photos of {size} bytes, copies checked byte for byte (goal: ratio at most 1.2)")
+        report("norva", times[0], "cp -r", times[1])
+        print(load_text())
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

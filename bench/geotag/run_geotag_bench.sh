@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # write_pos_exif in place on COUNT photos of WxH through norva-invoke, against the same argument
-# blocks fed by this script to one "exiftool -stay_open" process, and split over five processes.
-# Every run starts from fresh copies of the photos.
-# usage: bench/geotag/run_geotag_bench.sh [BUILD_DIR] [COUNT] [WxH]
+# blocks fed by this script to one "exiftool -stay_open" process, and split over five processes;
+# the three sides take turns leading (bench/lib/alternating.py). Every run starts from fresh copies
+# of the photos, written out with sync before the clock starts, and is checked afterwards: every
+# photo holds its GPS position. Generated files go to a scratch folder under /tmp.
+# usage: bench/geotag/run_geotag_bench.sh [BUILD_DIR] [COUNT] [WxH] [RUNS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/default}"
-count="${2:-1000}"
+count="${2:-200}"
 size="${3:-6000x4000}"
-work="$build/bench/geotag/generated"
-rm -rf "$work" && mkdir -p "$work/photos" "$work/data"
+runs="${4:-4}"
+work="$(mktemp -d /tmp/norva-geotag-bench.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/photos" "$work/data"
 names=(); for ((i = 0; i < count; ++i)); do names+=("p$i.JPG"); done
 /usr/bin/python3 "$root/tests/fixtures/exiftool/make_photos.py" "$work/originals" p0.JPG --size "$size"
 for n in "${names[@]}"; do cp "$work/originals/p0.JPG" "$work/originals/$n" 2>/dev/null || true; done
@@ -21,8 +25,10 @@ cat > "$work/configs.json" <<'JSON'
 JSON
 printf '{"cmd":"write_pos_exif","args":{"model":"NORVAT587PRO","drone":"M300","sn":"SN0A17","optPath":"","photos":%s,"channel":"__CHANNEL__:1"}}\n' \
   "$(cat "$work/photos/rows.json")" > "$work/call.jsonl"
-fresh="rm -f $work/photos/*.JPG && cp $work/originals/*.JPG $work/photos/"
-hyperfine --runs 3 --prepare "$fresh" --export-markdown "$work/hyperfine.md" \
-  -n "norva write_pos_exif" "$build/bin/norva-invoke --data-dir $work/data --camera-configs $work/configs.json < $work/call.jsonl > /dev/null" \
-  -n "one exiftool -stay_open" "exiftool -stay_open true -@ $work/one.args > /dev/null" \
-  -n "five exiftool processes" "for k in 0 1 2 3 4; do exiftool -stay_open true -@ $work/photos/blocks-\$k.args > /dev/null & done; wait"
+echo "$count photos of $size, every photo checked for its GPS position after each run"
+/usr/bin/python3 "$root/bench/lib/alternating.py" --runs "$runs" \
+  --prepare "rm -f $work/photos/*.JPG && cp $work/originals/*.JPG $work/photos/ && sync" \
+  --check "test \$(exiftool -q -q -n -p '\$GPS:GPSLatitude' $work/photos/*.JPG | grep -c .) -eq $count || { echo \"\$SIDE left photos without a position\"; exit 1; }" \
+  "norva write_pos_exif" "$build/bin/norva-invoke --data-dir $work/data --camera-configs $work/configs.json < $work/call.jsonl > /dev/null 2>&1" \
+  "one exiftool -stay_open" "exiftool -stay_open true -@ $work/one.args > /dev/null" \
+  "five exiftool processes" "for k in 0 1 2 3 4; do exiftool -stay_open true -@ $work/photos/blocks-\$k.args > /dev/null & done; wait"

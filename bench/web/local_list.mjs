@@ -1,8 +1,8 @@
 // Flight screen timings, run by hand (xvfb-run -a node bench/web/local_list.mjs from the top folder,
 // default preset built): in norva's main window, 500 local flights of 5 × 20 rows arrive as one
 // `addLocalFlightByJson` event; measured: time until the Local tab shows the list (its first items,
-// with the count of 500) and until all 500 items are in it (from the emit, and from the event's
-// arrival back in the page), the longest task while the list is scrolled, and the longest task while
+// with the count of 500; from the emit, and from the event's arrival back in the page), until the
+// last flight is shown once the list is scrolled to its end (from the arrival), the longest task while the list is scrolled, and the longest task while
 // copy progress events arrive every 100 ms. Long-task entries reach the observer late: each phase
 // waits a second before its longest task is read.
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -41,8 +41,11 @@ try {
     await until(() => document.querySelector('[data-pane="local"] [data-count="500"] [data-flight]') !== null);
     const listedMs = performance.now() - t0;
     const fromArrivalMs = performance.now() - arrived;
-    await until(() => document.querySelectorAll('[data-pane="local"] [data-flight]').length >= 500);
-    const allItemsMs = performance.now() - arrived;
+    // The end of the list: scrolled to the bottom, the last flight is there.
+    document.querySelector('.sidebar').scrollTop = 1e9;
+    await until(() => document.querySelector('[data-pane="local"] [data-flight="0506_F499"]') !== null);
+    const lastItemMs = performance.now() - arrived;
+    document.querySelector('.sidebar').scrollTop = 0;
     const settle = () => new Promise((r) => setTimeout(r, 1000));
     await settle();
     const listLongest = longest.value;
@@ -60,7 +63,7 @@ try {
       await new Promise((r) => setTimeout(r, 100));
     }
     await settle();
-    return { listedMs, fromArrivalMs, allItemsMs, listLongest, scrollLongest, progressLongest: longest.value };
+    return { listedMs, fromArrivalMs, lastItemMs, listLongest, scrollLongest, progressLongest: longest.value };
   });
   console.log(JSON.stringify(result));
 } finally {

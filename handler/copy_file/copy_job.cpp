@@ -251,10 +251,12 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
   save_flights(app, finished);
   std::vector<std::string> ids;
   for (const FlightInfo& flight : finished) ids.push_back(flight.id);
-  if (interrupted.empty() && unfinished.empty()) post_progress(app, closing_progress(ProgressState::Finished));
+  // The photos not copied are told before the run's close, so that the page never tells the run
+  // fully copied first.
   if (!with_failures.empty() && app.events) {
     app.events->emit("copy_finished_with_failures", failures_payload(with_failures, outcomes));
   }
+  if (interrupted.empty() && unfinished.empty()) post_progress(app, closing_progress(ProgressState::Finished));
   log_message(Level::warn, logger::debug_quoted_list(ids) + "拷贝完成，清理sql数据");
   (void)db::delete_copying_photos(pool, ids);
   if (services.refresh_copied_flights) services.refresh_copied_flights(app, ids);

@@ -42,12 +42,15 @@ inline std::string shell_quoted(const std::filesystem::path& path) {
 
 // Makes photos under `folder` (names relative to it) with the fixture script.
 inline void make_photos(const std::filesystem::path& folder, const std::vector<std::string>& names,
-                        const std::vector<std::string>& with_gps = {}) {
-  std::string command = "/usr/bin/python3 " NORVA_SOURCE_DIR "/tests/fixtures/exiftool/make_photos.py " + shell_quoted(folder);
+                        const std::vector<std::string>& with_gps = {},
+                        const std::vector<std::string>& with_camera_tags = {}, const std::string& size = "16x12") {
+  std::string command = "/usr/bin/python3 " NORVA_SOURCE_DIR "/tests/fixtures/exiftool/make_photos.py " +
+                        shell_quoted(folder) + " --size " + size;
   for (const auto& name : names) command += " " + shell_quoted(name);
-  if (!with_gps.empty()) {
-    command += " --with-gps";
-    for (const auto& name : with_gps) command += " " + shell_quoted(name);
+  for (const auto& [option, chosen] : {std::pair{" --with-gps", &with_gps}, {" --with-camera-tags", &with_camera_tags}}) {
+    if (chosen->empty()) continue;
+    command += option;
+    for (const auto& name : *chosen) command += " " + shell_quoted(name);
   }
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }

@@ -243,7 +243,7 @@ TEST_F(PosExifJobTest, NoConfigurationRowWritesNothing) {
 // reported copied; a stop in the middle leaves nothing partial under a final name.
 class CopySessionTest : public testing::ScratchTest {
  protected:
-  ExifCopyJob job_for(std::size_t i, const std::filesystem::path& source, const std::filesystem::path& dest) {
+  static Norvainfo camera_info() {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     Norvainfo info;
@@ -251,9 +251,13 @@ class CopySessionTest : public testing::ScratchTest {
     info.sn = "SN0A17";
     info.opts = lenses();
     info.camera_config = config_row();
+    return info;
+  }
+  ExifCopyJob job_for(std::size_t i, const std::filesystem::path& source, const std::filesystem::path& dest) {
     FilterPos row = row_of(i % 5, source);
     row.row_id = std::to_string(i);
-    return ExifCopyJob{row, dest.string(), *build_tag_block(row, info, kClock, kDefaultNorvaNamespace), source.string()};
+    return ExifCopyJob{row, dest.string(), *build_tag_block(row, camera_info(), kClock, kDefaultNorvaNamespace),
+                       source.string()};
   }
   SessionSetup setup(std::stop_token stop = {}) {
     SessionSetup out;
@@ -264,6 +268,51 @@ class CopySessionTest : public testing::ScratchTest {
     return out;
   }
 };
+
+// The EXIF and GPS argument names carry their group ("-EXIF:Make=", "-GPS:GPSLatitude="); the photos
+// must come out byte for byte as they did with the bare names. A set of photos (plain, with GPS tags
+// of their own, with a camera's EXIF and XMP, with both) and rows of every kind are tagged through
+// the session twice: with the tag block as built, and with the same block with the groups taken off.
+std::vector<std::string> without_groups(std::vector<std::string> tags) {
+  for (std::string& line : tags) {
+    for (const std::string_view group : {"-EXIF:", "-GPS:"}) {
+      if (line.starts_with(group)) line = "-" + line.substr(group.size());
+    }
+  }
+  return tags;
+}
+
+TEST_F(CopySessionTest, GroupedTagNamesWriteTheSameBytesAsBareNames) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 12; ++i) names.push_back("card/p" + std::to_string(i) + ".JPG");
+  make_photos(dir_, names, {names[1], names[3], names[5], names[7], names[9], names[11]},
+              {names[2], names[3], names[6], names[7], names[10], names[11]}, "64x48");
+  std::vector<ExifCopyJob> grouped, bare;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const FilterPos row = testing::table_row(i, (dir_ / names[i]).string());
+    auto tags = build_tag_block(row, camera_info(), kClock, kDefaultNorvaNamespace);
+    ASSERT_TRUE(tags.ok()) << tags.error();
+    const std::string name = "p" + std::to_string(i) + ".JPG";
+    grouped.push_back(ExifCopyJob{row, (dir_ / "grouped" / name).string(), *tags, *row.path});
+    bare.push_back(ExifCopyJob{row, (dir_ / "bare" / name).string(), without_groups(*tags), *row.path});
+  }
+  for (const auto* jobs : {&grouped, &bare}) {
+    std::filesystem::create_directories(std::filesystem::path(jobs->front().dest_path).parent_path());
+    std::size_t copied = 0;
+    handle_exif_tool(*jobs, setup(), CopySinks{[](std::uint64_t) {}, [&](FilterPos) { return ++copied, true; }});
+    EXPECT_EQ(copied, names.size());
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string written = file_bytes(grouped[i].dest_path);
+    ASSERT_FALSE(written.empty()) << names[i];
+    EXPECT_NE(written, file_bytes(dir_ / names[i])) << names[i] << " was not tagged";
+    EXPECT_EQ(written, file_bytes(bare[i].dest_path)) << names[i];
+    const json tags = read_tags(grouped[i].dest_path);
+    EXPECT_EQ(tags.value("IFD0:Make", ""), "Quillden") << names[i];
+    EXPECT_EQ(tags.value("XMP-tiff:Make", ""), "Quillden") << names[i];
+    EXPECT_TRUE(tags.contains("GPS:GPSLatitude")) << names[i];
+  }
+}
 
 TEST_F(CopySessionTest, FiftyOneJobsInTwoProcesses) {
   std::vector<std::string> names;

@@ -135,23 +135,25 @@ const OpticalProperties* lens_description(const FilterPos& row, const Norvainfo&
   return nullptr;
 }
 
+// Each name carries its group: ExifTool then writes the one table it names instead of looking the
+// name up in every table that has it (and warning about those that do not apply to the photo).
 std::optional<std::string> build_exif_args(const FilterPos& row, const Norvainfo& info, const Clock& clock) {
   const Chosen v = chosen_values(row);
   if (!info.camera_config) return std::nullopt;
   const OpticalProperties* lens = lens_description(row, info);
   if (lens == nullptr) return std::nullopt;
   const auto row_when = row_date_time(row);
-  std::string out = "-Software=NORVA Data Manager\n-Make=Quillden\n-Model=" + model_text(info, *lens);
-  out += "\n-DateTimeOriginal=" + (row_when ? *row_when : local_text(clock(), "%Y:%m:%d %H:%M:%S"));
-  out += "\n-FocalLength=" + tag_number(lens->focal_length);
-  out += "\n-FocalLengthIn35mmFormat=" + std::to_string(focal_length_35mm(*lens, *info.camera_config));
-  out += std::string("\n-GPSLatitudeRef=") + (v.lat < 0 ? "S" : "N");
-  out += "\n-GPSLatitude=" + tag_number(v.lat);
-  out += std::string("\n-GPSLongitudeRef=") + (v.lon < 0 ? "W" : "E");
-  out += "\n-GPSLongitude=" + tag_number(v.lon);
+  std::string out = "-EXIF:Software=NORVA Data Manager\n-EXIF:Make=Quillden\n-EXIF:Model=" + model_text(info, *lens);
+  out += "\n-EXIF:DateTimeOriginal=" + (row_when ? *row_when : local_text(clock(), "%Y:%m:%d %H:%M:%S"));
+  out += "\n-EXIF:FocalLength=" + tag_number(lens->focal_length);
+  out += "\n-EXIF:FocalLengthIn35mmFormat=" + std::to_string(focal_length_35mm(*lens, *info.camera_config));
+  out += std::string("\n-GPS:GPSLatitudeRef=") + (v.lat < 0 ? "S" : "N");
+  out += "\n-GPS:GPSLatitude=" + tag_number(v.lat);
+  out += std::string("\n-GPS:GPSLongitudeRef=") + (v.lon < 0 ? "W" : "E");
+  out += "\n-GPS:GPSLongitude=" + tag_number(v.lon);
   // The numeric form: ExifTool reads a plain "1" here as its printed form and stores 0.
-  out += std::string("\n-GPSAltitudeRef#=") + (v.abs_alt < 0 ? "1" : "0");
-  out += "\n-GPSAltitude=" + tag_number(v.abs_alt);
+  out += std::string("\n-GPS:GPSAltitudeRef#=") + (v.abs_alt < 0 ? "1" : "0");
+  out += "\n-GPS:GPSAltitude=" + tag_number(v.abs_alt);
   return out;
 }
 

@@ -21,7 +21,7 @@ char lens_letter_of(std::uint32_t camera);
 // The first lens description whose name, in lower case, is the row's lens letter.
 const OpticalProperties* lens_description(const FilterPos& row, const Norvainfo& info);
 
-// Twelve "-Tag=value" lines joined by line feeds (none after the last). None without a
+// Twelve "-Group:Tag=value" lines joined by line feeds (none after the last). None without a
 // configuration row or a lens description.
 std::optional<std::string> build_exif_args(const FilterPos& row, const Norvainfo& info, const Clock& clock);
 

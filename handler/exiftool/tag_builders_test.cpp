@@ -99,10 +99,10 @@ TEST_F(TagBuildersTest, ExifLinesOfAFullRow) {
   const auto exif = build_exif_args(row, camera_info(), kClock);
   ASSERT_TRUE(exif);
   EXPECT_EQ(*exif,
-            "-Software=NORVA Data Manager\n-Make=Quillden\n-Model=PSDKN612_A17X\n"
-            "-DateTimeOriginal=2024:05:01 10:11:12\n-FocalLength=8.8\n-FocalLengthIn35mmFormat=39\n"
-            "-GPSLatitudeRef=N\n-GPSLatitude=22.123456789\n-GPSLongitudeRef=E\n-GPSLongitude=113.25\n"
-            "-GPSAltitudeRef#=0\n-GPSAltitude=120");
+            "-EXIF:Software=NORVA Data Manager\n-EXIF:Make=Quillden\n-EXIF:Model=PSDKN612_A17X\n"
+            "-EXIF:DateTimeOriginal=2024:05:01 10:11:12\n-EXIF:FocalLength=8.8\n-EXIF:FocalLengthIn35mmFormat=39\n"
+            "-GPS:GPSLatitudeRef=N\n-GPS:GPSLatitude=22.123456789\n-GPS:GPSLongitudeRef=E\n-GPS:GPSLongitude=113.25\n"
+            "-GPS:GPSAltitudeRef#=0\n-GPS:GPSAltitude=120");
 }
 
 // Lines 3, 4 and 7 to 12 for rows that choose corrected, raw or no values.
@@ -119,8 +119,8 @@ TEST_F(TagBuildersTest, ExifReferencesAndChosenValues) {
   };
   const Case cases[] = {
       {"absent values", base_row(),
-       {"-Model=PSDKN612_A17X", "-DateTimeOriginal=2024:05:06 12:53:20", "-GPSLatitudeRef=N", "-GPSLatitude=0",
-        "-GPSLongitudeRef=E", "-GPSLongitude=0", "-GPSAltitudeRef#=0", "-GPSAltitude=0"}},
+       {"-EXIF:Model=PSDKN612_A17X", "-EXIF:DateTimeOriginal=2024:05:06 12:53:20", "-GPS:GPSLatitudeRef=N", "-GPS:GPSLatitude=0",
+        "-GPS:GPSLongitudeRef=E", "-GPS:GPSLongitude=0", "-GPS:GPSAltitudeRef#=0", "-GPS:GPSAltitude=0"}},
       {"south west below sea level",
        with([](FilterPos& r) {
          r.lat = -0.5;
@@ -128,9 +128,9 @@ TEST_F(TagBuildersTest, ExifReferencesAndChosenValues) {
          r.abs_alt = -3;
          r.date = "2024.05.01";
        }),
-       {"-Model=PSDKN612_A17X", "-DateTimeOriginal=2024.05.01 00:00:00", "-GPSLatitudeRef=S",
-        "-GPSLatitude=-0.5", "-GPSLongitudeRef=W", "-GPSLongitude=-120.25", "-GPSAltitudeRef#=1",
-        "-GPSAltitude=-3"}},
+       {"-EXIF:Model=PSDKN612_A17X", "-EXIF:DateTimeOriginal=2024.05.01 00:00:00", "-GPS:GPSLatitudeRef=S",
+        "-GPS:GPSLatitude=-0.5", "-GPS:GPSLongitudeRef=W", "-GPS:GPSLongitude=-120.25", "-GPS:GPSAltitudeRef#=1",
+        "-GPS:GPSAltitude=-3"}},
       {"corrected over raw",
        with([](FilterPos& r) {
          r.lat = -10;
@@ -140,14 +140,14 @@ TEST_F(TagBuildersTest, ExifReferencesAndChosenValues) {
          r.abs_alt = 5;
          r.p_abs_alt = -0.0;
        }),
-       {"-Model=PSDKN612_A17X", "-DateTimeOriginal=2024:05:06 12:53:20", "-GPSLatitudeRef=N", "-GPSLatitude=10",
-        "-GPSLongitudeRef=W", "-GPSLongitude=-10", "-GPSAltitudeRef#=0", "-GPSAltitude=-0"}},
+       {"-EXIF:Model=PSDKN612_A17X", "-EXIF:DateTimeOriginal=2024:05:06 12:53:20", "-GPS:GPSLatitudeRef=N", "-GPS:GPSLatitude=10",
+        "-GPS:GPSLongitudeRef=W", "-GPS:GPSLongitude=-10", "-GPS:GPSAltitudeRef#=0", "-GPS:GPSAltitude=-0"}},
       {"lens 7 takes x", with([](FilterPos& r) { r.camera = 7; }),
-       {"-Model=PSDKN612_A17X", "-DateTimeOriginal=2024:05:06 12:53:20", "-GPSLatitudeRef=N", "-GPSLatitude=0",
-        "-GPSLongitudeRef=E", "-GPSLongitude=0", "-GPSAltitudeRef#=0", "-GPSAltitude=0"}},
+       {"-EXIF:Model=PSDKN612_A17X", "-EXIF:DateTimeOriginal=2024:05:06 12:53:20", "-GPS:GPSLatitudeRef=N", "-GPS:GPSLatitude=0",
+        "-GPS:GPSLongitudeRef=E", "-GPS:GPSLongitude=0", "-GPS:GPSAltitudeRef#=0", "-GPS:GPSAltitude=0"}},
       {"upper-case lens name", with([](FilterPos& r) { r.camera = 1; }),
-       {"-Model=PSDKN612_A17Q", "-DateTimeOriginal=2024:05:06 12:53:20", "-GPSLatitudeRef=N", "-GPSLatitude=0",
-        "-GPSLongitudeRef=E", "-GPSLongitude=0", "-GPSAltitudeRef#=0", "-GPSAltitude=0"}},
+       {"-EXIF:Model=PSDKN612_A17Q", "-EXIF:DateTimeOriginal=2024:05:06 12:53:20", "-GPS:GPSLatitudeRef=N", "-GPS:GPSLatitude=0",
+        "-GPS:GPSLongitudeRef=E", "-GPS:GPSLongitude=0", "-GPS:GPSAltitudeRef#=0", "-GPS:GPSAltitude=0"}},
   };
   for (const Case& c : cases) {
     const auto exif = build_exif_args(c.row, camera_info(), kClock);
@@ -167,10 +167,10 @@ TEST_F(TagBuildersTest, ModelTextAndFocalLength35mm) {
     std::string model, focal35;
   };
   const Case cases[] = {
-      {"SN0A17", 8.8, 4.5, "-Model=PSDKN612_A17X", "-FocalLengthIn35mmFormat=39"},
-      {"7Z", 7000, 10, "-Model=PSDKN612_7ZX", "-FocalLengthIn35mmFormat=65535"},
-      {std::nullopt, -8.8, 4.5, "-Model=PSDKN612_X", "-FocalLengthIn35mmFormat=0"},
-      {"相机序列号", NAN, 4.5, "-Model=PSDKN612_序列号X", "-FocalLengthIn35mmFormat=0"},
+      {"SN0A17", 8.8, 4.5, "-EXIF:Model=PSDKN612_A17X", "-EXIF:FocalLengthIn35mmFormat=39"},
+      {"7Z", 7000, 10, "-EXIF:Model=PSDKN612_7ZX", "-EXIF:FocalLengthIn35mmFormat=65535"},
+      {std::nullopt, -8.8, 4.5, "-EXIF:Model=PSDKN612_X", "-EXIF:FocalLengthIn35mmFormat=0"},
+      {"相机序列号", NAN, 4.5, "-EXIF:Model=PSDKN612_序列号X", "-EXIF:FocalLengthIn35mmFormat=0"},
   };
   for (const Case& c : cases) {
     Norvainfo info = camera_info();
@@ -339,8 +339,8 @@ TEST_F(TagBuildersTest, TagBlockIsThirteenArgumentLinesOrRefused) {
     ASSERT_TRUE(block.ok()) << c.what << ": " << block.error();
     const auto& lines = *block;
     ASSERT_EQ(lines.size(), 13u) << c.what;
-    EXPECT_EQ(lines[0], "-Software=NORVA Data Manager") << c.what;
-    EXPECT_EQ(lines[11], "-GPSAltitude=0") << c.what;
+    EXPECT_EQ(lines[0], "-EXIF:Software=NORVA Data Manager") << c.what;
+    EXPECT_EQ(lines[11], "-GPS:GPSAltitude=0") << c.what;
     EXPECT_EQ(lines[12].rfind("-xmp=<x:xmpmeta", 0), 0u) << c.what;
     for (const auto& line : lines) EXPECT_TRUE(is_one_line(line)) << c.what;
   }

@@ -1,5 +1,6 @@
 #include "handler/mark_file_parser/mrk_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "config/codec/codec.h"
 #include "config/codec/failure.h"
 #include "handler/logger/logger.h"
 #include "handler/mark_file_parser/mrk_record.h"
@@ -126,6 +128,23 @@ Result<std::vector<ExportPOS>> parse_mrk_file(const std::string& path) {
   auto rows = parse_mrk_bytes(path, *bytes);
   if (!rows) return Error{"asset not found: " + rows.error()};
   return rows;
+}
+
+Result<std::size_t> send_mrk_file_pages(const std::string& path, std::size_t rows_per_page,
+                                        const std::function<void(std::string page_json)>& send) {
+  auto rows = parse_mrk_file(path);
+  if (!rows) return Error{rows.error()};
+  const std::size_t total = rows->size();
+  const std::string head = "{\"total\":" + std::to_string(total) + ",\"rows\":";
+  const std::size_t step = std::max<std::size_t>(1, rows_per_page);
+  std::size_t start = 0;
+  do {  // an empty file still gets its one (empty) page
+    const auto first = rows->begin() + static_cast<std::ptrdiff_t>(start);
+    const auto last = rows->begin() + static_cast<std::ptrdiff_t>(std::min(total, start + step));
+    send(head + codec::to_compact(std::vector<ExportPOS>(first, last)) + "}");
+    start += step;
+  } while (start < total);
+  return total;
 }
 
 }  // namespace norva::handler::mark_file

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,5 +38,11 @@ Result<std::vector<ExportPOS>> parse_mrk_bytes(const std::string& path, std::str
 // The command's answer for a mark file: its rows; the system's text when the file cannot be read;
 // the failures of parse_mrk_bytes behind the prefix "asset not found: ".
 Result<std::vector<ExportPOS>> parse_mrk_file(const std::string& path);
+
+// The same rows handed out in pages as they are sent: each page is the JSON text
+// {"total":<all rows>,"rows":[<up to rows_per_page rows>]}, in record order. The answer is the number
+// of rows; the failures are parse_mrk_file's, before any page.
+Result<std::size_t> send_mrk_file_pages(const std::string& path, std::size_t rows_per_page,
+                                        const std::function<void(std::string page_json)>& send);
 
 }  // namespace norva::handler::mark_file

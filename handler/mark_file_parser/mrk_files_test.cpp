@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/codec/codec.h"
 #include "handler/mark_file_parser/log_capture_test.h"
 #include "handler/mark_file_parser/mrk_record.h"
 
@@ -98,6 +99,39 @@ TEST_F(ParseMrkTest, CommandFailureTexts) {
   auto short_rows = parse_mrk_file(short_file.string());
   ASSERT_FALSE(short_rows.ok());
   EXPECT_EQ(short_rows.error(), "asset not found: Mark文件(" + short_file.string() + ")长度不是48的整数倍");
+}
+
+// The pages of a file put back together are the whole answer, in order; an empty file is one empty
+// page; a file that cannot be read sends nothing and fails as the whole answer does.
+TEST_F(ParseMrkTest, PagesAddUpToTheWholeAnswer) {
+  struct Case {
+    std::size_t records, per_page, pages;
+  };
+  for (const Case c : {Case{0, 2, 1}, Case{1, 2, 1}, Case{4, 2, 2}, Case{5, 2, 3}, Case{5, 0, 5}}) {
+    std::string bytes;
+    for (std::size_t i = 0; i < c.records; ++i) bytes += record_bytes(0x40, static_cast<std::uint8_t>(1 + i % 5), static_cast<std::uint16_t>(i + 1));
+    const std::filesystem::path file = dir_ / "pages.mrk";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    std::vector<std::string> pages;
+    const auto sent = send_mrk_file_pages(file.string(), c.per_page, [&](std::string page) { pages.push_back(std::move(page)); });
+    ASSERT_TRUE(sent.ok()) << sent.error();
+    EXPECT_EQ(*sent, c.records);
+    ASSERT_EQ(pages.size(), c.pages) << c.records << " records, " << c.per_page << " a page";
+    std::string joined;
+    const std::string head = "{\"total\":" + std::to_string(c.records) + ",\"rows\":[";
+    for (const std::string& page : pages) {
+      ASSERT_EQ(page.rfind(head, 0), 0u) << page;
+      ASSERT_EQ(page.substr(page.size() - 2), "]}") << page;
+      const std::string rows = page.substr(head.size(), page.size() - head.size() - 2);
+      if (!rows.empty()) joined += (joined.empty() ? "" : ",") + rows;
+    }
+    EXPECT_EQ("[" + joined + "]", codec::to_compact(*parse_mrk_file(file.string())));
+  }
+  std::vector<std::string> pages;
+  const auto missing = send_mrk_file_pages((dir_ / "none.mrk").string(), 2, [&](std::string page) { pages.push_back(page); });
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+  EXPECT_TRUE(pages.empty());
 }
 
 using WriteMrkTest = LogCaptureTest;

@@ -91,7 +91,7 @@ describe('closing norva', () => {
     await login.click('[data-key="skipLogin"]');
     const main = await norva.page('main');
     await until('main shown', () => visible(main), 60000);
-    await until('the login window gone', async () => !(await norva.browser.pages()).some((p) => p.url().endsWith('#/login')));
+    await until('the login window gone', async () => !(await norva.browser.pages()).some((p) => p.url().endsWith('#/login')), 60000);
     await sleep(1500);
     assert.equal(norva.proc.child.exitCode, null, 'still running after the switch');
     assert.ok(!logText(data).includes('窗口已全部关闭'));

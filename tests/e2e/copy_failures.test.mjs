@@ -1,6 +1,8 @@
 // A flight with one photo that can never be copied, in the real norva: the import leaves it
 // interrupted, the continued copy ends it copied with failures, and the page shows the notice that
-// names the count and the list file, in Chinese (the default language).
+// names the count and the list file, in Chinese (the default language). That notice is the outcome:
+// nothing on the page says the flight was fully copied or imported, and the progress panel says the
+// copy ended with photos not copied.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -66,6 +68,11 @@ test('an unreadable photo: interrupted, then copied with failures and the notice
   assert.equal(first, 'ok');
   await until('the list after the first attempt', () => existsSync(list), 60000);
   assert.equal(readFileSync(list, 'utf8').split('\n').filter(Boolean).length, 2);
+  // The copied flight comes back listed once the back end has told everything about the copy.
+  await main.evaluate(() => {
+    window.__listed = false;
+    window.norva.listen('addLocalFlightByJson', () => { window.__listed = true; });
+  });
   await main.evaluate((flight) => window.norva.invoke('handle_flight_by_file', { newFlights: [flight] }), flight);
   const notice = await main.waitForSelector('.ant-notification-notice-icon-warning', { timeout: 60000 }).catch(async (e) => {
     mkdirSync(shotDir, { recursive: true });
@@ -76,6 +83,17 @@ test('an unreadable photo: interrupted, then copied with failures and the notice
   assert.match(text, /架次拷贝完成，有照片未能拷贝/);
   assert.ok(text.includes(`架次${flight.label}有1张照片无法拷贝`), text);
   assert.ok(text.includes(list), text);
+  // The panel has left the running state and says how the copy ended.
+  const title = await main.$eval('[data-bar="camera"][data-bar-state="8"] [data-key="progressTitle"]', (el) => el.textContent.trim());
+  assert.equal(title, '拷贝结束，1张照片未能拷贝');
+  assert.equal(await main.$('[data-bar="camera"] [data-key="cancelProgress"]'), null);
+  await until('the copied flight listed', () => main.evaluate(() => window.__listed), 60000);
+  const notices = await main.$$eval('.ant-notification-notice, .ant-message-notice', (els) => els.map((e) => e.textContent));
+  assert.equal(notices.length, 1, JSON.stringify(notices));
+  for (const told of ['架次文件已全部拷贝完成', '导入成功', '查看本地数据']) {
+    assert.ok(notices.every((n) => !n.includes(told)), `"${told}" told beside the failure: ${JSON.stringify(notices)}`);
+  }
   mkdirSync(shotDir, { recursive: true });
   await main.screenshot({ path: join(shotDir, 'copy-finished-with-failures.png'), type: 'png' });
+  await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 10000);
 });

@@ -15,6 +15,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { cleanup, norvaPath, sleep, start, tempDir, until } from './lib/harness.mjs';
 import { startTrap } from './lib/trap.mjs';
+import { sidePanelControls } from './lib/side_panel.mjs';
 import { resourcesWithMapperStandin } from './lib/resources.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -70,6 +71,7 @@ async function logProgress(page) {
           // A copy that ended early (6 cancelled, 7 interrupted) keeps the figures it had.
           panel: el && !['6', '7'].includes(el.dataset.barState) ? { percent: read(el, 'progressPercent'), speed: read(el, 'progressSpeed'),
             remaining: read(el, 'progressRemaining'), elapsed: read(el, 'progressElapsed') } : null,
+          title: read(el, 'progressTitle'),
         });
       });
     });
@@ -77,15 +79,24 @@ async function logProgress(page) {
 }
 
 // Each logged copy payload against the arithmetic: payloads without figures keep the figures of the
-// one before. Returns the number of payloads with figures.
+// one before, and the finishing one shows all done ("Copy Complete", 100%, nothing remaining).
+// Returns the number of payloads with figures.
 function checkCopyPairs(pairs, heldTotalMb) {
   let want = null;
   let figured = 0;
-  for (const { payload, panel } of pairs) {
+  for (const { payload, panel, title } of pairs) {
     if (payload.progress_type !== 0) continue;
     if (payload.copied_bytes !== null && payload.timestamp !== null) {
       want = expectedPanel(payload, heldTotalMb);
       figured += 1;
+    }
+    if (payload.progress_state === 2 && panel) {
+      assert.equal(title, 'Copy Complete', JSON.stringify(payload));
+      if (payload.copied_bytes === null) {
+        assert.deepEqual({ percent: panel.percent, remaining: panel.remaining }, { percent: '100%', remaining: '0s' }, JSON.stringify(payload));
+        if (want) assert.deepEqual({ speed: panel.speed, elapsed: panel.elapsed }, { speed: want.speed, elapsed: want.elapsed });
+        continue;
+      }
     }
     if (want && panel) assert.deepEqual(panel, want, JSON.stringify(payload));
   }
@@ -272,6 +283,13 @@ describe('flight screens', () => {
     assert.deepEqual(trap?.hits ?? [], [], 'requests that would have left the machine');
   });
 
+  // A screen of the side panel: its controls inside the panel, nothing scrolling sideways, text readable.
+  async function fitsPanel(scope) {
+    const layout = await sidePanelControls(main, scope);
+    assert.ok(layout.count > 0, `no controls in ${scope}`);
+    assert.deepEqual([layout.outside, layout.scrolls, layout.faint], [[], false, []], `${scope} layout`);
+  }
+
   test('a camera flight is labelled by the digits below its disk\'s mount point', async () => {
     plug();
     await main.waitForSelector(flightItem('camera', expected.labels.NORVA_0012), { timeout: 30000 });
@@ -279,6 +297,7 @@ describe('flight screens', () => {
     await until('the camera flights on the map', () => main.evaluate(() => window.__norvaShapes.ids().filter((id) => id.startsWith('0-')).length === 2));
     const labels = await texts(main, '[data-pane="camera"] [data-flight] .label');
     assert.deepEqual(labels, [expected.labels.NORVA_0013, expected.labels.NORVA_0012]);
+    await fitsPanel('[data-pane="camera"]');
     await screenshot(main, 'camera-pane');
   });
 
@@ -305,6 +324,7 @@ describe('flight screens', () => {
     await main.click(`${flightItem('camera', expected.labels.NORVA_0012)} [data-key="pickFlight"]`);
     await footerClick(main, 'camera', 'copyFlight');
     await main.waitForSelector('[data-view="copy"]');
+    await fitsPanel('[data-view="copy"]');
     await screenshot(main, 'copy-settings');
 
     if (process.getuid?.() === 0) {
@@ -378,6 +398,11 @@ describe('flight screens', () => {
     const pairs = await main.evaluate(() => window.__pairs);
     checkCopyPairs(pairs, 0); // a copy this small may end before its first running payload
     assert.ok(pairs.some((p) => p.payload.progress_state === 2 && p.panel !== null));
+    // Finished: the panel says so, and nothing on the page says it is still copying.
+    await main.waitForSelector('[data-bar="camera"][data-bar-state="3"]');
+    assert.deepEqual(await texts(main, '[data-bar="camera"] [data-key="progressTitle"]'), ['Copy Complete']);
+    assert.equal((await panel(main, 'camera')).percent, '100%');
+    assert.equal(await main.$('[data-bar="camera"] [data-key="cancelProgress"]'), null);
     await screenshot(main, 'copy-complete');
     await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 10000);
   });
@@ -470,6 +495,7 @@ describe('flight screens', () => {
     await messageShown(main, 'Flight file has been completely copied');
     await main.waitForSelector('[data-key="checkLocalDataset"]');
     assert.deepEqual(await panel(main, 'camera'), expectedPanel(done, 0));
+    assert.deepEqual(await texts(main, '[data-bar="camera"] [data-key="progressTitle"]'), ['Copy Complete']);
     await sleep(3500);
     assert.ok(await main.$('[data-bar="camera"]'), 'the panel went before 5 s');
     await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 6000);
@@ -528,6 +554,7 @@ describe('flight screens', () => {
     await main.waitForSelector(flightItem('local', `${label}(1)`));
     const listed = await texts(main, '[data-pane="local"] [data-flight] .label');
     assert.deepEqual(listed.filter((l) => l.startsWith(label)).sort(), [`${label}(1)`, again]);
+    await fitsPanel('[data-pane="local"]');
     await screenshot(main, 'local-clash');
     await main.click('[data-tab="0"]');
   });
@@ -598,12 +625,13 @@ describe('flight screens', () => {
     const payloads = await until('the finishing payload', () => main.evaluate(
       () => window.__progress.some((p) => p.progress_state === 2) && window.__progress));
     assert.ok(payloads.every((p) => p.progress_type === 1));
-    // The closing notice carries no figures: the panel keeps those of the last payload that has them.
+    // The closing notice carries no figures: the panel shows all done with the speed and time of
+    // the last payload that has them.
     const figured = payloads.filter((p) => p.copied_bytes !== null && p.timestamp !== null);
-    const want = figured.length > 0 ? expectedPanel(figured[figured.length - 1], totalMb)
-      : { percent: '0%', speed: '0', remaining: '--', elapsed: '0s' };
+    const last = figured.length > 0 ? expectedPanel(figured[figured.length - 1], totalMb) : { speed: '0', elapsed: '0s' };
     await main.waitForSelector('[data-bar="local"][data-bar-state="5"]');
-    assert.deepEqual(await panel(main, 'local'), want);
+    assert.deepEqual(await panel(main, 'local'), { percent: '100%', speed: last.speed, remaining: '0s', elapsed: last.elapsed });
+    assert.deepEqual(await texts(main, '[data-bar="local"] [data-key="progressTitle"]'), ['Deletion complete']);
     await screenshot(main, 'local-deletion-done');
     assert.equal(await main.$(flightItem('local', '0506_F021')), null);
   });

@@ -9,6 +9,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { cleanup, norvaPath, sleep, start, tempDir, until } from './lib/harness.mjs';
 import { startTrap } from './lib/trap.mjs';
+import { sidePanelControls } from './lib/side_panel.mjs';
 import { startRemoteService } from './lib/remote_service.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -509,22 +510,11 @@ describe('flight tools', () => {
     for (const [width, height] of [[1280, 720], [1920, 1080]]) {
       await main.setViewport({ width, height });
       await until(`a ${width} × ${height} page`, () => main.evaluate((w, h) => window.innerWidth === w && window.innerHeight === h, width, height));
-      const outside = await main.evaluate(() => {
-        const panel = document.querySelector('.sidebar');
-        const box = panel.getBoundingClientRect();
-        const controls = [...panel.querySelectorAll('[data-view="arrange"] button, [data-view="arrange"] select, [data-view="arrange"] input')];
-        return {
-          count: controls.length,
-          scrolls: panel.scrollWidth > panel.clientWidth,
-          outside: controls.filter((c) => {
-            const r = c.getBoundingClientRect();
-            return r.width > 0 && (r.left < box.left - 0.5 || r.right > box.left + panel.clientWidth + 0.5);
-          }).map((c) => c.dataset.key ?? c.outerHTML.slice(0, 60)),
-        };
-      });
+      const outside = await sidePanelControls(main, '[data-view="arrange"]');
       assert.ok(outside.count > 15, `${outside.count} controls`);
       assert.deepEqual(outside.outside, [], `controls outside the panel at ${width} × ${height}`);
       assert.equal(outside.scrolls, false, `the panel scrolls sideways at ${width} × ${height}`);
+      assert.deepEqual(outside.faint, [], `controls whose text is hard to read at ${width} × ${height}`);
       await screenshot(main, `arrange-${width}x${height}`);
     }
     await main.setViewport(null);

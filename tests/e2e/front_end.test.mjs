@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { cleanup, norvaPath, start, tempDir, until } from './lib/harness.mjs';
+import { cleanup, norvaPath, sleep, start, tempDir, until } from './lib/harness.mjs';
 import { startTrap } from './lib/trap.mjs';
 import { startRemoteService } from './lib/remote_service.mjs';
 
@@ -34,6 +34,21 @@ async function clickEntry(page, menu, entry) {
   await page.click(`.menu[data-key="${menu}"] > .menu-title`);
   await page.waitForSelector(`.menu[data-key="${menu}"] [data-key="${entry}"]`);
   await page.click(`.menu[data-key="${menu}"] [data-key="${entry}"]`);
+}
+
+// Clicks an element once it has stopped moving: a dialog still zooming in moves its links between
+// the moment a click's point is taken and the moment the mouse comes down.
+async function clickWhenSettled(page, selector) {
+  const box = async () => JSON.stringify(await (await page.waitForSelector(selector, { visible: true })).boundingBox());
+  let last = await box();
+  await until(`${selector} settled`, async () => {
+    await sleep(150);
+    const now = await box();
+    const settled = now === last;
+    last = now;
+    return settled;
+  });
+  await page.click(selector);
 }
 
 function writeSettings(dataDir, userConfig) {
@@ -254,7 +269,7 @@ describe('front end', () => {
 
     await clickEntry(main, 'help', 'about');
     await main.waitForSelector('[data-dialog="about"] [data-key="buildTime"]', { visible: true });
-    await main.click('[data-dialog="about"] [data-key="policyLink"]');
+    await clickWhenSettled(main, '[data-dialog="about"] [data-key="policyLink"]');
     await until('the policy handed to the opener', async () => opened().length === 2);
     assert.equal(opened()[1], join(resources, 'config', 'Policy-EN.pdf'));
     for (const file of opened()) assert.equal(readFileSync(file).subarray(0, 5).toString(), '%PDF-', file);

@@ -9,6 +9,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { cleanup, norvaPath, sleep, start, tempDir, until } from './lib/harness.mjs';
 import { startTrap } from './lib/trap.mjs';
+import { sidePanelControls } from './lib/side_panel.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const shotDir = join(process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin'), '..', 'e2e-screenshots');
@@ -200,6 +201,44 @@ describe('route planning', () => {
     await shot('list');
   });
 
+  test('the list fits the side panel and its buttons are readable, in English and Chinese, dark and light', async () => {
+    const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
+    const setting = async (entry) => {
+      await main.click('.menu[data-key="settings"] > .menu-title');
+      await main.waitForSelector(`.menu[data-key="settings"] [data-key="${entry}"]`);
+      await main.click(`.menu[data-key="settings"] [data-key="${entry}"]`);
+    };
+    const newTaskText = { EN: 'New Task', CN: '新建任务' };
+    await toList();
+    await main.waitForSelector(`[data-route-id="${expected.odd}"]`);
+    for (const [language, theme] of [['EN', 'Dark'], ['CN', 'Light'], ['EN', 'Light'], ['CN', 'Dark']]) {
+      await setting(language);
+      await setting(theme);
+      await until(`the ${theme} theme`, () => main.evaluate((t) => document.documentElement.dataset.theme === t, theme));
+      await until(`${language} texts`, async () => (await main.$eval('[data-key="newTask"]', (b) => b.textContent.trim())) === newTaskText[language]);
+      // Every control of the pane inside the 360-px side panel, the page laid out at 1280 × 720 and
+      // at 1920 × 1080 (the window itself is at least 1200 × 800).
+      for (const [width, height] of [[1280, 720], [1920, 1080]]) {
+        await main.setViewport({ width, height });
+        await until(`a ${width} × ${height} page`, () => main.evaluate((w, h) => window.innerWidth === w && window.innerHeight === h, width, height));
+        const layout = await sidePanelControls(main, '[data-pane="route"]');
+        const name = await main.$eval(`[data-route-id="${expected.odd}"] .name`, (e) => ({ title: e.title, cut: e.scrollWidth > e.clientWidth, right: e.getBoundingClientRect().right }));
+        const where = `${language}, ${theme}, ${width} × ${height}`;
+        assert.ok(layout.count >= 3 * 7 + 1, `${layout.count} controls`);
+        assert.deepEqual(layout.outside, [], `controls outside the panel (${where})`);
+        assert.equal(layout.scrolls, false, `the panel scrolls sideways (${where})`);
+        assert.deepEqual(layout.faint, [], `controls whose text is hard to read (${where})`);
+        assert.match(name.title, /^Odd Record of the riverside block north facade 北区/);
+        assert.ok(name.cut && name.right <= layout.right + 0.5, `the long name is cut inside the row (${where})`);
+        await shot(`list-${language}-${theme}-${width}x${height}`);
+      }
+      await main.setViewport(null);
+    }
+    await setting('EN');
+    await setting('Dark');
+    await until('English texts', async () => (await main.$eval('[data-key="newTask"]', (b) => b.textContent.trim())) === 'New Task');
+  });
+
   test('New Task writes its record and opens the editor', async () => {
     await toList();
     const before = new Set(readdirSync(waylines()));
@@ -243,6 +282,9 @@ describe('route planning', () => {
         assert.ok(Math.abs(inside - 26.925) < 0.05, `first line ${inside} m inside`);
         assert.equal(record.waylineConfig.lineSpacing.toFixed(3), '26.925');
       }
+      // the editor's form stays inside the side panel, its controls readable
+      const layout = await sidePanelControls(main, editor);
+      assert.deepEqual([layout.outside, layout.scrolls, layout.faint], [[], false, []], `${kind} editor layout`);
       await shot(kind);
     });
   }

@@ -69,6 +69,7 @@ const std::vector<Row>& command_rows() {
       {"write_xml", "async", {{"info", "{}"}, {"xmlType", "0"}, {"path", R"("p")"}, {"names", R"(["n"])"}}},
       {"create_mrk_file", "async", {{"offset", "1"}, {"flights", R"([{"path":"p","label":"l","src":"s"}])"}}},
       {"parse_mrk_file", "async", {{"path", R"("p")"}}},
+      {"stream_mrk_file", "async", {{"path", R"("p")"}, {"channel", R"("__CHANNEL__:7")"}}},
       {"get_local_flight", "async", {kApp}},
       {"save_flight", "async", {{"flights", "[]"}, kApp}},
       {"add_flight_local", "async", {{"paths", "[]"}, kApp}},
@@ -219,7 +220,7 @@ TEST_F(DispatcherTableTest, TheTableHoldsEveryCommandWithItsArguments) {
   const InvokeOutput out = run_invoke({"--data-dir", data_->path().string(), "--list-commands"}, {});
   std::map<std::string, json> listed;
   for (const auto& line : out.lines) listed[line["command"]] = line;
-  ASSERT_EQ(listed.size(), 66u);
+  ASSERT_EQ(listed.size(), 67u);
   int sync = 0;
   for (const auto& row : command_rows()) {
     ASSERT_TRUE(listed.count(row.name)) << row.name;

@@ -11,6 +11,7 @@ function state(): ListenerState {
     usbFileList: [],
     norvaInfo: null,
     flightStatus: { camera: { connected: true, progressBar: 0 } },
+    copyFailedIds: [],
   };
 }
 
@@ -18,7 +19,7 @@ function deps(over: Partial<ListenerDeps> = {}) {
   const d = {
     log: vi.fn(), message: vi.fn(), notify: vi.fn(), warn: vi.fn(), routePath: () => '/section', colours: new ColourCycle(),
     defaultCameraMode: () => 3, goToSection: vi.fn(), reloadSettings: vi.fn(), abortDownload: vi.fn(),
-    forgetCamera: vi.fn(), copyRunning: () => false, copyInterrupted: vi.fn(), drawFlight: vi.fn(), onProgress: vi.fn(), onPuzzle: vi.fn(),
+    forgetCamera: vi.fn(), copyRunning: () => false, copyInterrupted: vi.fn(), copyEndedWithFailures: vi.fn(), drawFlight: vi.fn(), onProgress: vi.fn(), onPuzzle: vi.fn(),
     onValueUpdated: vi.fn(), onCreatedFlight: vi.fn(), t: (k: string) => k, ...over,
   };
   return d;

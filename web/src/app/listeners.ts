@@ -7,6 +7,7 @@ import { ColourCycle, normalizeLocalFlight } from '../flight/normalize';
 import { sortDisks } from '../flight/diskOrder';
 import { parseProgress, type ProgressEvent } from '../flight/progress';
 import { copyFailureText, parseCopyFailures } from '../flight/copyFailures';
+import { importToldOk } from '../flight/copyOutcome';
 
 export interface ListenerState {
   activeTabKey: number;
@@ -16,6 +17,7 @@ export interface ListenerState {
   usbFileList: DriveSummary[];
   norvaInfo: JsonObject | null;
   flightStatus: { camera: { connected: boolean; progressBar: number } };
+  copyFailedIds: string[];
 }
 
 export interface ListenerDeps {
@@ -35,6 +37,8 @@ export interface ListenerDeps {
   copyRunning(): boolean;
   // The running copy has lost its camera: its bar says so and leaves the running state.
   copyInterrupted(): void;
+  // The copy ended with this many photos not copied: its bar says so and leaves the running state.
+  copyEndedWithFailures(notCopied: number): void;
   drawFlight(flight: FlightRecord): void;
   onProgress(event: ProgressEvent, raw: string): void;
   onPuzzle(payload: { msg: string; output_type: string; id: string }): void;
@@ -125,12 +129,15 @@ export const handlers: Record<string, Handler> = {
     const flights = flightList(payload, 'addLocalFlightByJson').map((f) => normalizeLocalFlight(f, deps.colours));
     state.localFlightList = [...flights, ...state.localFlightList];
     flights.forEach((f) => deps.drawFlight(f));
-    deps.notify(deps.t('notice.complete'), deps.t('notice.importOk'));
+    const ids = flights.map((f) => String(f.id));
+    if (importToldOk(ids, state.copyFailedIds)) deps.notify(deps.t('notice.complete'), deps.t('notice.importOk'));
+    state.copyFailedIds = state.copyFailedIds.filter((id) => !ids.includes(id));
   },
 
   // Flights finished with photos that could never be copied: each gets a notice that stays, the
-  // log gets the same.
-  copy_finished_with_failures(_state, payload, deps) {
+  // log gets the same, and the panel says the copy ended so. The back end sends this before the
+  // run's closing progress and before it lists the flights copied, which then tell no success.
+  copy_finished_with_failures(state, payload, deps) {
     let notices;
     try {
       notices = parseCopyFailures(payload);
@@ -142,6 +149,8 @@ export const handlers: Record<string, Handler> = {
       deps.log('error', text);
       deps.warn(deps.t('flight.copyFailuresTitle'), text);
     }
+    state.copyFailedIds = [...state.copyFailedIds, ...notices.map((n) => n.id)];
+    deps.copyEndedWithFailures(notices.reduce((sum, n) => sum + n.notCopied, 0));
   },
 
   created_flight_success(_state, payload, deps) {

@@ -19,7 +19,7 @@ import { ServiceClient } from '../service/client';
 import { Downloader } from '../service/download';
 import { bus } from './bus';
 import { dynaProgress, onProgress, onPuzzle } from './flightEvents';
-import { copyRunning, endCopyEarly } from '../flight/progressState';
+import { copyRunning, endCopyEarly, endCopyWithFailures } from '../flight/progressState';
 import { applyDynaProgress } from '../flight/footerTools';
 
 export const colours = new ColourCycle();
@@ -152,6 +152,9 @@ export function listenerDeps(router: Router): ListenerDeps {
     forgetCamera: () => undefined,
     copyRunning: () => copyRunning(store.flightStatus.camera),
     copyInterrupted: () => endCopyEarly(store.flightStatus.camera, ProgressBar.copyInterrupted, {
+      dynaProgress, later: (ms, run) => setTimeout(run, ms),
+    }),
+    copyEndedWithFailures: (notCopied) => endCopyWithFailures(store.flightStatus.camera, notCopied, {
       dynaProgress, later: (ms, run) => setTimeout(run, ms),
     }),
     drawFlight: (flight) => bus.emit('flightDrawn', flight),

@@ -8,8 +8,8 @@ const notice = { id: '1-0501_F012-7', label: '0501_F012', path: '/d/0501_F012', 
 
 function run(lang: 'CN' | 'EN', payload: unknown) {
   setLanguage(lang);
-  const d = { log: vi.fn(), message: vi.fn(), warn: vi.fn(), t } as unknown as ListenerDeps;
-  const ok = dispatchEvent('copy_finished_with_failures', {} as ListenerState, payload, d);
+  const d = { log: vi.fn(), message: vi.fn(), warn: vi.fn(), copyEndedWithFailures: vi.fn(), t } as unknown as ListenerDeps;
+  const ok = dispatchEvent('copy_finished_with_failures', { copyFailedIds: [] as string[] } as ListenerState, payload, d);
   return { ok, d };
 }
 
@@ -25,6 +25,7 @@ describe('copy_finished_with_failures', () => {
     expect(d.warn).toHaveBeenCalledTimes(2);
     expect(vi.mocked(d.warn).mock.calls[1][1]).toContain(lang === 'CN' ? '架次x_F2有3张' : 'Flight x_F2: 3 photo(s)');
     expect(d.log).toHaveBeenCalledWith('error', text);
+    expect(d.copyEndedWithFailures).toHaveBeenCalledWith(4);
   });
 
   it.each([
@@ -38,6 +39,7 @@ describe('copy_finished_with_failures', () => {
     const { ok, d } = run('CN', payload);
     expect(ok).toBe(false);
     expect(d.warn).not.toHaveBeenCalled();
+    expect(d.copyEndedWithFailures).not.toHaveBeenCalled();
     expect(d.message).toHaveBeenCalledWith('error', expect.stringContaining('copy_finished_with_failures'));
   });
 });

@@ -43,7 +43,7 @@ describe('a failed job says why and leaves no mosaic to show', () => {
 });
 
 describe('progress bars', () => {
-  const bar = (progressBar: number) => ({ progressBar, showFooterTools: false, totalSize: 0, elapsedTime: 0, timeRemaining: null, defaultPercent: 0, defaultSpeed: 0 });
+  const bar = (progressBar: number) => ({ progressBar, showFooterTools: false, totalSize: 0, elapsedTime: 0, timeRemaining: null, defaultPercent: 0, defaultSpeed: 0, notCopied: 0 });
   const bars = (camera: number, local: number): Bars => ({ camera: { ...bar(camera), target: '/out' }, local: bar(local) });
   const effects = () => {
     const later: (() => void)[] = [];
@@ -84,13 +84,13 @@ describe('progress bars', () => {
     expect(fx.dynaProgress).toHaveBeenCalledWith(true, 1);
   });
 
-  it('closing notices without figures keep the last figures', () => {
+  it('closing notices without figures: all done, with the last speed and time', () => {
     const b = bars(ProgressBar.none, ProgressBar.isDeleting);
     b.local.totalSize = 8;
     const fx = effects();
     applyProgress(b, event(1, 0, 4 * MIB, null, 1), 'r', fx);
     applyProgress(b, parseProgress({ progress_type: 1, copied_bytes: null, total_bytes: null, timestamp: null, progress_state: 2, tab: 1 }), 'r', fx);
-    expect(b.local).toMatchObject({ progressBar: ProgressBar.deleteDone, defaultPercent: 50, defaultSpeed: 2 });
+    expect(b.local).toMatchObject({ progressBar: ProgressBar.deleteDone, defaultPercent: 100, timeRemaining: 0, defaultSpeed: 2, elapsedTime: 2 });
   });
 
   it('an interruption is logged, shows the camera tab and ends the copying bar, which goes after the hold', () => {

@@ -11,6 +11,7 @@ export interface BarStatus {
   timeRemaining: number | null;
   defaultPercent: number;
   defaultSpeed: number;
+  notCopied: number; // photos a copy that ended with failures left behind
 }
 
 export interface Bars {
@@ -35,6 +36,7 @@ export function startBar(bar: BarStatus, state: number, totalMb: number): void {
   bar.defaultSpeed = 0;
   bar.timeRemaining = null;
   bar.elapsedTime = 0;
+  bar.notCopied = 0;
 }
 
 export const copyRunning = (bar: BarStatus) => bar.progressBar === ProgressBar.ready || bar.progressBar === ProgressBar.isCopying;
@@ -52,6 +54,21 @@ export function endCopyEarly(bar: BarStatus, how: number, effects: Pick<Progress
   });
 }
 
+// A copy that ended with photos it could not copy: the camera bar leaves the running state and says
+// how many; the back end's closing notice then tells nothing more. Once the hold has passed the bar
+// goes. A copy already told cancelled, interrupted, or a deletion, keeps its own state.
+export function endCopyWithFailures(bar: BarStatus, notCopied: number, effects: Pick<ProgressEffects, 'dynaProgress' | 'later'>): void {
+  const ended = bar.progressBar === ProgressBar.copyDoneWithFailures;
+  if (!ended && !copyRunning(bar) && bar.progressBar !== ProgressBar.none && bar.progressBar !== ProgressBar.copyDone) return;
+  bar.progressBar = ProgressBar.copyDoneWithFailures;
+  bar.notCopied = (ended ? bar.notCopied : 0) + notCopied;
+  effects.later(DONE_HOLD_MS, () => {
+    if (bar.progressBar !== ProgressBar.copyDoneWithFailures) return;
+    bar.progressBar = ProgressBar.none;
+    effects.dynaProgress(true, TabKind.Camera);
+  });
+}
+
 function figuresInto(bar: BarStatus, event: ProgressEvent): void {
   const f = progressFigures(event, bar.totalSize);
   if (!f) return;
@@ -60,6 +77,15 @@ function figuresInto(bar: BarStatus, event: ProgressEvent): void {
   bar.defaultSpeed = f.speed;
   bar.timeRemaining = f.remaining;
   bar.elapsedTime = f.elapsed;
+}
+
+// A run that finished: the closing notice carries no figures, and then the bar shows all done with the
+// speed and time of the last figures.
+function finishedFigures(bar: BarStatus, event: ProgressEvent): void {
+  figuresInto(bar, event);
+  if (event.copiedBytes !== null) return;
+  bar.defaultPercent = 100;
+  bar.timeRemaining = 0;
 }
 
 // The bar a deletion event belongs to: the tab it names when that one is deleting, else the one
@@ -95,7 +121,9 @@ export function applyProgress(bars: Bars, event: ProgressEvent, raw: string, eff
   effects.log('info', '进度条完成,记录状态' + raw);
   let tab: number;
   if (isCopy) {
-    figuresInto(bars.camera, event);
+    // Its photos not copied were told first; the close of the run tells no success.
+    if (bars.camera.progressBar === ProgressBar.copyDoneWithFailures) return;
+    finishedFigures(bars.camera, event);
     bars.camera.progressBar = ProgressBar.copyDone;
     effects.copyComplete(bars.camera.target);
     tab = TabKind.Camera;
@@ -104,7 +132,7 @@ export function applyProgress(bars: Bars, event: ProgressEvent, raw: string, eff
     if (deleting === null) return;
     tab = deleting;
     const bar = tab === TabKind.Camera ? bars.camera : bars.local;
-    figuresInto(bar, event);
+    finishedFigures(bar, event);
     bar.progressBar = ProgressBar.deleteDone;
   }
   effects.later(DONE_HOLD_MS, () => {

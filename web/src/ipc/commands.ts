@@ -49,7 +49,8 @@ export const commands = {
   openHelpFile: () => invoke<void>('open_help_file'),
   openPolicyFile: () => invoke<void>('open_policy_file'),
   openWebsite: (path: string) => invoke<void>('open_website', { path }),
-  parseMrkFile: (path: string) => invoke<JsonObject[]>('parse_mrk_file', { path }),
+  // The same rows in pages of {total, rows} on the channel as they are sent; answers the row count.
+  streamMrkFile: (path: string, channel: NorvaChannel) => invoke<number>('stream_mrk_file', { path, channel }),
   readFileByLine: (path: string) => invoke<string[]>('read_file_by_line', { path }),
   readFileDirectory: (source: string) => invoke<string[]>('read_file_directory', { source }),
   readFileToString: (path: string) => invoke<string>('read_file_to_string', { path }),

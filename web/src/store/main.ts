@@ -17,6 +17,7 @@ const progressStatus = () => ({
   timeRemaining: null as number | null,
   defaultPercent: 0,
   defaultSpeed: 0,
+  notCopied: 0,
 });
 
 export const useMainStore = defineStore('main', {
@@ -45,5 +46,7 @@ export const useMainStore = defineStore('main', {
     localFlightManage: null as JsonObject | null,
     currentWindowLabel: '' as string,
     puzzleRunning: false,
+    // Flights the last copy ended with photos not copied, until the back end lists them copied.
+    copyFailedIds: [] as string[],
   }),
 });

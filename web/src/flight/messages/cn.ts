@@ -26,6 +26,7 @@ export default {
   seconds: '{s}秒', minutes: '{m}分{s}秒', unknownTime: '--', copying: '拷贝中', deleting: '删除中',
   copyComplete: '拷贝完成', copyCompleteText: '架次文件已全部拷贝完成', checkLocal: '查看本地数据',
   copyCancelled: '拷贝已取消', copyInterrupted: '拷贝已中断',
+  copyEndedWithFailures: '拷贝结束，{n}张照片未能拷贝', deleteComplete: '删除完成',
   cancelCopyTitle: '确定要取消拷贝吗？',
   cancelCopyText: '取消所选架次的拷贝，已拷贝的部分不会被删除',
   cancelDelete: '确定要取消删除吗？',

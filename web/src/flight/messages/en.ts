@@ -26,6 +26,7 @@ export default {
   seconds: '{s}s', minutes: '{m}min {s}s', unknownTime: '--', copying: 'Copying', deleting: 'Deleting',
   copyComplete: 'Copy Complete', copyCompleteText: 'Flight file has been completely copied', checkLocal: 'Check Local Dataset',
   copyCancelled: 'Copy cancelled', copyInterrupted: 'Copy interrupted',
+  copyEndedWithFailures: 'Copy ended: {n} photo(s) not copied', deleteComplete: 'Deletion complete',
   cancelCopyTitle: 'Are you sure you want to cancel the copying?',
   cancelCopyText: 'Canceling the copy of the selected flight, the already copied parts will not be deleted',
   cancelDelete: 'Are you sure you want to cancel the deletion?',

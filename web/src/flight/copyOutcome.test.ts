@@ -1,0 +1,100 @@
+import { describe, expect, it, vi } from 'vitest';
+import { dispatchEvent, type ListenerDeps, type ListenerState } from '../app/listeners';
+import { i18n, setLanguage, t } from '../i18n';
+import { ProgressBar } from '../ipc/types';
+import { importToldOk, panelTitle } from './copyOutcome';
+import { ColourCycle } from './normalize';
+import { applyProgress, type BarStatus, endCopyWithFailures, startBar } from './progressState';
+
+// The panel's title as the panel writes it.
+const titleText = (state: number, notCopied: number) => {
+  const { key, params } = panelTitle(state, notCopied);
+  return params ? i18n.global.t(key, params) : t(key);
+};
+
+describe('the progress panel names what happened', () => {
+  it.each([
+    [ProgressBar.ready, 0, '拷贝中', 'Copying'],
+    [ProgressBar.isCopying, 0, '拷贝中', 'Copying'],
+    [ProgressBar.copyDone, 0, '拷贝完成', 'Copy Complete'],
+    [ProgressBar.copyDoneWithFailures, 3, '拷贝结束，3张照片未能拷贝', 'Copy ended: 3 photo(s) not copied'],
+    [ProgressBar.copyCancelled, 0, '拷贝已取消', 'Copy cancelled'],
+    [ProgressBar.copyInterrupted, 0, '拷贝已中断', 'Copy interrupted'],
+    [ProgressBar.isDeleting, 0, '删除中', 'Deleting'],
+    [ProgressBar.deleteDone, 0, '删除完成', 'Deletion complete'],
+  ])('state %i', (state, notCopied, cn, en) => {
+    for (const [lang, text] of [['CN', cn], ['EN', en]] as const) {
+      setLanguage(lang);
+      expect(titleText(state, notCopied)).toBe(text);
+    }
+  });
+});
+
+describe('the copied flights are told imported only without failures', () => {
+  it.each([
+    ['none failed', ['a', 'b'], [], true],
+    ['one of them failed', ['a', 'b'], ['b'], false],
+    ['another flight failed', ['a'], ['b'], true],
+    ['nothing listed', [], [], false],
+  ])('%s', (_name, listed, failed, told) => {
+    expect(importToldOk(listed, failed)).toBe(told);
+  });
+});
+
+// The end of a copy as the back end sends it (the photos not copied, the run's close, the copied
+// flights listed) through the page's own handlers: every notice and the panel tell one outcome.
+describe('the end of a copy, told once', () => {
+  const failures = [{ id: 'f1', label: '0501_F012', path: '/d/0501_F012', notCopied: 2, listFile: '/d/0501_F012/未拷贝照片.txt' }];
+  const closing = { progress_type: 0, progress_state: 2, copied_bytes: null, total_bytes: null, timestamp: null, tab: 0 };
+
+  function page() {
+    const camera = { target: '/d', connected: true, writingPos: false, progressBar: ProgressBar.none, showFooterTools: false, totalSize: 0,
+      elapsedTime: 0, timeRemaining: null, defaultPercent: 0, defaultSpeed: 0, notCopied: 0 } as BarStatus & { target: string; connected: boolean };
+    const local = { ...camera };
+    const state = { activeTabKey: 0, cameraFlightList: [], localFlightList: [], abnormalFlightList: [], usbFileList: [], norvaInfo: null,
+      flightStatus: { camera }, copyFailedIds: [] } as ListenerState;
+    const later: (() => void)[] = [];
+    const fx = { log: vi.fn(), dynaProgress: vi.fn(), copyComplete: vi.fn(), later: (_ms: number, run: () => void) => later.push(run) };
+    const deps = {
+      log: vi.fn(), message: vi.fn(), notify: vi.fn(), warn: vi.fn(), colours: new ColourCycle(), drawFlight: vi.fn(), t,
+      copyEndedWithFailures: (n: number) => endCopyWithFailures(camera, n, fx),
+      onProgress: (event, raw) => applyProgress({ camera, local }, event, raw, fx),
+    } as Partial<ListenerDeps> as ListenerDeps;
+    return { camera, state, deps, fx, runLater: () => later.splice(0).forEach((r) => r()) };
+  }
+
+  it.each([
+    // started: the bar's state when the run ends (none: a copy continued without the page's copy screen)
+    ['finished with failures', ProgressBar.isCopying, true, ProgressBar.copyDoneWithFailures, '拷贝结束，2张照片未能拷贝'],
+    ['finished with failures, continued', ProgressBar.none, true, ProgressBar.copyDoneWithFailures, '拷贝结束，2张照片未能拷贝'],
+    ['finished', ProgressBar.isCopying, false, ProgressBar.copyDone, '拷贝完成'],
+  ])('%s', (_name, started, failed, ended, title) => {
+    setLanguage('CN');
+    const { camera, state, deps, fx, runLater } = page();
+    if (started !== ProgressBar.none) startBar(camera, started, 10);
+    if (failed) expect(dispatchEvent('copy_finished_with_failures', state, failures, deps)).toBe(true);
+    expect(dispatchEvent('progress', state, closing, deps)).toBe(true);
+    expect(dispatchEvent('addLocalFlightByJson', state, [{ id: 'f1', posRecord: [] }], deps)).toBe(true);
+
+    expect(camera.progressBar).toBe(ended);
+    expect(titleText(camera.progressBar, camera.notCopied)).toBe(title);
+    expect(deps.warn).toHaveBeenCalledTimes(failed ? 1 : 0);
+    // No "all copied" and no "import succeeded" beside the failure's warning.
+    expect(fx.copyComplete).toHaveBeenCalledTimes(failed ? 0 : 1);
+    expect(deps.notify).toHaveBeenCalledTimes(failed ? 0 : 1);
+    if (!failed) expect(camera.defaultPercent).toBe(100);
+    expect(state.copyFailedIds).toEqual([]);
+    runLater();
+    expect(camera.progressBar).toBe(ProgressBar.none);
+  });
+
+  it('a cancelled or interrupted copy keeps its state when photos were also not copied', () => {
+    for (const how of [ProgressBar.copyCancelled, ProgressBar.copyInterrupted]) {
+      const { camera, state, deps } = page();
+      camera.progressBar = how;
+      dispatchEvent('copy_finished_with_failures', state, failures, deps);
+      expect(camera.progressBar).toBe(how);
+      expect(deps.warn).toHaveBeenCalledTimes(1);
+    }
+  });
+});
