@@ -14,6 +14,6 @@ if [ "$(id -u)" = 0 ]; then mount -t tmpfs -o size=512m tmpfs "$work/tmpfs"; fi
 /usr/bin/python3 "$root/bench/camera_intake/whole_intake.py" "$build/bin/norva-invoke" "$work/tmpfs" "${2:-10}" "${3:-200}"
 
 volumes="$work/tmpfs/wait"
-/usr/bin/python3 "$root/tests/fixtures/camera/make_camera_disks.py" "$volumes" five --folders 20 --configs "$work/configs.json"
+/usr/bin/python3 "$root/tests/fixtures/camera/make_camera.py" "$volumes" five --folders 20 --configs "$work/configs.json"
 mv "$volumes/Left" "$work/tmpfs/Left.away"
 "$build/bench/camera_intake/intake_bench" "$volumes" "$work/configs.json" "$work/norva.log" wait "${WAIT_SECONDS:-20}"

@@ -15,9 +15,9 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "fixtures", "camera_disks"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "fixtures", "camera"))
 sys.path.insert(0, os.path.join(HERE, "..", "lib"))
-import make_camera_disks as fixture  # noqa: E402
+import make_camera as fixture  # noqa: E402
 from alternating import load_text, pairs, report  # noqa: E402
 from camera_lines import read_until_listed  # noqa: E402
 

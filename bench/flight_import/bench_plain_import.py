@@ -8,7 +8,6 @@ with the camera's.
     bench_plain_import.py BUILD_DIR [PHOTOS_PER_LENS] [BYTES_PER_PHOTO] [RUNS]
 """
 import filecmp
-import json
 import os
 import shutil
 import subprocess
@@ -17,7 +16,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from import_run import import_flight, target_of
+from import_run import camera_plan, import_flight, target_of
 from alternating import load_text, pairs, report
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -43,10 +42,7 @@ def main():
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 6
     work = Path(tempfile.mkdtemp(prefix="norva_bench_import_"))
     try:
-        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/fixtures/flight_import/make_flight_camera.py"),
-                        str(work / "vol"), str(work / "local"), str(work / "plan.json"), "--photos", str(photos),
-                        "--photo-bytes", str(size), "--configs", str(work / "configs.json")], check=True)
-        plan = json.loads((work / "plan.json").read_text())
+        plan = camera_plan(build, work, photos, "--photo-bytes", str(size))
         lenses = [work / "vol" / d for d in DISKS]
 
         def fresh(side):

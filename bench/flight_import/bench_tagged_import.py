@@ -19,7 +19,7 @@ import threading
 import time
 from pathlib import Path
 
-from import_run import import_flight, target_of
+from import_run import camera_plan, import_flight, target_of
 from alternating import load_text, pairs, report
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -85,10 +85,7 @@ def main():
     size = sys.argv[4] if len(sys.argv) > 4 else "2400x1800"
     work = Path(tempfile.mkdtemp(prefix="norva_bench_tagged_"))
     try:
-        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/fixtures/flight_import/make_flight_camera.py"),
-                        str(work / "vol"), str(work / "local"), str(work / "plan.json"), "--photos", str(photos),
-                        "--write-pos", "--configs", str(work / "configs.json")], check=True)
-        plan = json.loads((work / "plan.json").read_text())
+        plan = camera_plan(build, work, photos, "--write-pos")
         rows = plan["rows"]
         photo_bytes = real_size_photos(rows, size)
         targets = [target_of(row) for row in rows]

@@ -1,6 +1,7 @@
 """One flight import through norva-invoke for the import benchmarks: timed from the call of
 handle_flight_by_file to the event that lists the copied flight, stopped at once (with the reason)
 when the call is refused, the import is interrupted or the program ends."""
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -8,6 +9,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "integration" / "flight_import"))
 sys.path.insert(0, str(ROOT / "bench" / "lib"))
+from page_road import PAGE_NOW, page_copy  # noqa: E402
 from session import Session  # noqa: E402
 
 LETTERS = {1: "Q", 2: "Y", 3: "X", 4: "H", 5: "Z"}
@@ -18,12 +20,28 @@ def target_of(row):
     return Path(row["directory"]) / f"{LETTERS[row['camera']]}_012_{row['group_name']}.JPG"
 
 
+def camera_plan(build, work, photos, *options):
+    """Makes the five-lens flight camera in work/vol (tests/fixtures/camera/make_camera.py, its
+    options) and the copy into work/local as the page builds it from the program's listing:
+    {"flight": the record, "rows": the rows}."""
+    subprocess.run(["/usr/bin/python3", str(ROOT / "tests/fixtures/camera/make_camera.py"), str(work / "vol"), "flight",
+                    "--photos", str(photos), "--unique-ids", "--configs", str(work / "configs.json"), *options],
+                   check=True)
+    lister = Session(str(Path(build) / "bin" / "norva-invoke"), work / "listing", work / "vol", work / "configs.json")
+    try:
+        rows, records = page_copy(lister, ROOT / "web" / "node_modules" / ".bin" / "vite-node", work / "local", PAGE_NOW,
+                                  {"sn": "SN-42", "model": "NORVAR836PRO"}, 3)
+    finally:
+        lister.close()
+    return {"flight": records[0], "rows": rows}
+
+
 def import_flight(build, work, plan, limit=900, env=None):
     """Imports the plan's flight into work/data; its seconds. Exits on any failure."""
     session = Session(str(Path(build) / "bin" / "norva-invoke"), work / "data", work / "vol", work / "configs.json", env)
     try:
         session.wait_event("handleGPSInfo")
-        for cmd, args in (("save_flight", {"flights": [plan["flight"]]}), ("add_copying_photos", {"record": plan["rows"]})):
+        for cmd, args in (("add_copying_photos", {"record": plan["rows"]}), ("save_flight", {"flights": [plan["flight"]]})):
             if session.call(cmd, args) != (True, None):
                 sys.exit(f"{cmd} was refused")
         start = time.monotonic()

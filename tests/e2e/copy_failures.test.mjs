@@ -14,7 +14,9 @@ import { cleanup, norvaPath, start, tempDir, until } from './lib/harness.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const binDir = process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin');
 const webDist = process.env.NORVA_WEB_DIST ?? join(here, '..', '..', 'web', 'dist');
-const fixture = join(here, '..', 'fixtures', 'flight_import', 'make_flight_camera.py');
+const fixture = join(here, '..', 'fixtures', 'camera', 'make_camera.py');
+const pageRoad = join(here, '..', 'integration', 'flight_import', 'page_road.py');
+const viteNode = join(here, '..', '..', 'web', 'node_modules', '.bin', 'vite-node');
 const shotDir = join(binDir, '..', 'e2e-screenshots');
 
 let root;
@@ -24,10 +26,14 @@ let plan;
 
 before(async () => {
   root = tempDir('norva-copy-failures-e2e-');
-  const made = spawnSync('/usr/bin/python3', [fixture, join(root, 'volumes'), join(root, 'local'), join(root, 'plan.json'),
-    '--photos', '2', '--configs', join(root, 'configs.json')], { encoding: 'utf8' });
+  const made = spawnSync('/usr/bin/python3', [fixture, join(root, 'volumes'), 'flight', '--photos', '2', '--unique-ids',
+    '--configs', join(root, 'configs.json')], { encoding: 'utf8' });
   assert.equal(made.status, 0, made.stderr);
-  plan = JSON.parse(readFileSync(join(root, 'plan.json'), 'utf8'));
+  // The flight's record and rows as the page builds them from the program's listing of the camera.
+  const listed = spawnSync('/usr/bin/python3', [pageRoad, join(binDir, 'norva-invoke'), viteNode, join(root, 'volumes'),
+    join(root, 'configs.json'), join(root, 'local'), 'SN-42', 'NORVAR836PRO', '3'], { encoding: 'utf8' });
+  assert.equal(listed.status, 0, listed.stderr);
+  plan = JSON.parse(listed.stdout);
   // One photo that is there but cannot be read.
   const bad = plan.rows[3].path;
   rmSync(bad);
@@ -55,8 +61,8 @@ test('an unreadable photo: interrupted, then copied with failures and the notice
   await until('the camera read', () => main.evaluate(() => window.norva.invoke('handle_flight_by_file', { newFlights: [] })
     .then(() => true, () => false)), 60000);
   const first = await main.evaluate(async (flight, rows) => {
-    await window.norva.invoke('save_flight', { flights: [flight] });
     await window.norva.invoke('add_copying_photos', { record: rows });
+    await window.norva.invoke('save_flight', { flights: [flight] });
     return window.norva.invoke('handle_flight_by_file', { newFlights: [flight] }).then(() => 'ok', (e) => String(e));
   }, flight, rows);
   assert.equal(first, 'ok');

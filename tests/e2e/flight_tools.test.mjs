@@ -50,9 +50,9 @@ const exifTags = (files, tags) => JSON.parse(execFileSync('exiftool', ['-j', '-n
 
 // The configuration row of a camera model, as the camera disk fixtures make it.
 function cameraConfigs(label, storageType, rule) {
-  const script = 'import json, sys; sys.path.insert(0, sys.argv[1]); from make_camera_disks import config_rows; '
+  const script = 'import json, sys; sys.path.insert(0, sys.argv[1]); from make_camera import config_rows; '
     + 'print(json.dumps(config_rows(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))))';
-  return execFileSync('/usr/bin/python3', ['-c', script, join(here, '..', 'fixtures', 'camera_disks'), label, String(storageType), String(rule)]);
+  return execFileSync('/usr/bin/python3', ['-c', script, join(here, '..', 'fixtures', 'camera'), label, String(storageType), String(rule)]);
 }
 
 // One 48-byte mark record: head, lens, trigger, GPS seconds, ECEF x y z, angles in hundredths, RTK code.

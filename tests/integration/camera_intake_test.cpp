@@ -1,6 +1,6 @@
 // The removable-disk listener and the camera intake end to end: norva-invoke watching the volume
 // double (--volumes) or, as root, real tmpfs mounts (--mounts-under), with camera disks made by
-// tests/fixtures/camera/make_camera_disks.py moved in and out while it runs.
+// tests/fixtures/camera/make_camera.py moved in and out while it runs.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -91,7 +91,7 @@ class ListeningInvoke {
 };
 
 void make_disks(const fs::path& out, const std::string& kind, const std::vector<std::string>& extra = {}) {
-  std::string command = "/usr/bin/python3 " NORVA_SOURCE_DIR "/tests/fixtures/camera/make_camera_disks.py '" +
+  std::string command = "/usr/bin/python3 " NORVA_SOURCE_DIR "/tests/fixtures/camera/make_camera.py '" +
                         out.string() + "' " + kind;
   for (const auto& arg : extra) command += " '" + arg + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

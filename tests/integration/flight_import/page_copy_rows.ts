@@ -3,13 +3,17 @@
 // records (as the copy dialog builds them once its settings are confirmed).
 //
 // Input on standard input: {"payload", "mounts", "target", "now", "camera": {"sn", "model"}, "drone"},
-// and "mode" (the camera's lens mode, five lenses when absent).
-// Output: {"rows": [...], "records": [...]} for add_copying_photos and save_flight/handle_flight_by_file.
-import { readFileSync } from 'node:fs';
+// "mode" (the camera's lens mode, five lenses when absent) and "out", the answer's file.
+// Answer: {"rows": [...], "records": [...]} for add_copying_photos and save_flight/handle_flight_by_file.
+import { writeFileSync } from 'node:fs';
 import { buildCameraFlight } from '../../../web/src/flight/cameraFlight';
 import { buildCopy } from '../../../web/src/flight/copyStart';
 
-const input = JSON.parse(readFileSync(0, 'utf8'));
+// Standard input read as a stream: a synchronous read of a pipe fails (EAGAIN) when the request is
+// larger than what the pipe holds at the moment of the read.
+const chunks: Buffer[] = [];
+for await (const chunk of process.stdin) chunks.push(chunk as Buffer);
+const input = JSON.parse(Buffer.concat(chunks).toString('utf8'));
 const flight = buildCameraFlight(input.payload, input.mode ?? 3, input.now, input.mounts);
 const built = buildCopy({
   flights: [flight],
@@ -24,4 +28,6 @@ const built = buildCopy({
   lang: 'CN',
   now: input.now,
 });
-process.stdout.write(JSON.stringify({ rows: built.rows, records: built.records }));
+// Into a file: the runner ends the process once this module is done, which cuts an answer still
+// queued for a pipe.
+writeFileSync(input.out, JSON.stringify({ rows: built.rows, records: built.records }));

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Flight import through norva-invoke: a five-lens camera made by
-tests/fixtures/flight_import/make_flight_camera.py under --volumes, real SQLite and ExifTool (slowed
-by a configuration file under EXIFTOOL_HOME where a test must act while photos are written).
+"""Flight import through norva-invoke: a camera made by tests/fixtures/camera/make_camera.py under
+--volumes, the flight's record and rows as the page builds them from the program's listing of it,
+real SQLite and ExifTool (slowed by a configuration file under EXIFTOOL_HOME where a test must act
+while photos are written).
 
 Arguments: norva-invoke, the fixture script, the page's TypeScript runner (vite-node).
 """
@@ -19,6 +20,7 @@ from pathlib import Path
 
 import openpyxl
 
+from page_road import PAGE_NOW, page_copy
 from session import Session
 
 INVOKE = None
@@ -53,15 +55,23 @@ class ImportCase(unittest.TestCase):
                 session.kill()
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def camera(self, local="local", photos=3, write_pos=False, flight_id="0-0501_F012-1", extra=()):
-        out = self.root / "plan.json"
-        command = ["/usr/bin/python3", FIXTURE, str(self.volumes), str(self.root / local), str(out), "--photos",
-                   str(photos), "--configs", str(self.root / "configs.json"), "--flight-id", flight_id, *extra]
-        if write_pos:
-            command.append("--write-pos")
+    def camera(self, local="local", photos=3, write_pos=False, unique_ids=True, layout="flight"):
+        """Makes the camera and builds the copy of its flight as the page does: the program lists the
+        camera (a session of its own, on a scratch data folder) and the page's code turns the listed
+        flight into the copy's record and rows. The record, the rows."""
+        command = ["/usr/bin/python3", FIXTURE, str(self.volumes), layout, "--photos", str(photos),
+                   "--configs", str(self.root / "configs.json")]
+        command += ["--write-pos"] if write_pos else []
+        command += ["--unique-ids"] if unique_ids else []
         subprocess.run(command, check=True)
-        plan = json.loads(out.read_text())
-        return plan["flight"], plan["rows"]
+        lister = Session(INVOKE, self.root / "page-data", self.volumes, self.root / "configs.json")
+        self.sessions.append(lister)
+        camera = ({"sn": "SN-42", "model": "NORVA5810"}, 1) if layout == "unite-flight" else \
+            ({"sn": "SN-42", "model": "NORVAR836PRO"}, 3)
+        rows, records = page_copy(lister, VITE_NODE, self.root / local, PAGE_NOW, *camera)
+        self.assertEqual(lister.close(), 0)
+        self.assertEqual(len(records), 1)
+        return records[0], rows
 
     def start(self, slow=False):
         env = {"EXIFTOOL_HOME": str(self.root)}
@@ -76,8 +86,9 @@ class ImportCase(unittest.TestCase):
         return session
 
     def begin_import(self, session, flights, rows):
-        self.assertEqual(session.call("save_flight", {"flights": flights}), (True, None))
+        """The page's calls of a copy, in its order; the number of the last one."""
         self.assertEqual(session.call("add_copying_photos", {"record": rows}), (True, None))
+        self.assertEqual(session.call("save_flight", {"flights": flights}), (True, None))
         return session.send("handle_flight_by_file", {"newFlights": flights})
 
     def stored_rows(self):
@@ -110,18 +121,6 @@ class ImportCase(unittest.TestCase):
         return session._wait(lambda: next((e for e in session.events("addLocalFlightByJson")
                                            if flight["id"] in [f["id"] for f in e["payload"]]), None), 120)
 
-    def page_copy(self, session, target, now, model="NORVAR836PRO", mode=3):
-        """The rows and records of a copy of the camera's first listed flight, as the page builds them."""
-        payload = session.wait_event("readFlightFiles")[0]["payload"]
-        mounts = [e["payload"]["drive"] for e in session.events("handleDrives")]
-        request = {"payload": payload, "mounts": mounts, "target": str(target), "now": now,
-                   "camera": {"sn": "SN-42", "model": model}, "drone": "M300", "mode": mode}
-        runner = HERE / "page_copy_rows.ts"
-        built = subprocess.run([VITE_NODE, str(runner)], input=json.dumps(request).encode(), check=True,
-                               capture_output=True, cwd=HERE.parent.parent.parent / "web")
-        out = json.loads(built.stdout)
-        return out["rows"], out["records"]
-
     def wait_until(self, check, limit=30):
         end = time.monotonic() + limit
         while time.monotonic() < end:
@@ -141,6 +140,8 @@ class FinishedImportTest(ImportCase):
         # The position file, the camera folder, the raw photos.
         self.assertEqual((folder / "0501_F012.txt").read_bytes(), Path(flight["usbDisk"][0]["path"]).read_bytes())
         self.assertEqual(sorted(p.name for p in (folder / "SN-42").iterdir()), ["h.opt", "q.opt", "x.opt", "y.opt", "z.opt"])
+        # The listing gave the flight the camera's raw photos (Back's two DNG files): each is copied.
+        self.assertEqual(sorted(Path(raw).name for raw in flight["rawPhotos"]), ["IMG_0000.DNG", "IMG_0001.DNG"])
         for raw in flight["rawPhotos"]:
             self.assertEqual((folder / "DNG" / Path(raw).name).read_bytes(), Path(raw).read_bytes())
         # TransformedPOS files cell by cell against the rows, in row_id order.
@@ -595,7 +596,6 @@ class OrphanRowsTest(ImportCase):
         self.assertEqual(again.close(), 0)
 
 
-
 class WriteLockTest(ImportCase):
     def test_a_copy_held_on_a_photo_keeps_no_write_lock(self):
         """While the copy waits on one photo (a raw photo that is a named pipe), another writer gets
@@ -625,15 +625,10 @@ class UniteImportTest(ImportCase):
     the camera listing, the import copies every photo and the flight's POS file."""
 
     def test_a_unite_camera_flight_is_copied_whole(self):
-        self.camera(photos=4, extra=["--unite"])
-        session = self.start()
-        rows, records = self.page_copy(session, self.root / "local", 1714529471000, model="NORVA5810", mode=1)
+        record, rows = self.camera(photos=4, layout="unite-flight")
         self.assertEqual(len(rows), 4)
-        self.assertEqual(len(records), 1)
-        record = records[0]
-        self.assertEqual(session.call("add_copying_photos", {"record": rows}), (True, None))
-        self.assertEqual(session.call("save_flight", {"flights": records}), (True, None))
-        self.assertEqual(session.call("handle_flight_by_file", {"newFlights": records}, limit=120), (True, None))
+        session = self.start()
+        self.assertEqual(session.reply(self.begin_import(session, [record], rows), limit=120), (True, None))
         self.wait_listed(session, record)
         self.assertEqual(self.stored_rows(), [])
         self.assertEqual(leftovers(self.root), [])
@@ -707,19 +702,15 @@ class HandOffFilesTest(ImportCase):
             with self.subTest(unique_ids=unique):
                 shutil.rmtree(self.root, ignore_errors=True)
                 self.setUp()
-                self.camera(photos=4, extra=["--pos-name", "12.txt"] + (["--unique-ids"] if unique else []))
-                session = self.start()
-                rows, records = self.page_copy(session, self.root / "local", 1714529471000)
+                record, rows = self.camera(photos=4, unique_ids=unique)
                 ids = [r["row_id"] for r in rows]
                 self.assertEqual(len(rows), 20)
                 self.assertEqual(len(set(ids)), 20 if unique else 4)
-                self.assertEqual(session.call("add_copying_photos", {"record": rows}), (True, None))
-                self.assertEqual(session.call("save_flight", {"flights": records}), (True, None))
-                self.assertEqual(session.call("handle_flight_by_file", {"newFlights": records}, limit=120),
-                                 (True, None))
-                self.wait_listed(session, records[0])
+                session = self.start()
+                self.assertEqual(session.reply(self.begin_import(session, [record], rows), limit=120), (True, None))
+                self.wait_listed(session, record)
                 self.assertEqual(self.stored_rows(), [])
-                self.check_hand_off(Path(records[0]["path"]))
+                self.check_hand_off(Path(record["path"]))
                 self.assertEqual(session.close(), 0)
 
 

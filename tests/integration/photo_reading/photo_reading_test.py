@@ -9,11 +9,11 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "fixtures", "camera_disks"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "fixtures", "camera"))
 sys.path.insert(0, HERE)
 
 import expected  # noqa: E402
-import make_camera_disks as fixture  # noqa: E402
+import make_camera as fixture  # noqa: E402
 from invoke import Invoke  # noqa: E402
 
 
