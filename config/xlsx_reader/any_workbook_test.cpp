@@ -24,8 +24,12 @@ class AnyWorkbookTest : public ::testing::Test {
     folder_ = new fs::path(fs::temp_directory_path() / ("norva_any_workbook_" + std::to_string(::getpid())));
     const std::string command = "/usr/bin/python3 ../../tests/fixtures/workbook/make_workbooks.py '" + folder_->string() +
                                 "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    made_ = std::system(command.c_str()) == 0;
   }
+  // A fixture that could not be written fails every test (a failure in the suite's set-up alone would
+  // be reported as skipped tests).
+  void SetUp() override { ASSERT_TRUE(made_) << "the fixture script did not write the workbooks"; }
+  static inline bool made_ = false;
   static void TearDownTestSuite() {
     fs::remove_all(*folder_);
     delete folder_;
