@@ -2,9 +2,11 @@
 // default preset built): in norva's main window, 500 local flights of 5 × 20 rows arrive as one
 // `addLocalFlightByJson` event; measured: time until the Local tab shows the list (its first items,
 // with the count of 500; from the emit, and from the event's arrival back in the page), until the
-// last flight is shown once the list is scrolled to its end (from the arrival), the longest task while the list is scrolled, and the longest task while
-// copy progress events arrive every 100 ms. Long-task entries reach the observer late: each phase
-// waits a second before its longest task is read.
+// last flight is shown once the list is scrolled to its end (from the arrival), the longest task that
+// held up the page while the list was scrolled (a 400 px step a frame) and in the second after it
+// (the map draws what waited for the scrolling to end), and the longest task while copy progress
+// events arrive every 100 ms. Long-task entries reach the observer late: each phase waits a second
+// before its longest task is read.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { cleanup, norvaPath, start, tempDir, until } from '../../tests/e2e/lib/harness.mjs';
@@ -20,9 +22,15 @@ try {
   await main.waitForSelector('[data-pane="local"]', { timeout: 60000 });
   const result = await main.evaluate(async () => {
     const longest = { value: 0 };
+    const tasks = [];
     new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) longest.value = Math.max(longest.value, e.duration);
+      for (const e of list.getEntries()) {
+        longest.value = Math.max(longest.value, e.duration);
+        tasks.push([e.startTime, e.duration]);
+      }
     }).observe({ type: 'longtask', buffered: false });
+    // The longest task that held up the page between two moments.
+    const longestBetween = (from, to) => Math.max(0, ...tasks.filter(([s, d]) => s < to && s + d > from).map(([, d]) => d));
     const row = (f, camera, i) => ({ camera, group: String(i).padStart(5, '0'), lat: 40 + f * 1e-3 + i * 1e-5, lon: 116 + camera * 1e-5,
       abs_alt: 150, rlt_alt: 100, q: 50, date: '2024.05.06', time: '10.20.30', includes: true, filter: false, file_name: `X_${i}.JPG` });
     const flights = Array.from({ length: 500 }, (_, f) => ({
@@ -51,19 +59,23 @@ try {
     const listLongest = longest.value;
     longest.value = 0;
     const side = document.querySelector('.sidebar');
-    for (let y = 0; y < side.scrollHeight; y += 400) {
+    const scrollStart = performance.now();
+    // From the top, where it is, a step down each frame.
+    for (let y = 400; y < side.scrollHeight; y += 400) {
       side.scrollTop = y;
       await new Promise((r) => requestAnimationFrame(r));
     }
+    const scrollEnd = performance.now();
     await settle();
-    const scrollLongest = longest.value;
+    const scrollLongest = longestBetween(scrollStart, scrollEnd);
+    const afterScrollLongest = longestBetween(scrollEnd, performance.now());
     longest.value = 0;
     for (let i = 1; i <= 50; i++) {
       await window.norva.emit('progress', { progress_type: 0, copied_bytes: i * 10, total_bytes: 500 * 1024 * 1024, timestamp: i * 100, progress_state: 0, tab: 0 });
       await new Promise((r) => setTimeout(r, 100));
     }
     await settle();
-    return { listedMs, fromArrivalMs, lastItemMs, listLongest, scrollLongest, progressLongest: longest.value };
+    return { listedMs, fromArrivalMs, lastItemMs, listLongest, scrollLongest, afterScrollLongest, progressLongest: longest.value };
   });
   console.log(JSON.stringify(result));
 } finally {

@@ -205,6 +205,52 @@ describe('the main map', () => {
     await until('the routes off the map', async () => (await main.evaluate(() => window.__norvaRoutes.summary())).areas === 0);
   });
 
+  test('the map draws no frame while the Local list scrolls, and draws once it stops', async () => {
+    // Enough flights to scroll the list, arriving as the back end sends them.
+    const count = await main.$$eval('[data-pane="local"] [data-count]', (els) => Number(els[0]?.dataset.count ?? 0));
+    await main.evaluate(async () => {
+      const row = (f, i) => ({ camera: 1, group: String(i).padStart(5, '0'), lat: 40 + f * 1e-3 + i * 1e-5, lon: 116, abs_alt: 150,
+        rlt_alt: 100, q: 50, date: '2024.05.06', time: '10.20.30', includes: true, filter: false, file_name: `X_${i}.JPG` });
+      await window.norva.emit('addLocalFlightByJson', Array.from({ length: 60 }, (_, f) => ({
+        id: `1-S${f}-1`, label: `0507_S${String(f).padStart(3, '0')}`, path: `/nowhere/0507_S${f}`, tabModuleType: 1, cameraMode: 3,
+        createTime: 1715062030000 + f, dateTime: '10:20', size: 1e9, photoNumber: 20, copyState: 2,
+        posRecord: Array.from({ length: 20 }, (_, i) => row(f, i)),
+      })));
+    });
+    await until('the flights listed', () => main.$(`[data-pane="local"] [data-count="${count + 60}"]`));
+    const seen = await main.evaluate(async () => {
+      const side = document.querySelector('.sidebar');
+      const scene = window.norvaMap.viewer.scene;
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      let drawn = 0;
+      const stop = scene.postRender.addEventListener(() => { drawn++; });
+      side.scrollTop = 0;
+      await frame();
+      // A step down each frame, the map asked for a frame each time; the map hears a scroll in the
+      // frame after it was made.
+      const steps = 60;
+      for (let i = 1; i <= steps; i++) {
+        side.scrollTop = i * 50;
+        scene.requestRender();
+        await frame();
+        if (i === 1) drawn = 0;
+      }
+      const drawnWhileScrolling = drawn;
+      const scrolledTo = side.scrollTop;
+      scene.requestRender();
+      await new Promise((resolve) => {
+        const check = () => (drawn > drawnWhileScrolling ? resolve() : requestAnimationFrame(check));
+        check();
+      });
+      stop();
+      side.scrollTop = 0;
+      return { drawnWhileScrolling, scrolledTo, drawnAfter: drawn - drawnWhileScrolling, wanted: steps * 50 };
+    });
+    assert.equal(seen.scrolledTo, seen.wanted, 'the list scrolled all the way');
+    assert.equal(seen.drawnWhileScrolling, 0);
+    assert.ok(seen.drawnAfter > 0);
+  });
+
   test('the measuring tools are refused while a route is being drawn', async () => {
     await main.click('[data-tab="3"]');
     await main.waitForSelector('[data-key="newTask"]');

@@ -85,7 +85,8 @@ export class FlightShapes {
   private selectedPoints: AnyCesium = null;
   private selectedKey = '';
 
-  constructor(private readonly C: AnyCesium, private readonly viewer: AnyCesium) {
+  // `eachFrame` runs a step in each frame the map draws until it answers false.
+  constructor(private readonly C: AnyCesium, private readonly viewer: AnyCesium, private readonly eachFrame: (step: () => boolean) => void) {
     this.outlines = viewer.scene.groundPrimitives.add(new C.PrimitiveCollection());
     this.labels = viewer.scene.primitives.add(new C.LabelCollection());
     this.far = new C.DistanceDisplayCondition(CLUSTER_DISTANCE, Number.MAX_VALUE);
@@ -117,8 +118,8 @@ export class FlightShapes {
   private buildSoon(): void {
     if (this.building) return;
     this.building = true;
-    const next = () => {
-      if (this.viewer.isDestroyed()) return;
+    this.eachFrame(() => {
+      if (this.viewer.isDestroyed()) return false;
       let left = FLIGHTS_PER_FRAME;
       for (const [id, f] of this.waiting) {
         if (left-- === 0) break;
@@ -126,10 +127,9 @@ export class FlightShapes {
         this.drawn.set(id, this.build(f, this.sliceToFill()));
       }
       this.viewer.scene.requestRender();
-      if (this.waiting.size > 0) requestAnimationFrame(next);
-      else this.building = false;
-    };
-    requestAnimationFrame(next);
+      this.building = this.waiting.size > 0;
+      return this.building;
+    });
   }
 
   private build(f: FlightRecord, slice: Slice): DrawnShapes {

@@ -3,9 +3,11 @@ import { baseMapSource, mapKeys } from './baseMaps';
 import type { FlightRecord } from '../../ipc/types';
 import { FlightPointLayer } from './flightPoints';
 import { CLUSTER_DISTANCE } from './flightShapes';
+import { ScrollQuiet } from './scrollQuiet';
 
-// Points added per frame while flights are being drawn.
-const POINTS_PER_FRAME = 20000;
+// Points added per frame while flights are being drawn (the frame that first draws them builds
+// their buffers: a few microseconds a point).
+const POINTS_PER_FRAME = 5000;
 // Frames drawn after the last primitive was built (the entity layer shows it a tick later).
 const SETTLING_FRAMES = 3;
 // Outline and (faint) fill of the copy screen's KML areas.
@@ -30,6 +32,8 @@ export interface Globe {
   onPointer(listener: (where: { lon: number; lat: number; height: number } | null) => void): void;
   // A left click: where on the canvas, and what was picked there (if anything).
   onClick(listener: (position: { x: number; y: number }, picked: unknown) => void): void;
+  // Runs `step` in each frame the map draws, before it draws, until it answers false.
+  eachFrame(step: () => boolean): void;
   destroy(): void;
 }
 
@@ -89,6 +93,8 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
     // does every change below; a still map costs no frames (under a software GL a frame is dear).
     requestRenderMode: true,
     maximumRenderTimeChange: Infinity,
+    // The map's own loop below draws the frames.
+    useDefaultRenderLoop: false,
   });
   const scene = viewer.scene;
   const render = () => scene.requestRender();
@@ -152,19 +158,29 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
       render();
     },
   }, POINTS_PER_FRAME);
-  let stepping = false;
-  const drawSteps = () => {
-    if (stepping) return;
-    stepping = true;
-    const next = () => {
-      if (viewer.isDestroyed() || !flightPoints.step()) {
-        stepping = false;
-        return;
-      }
-      requestAnimationFrame(next);
-    };
-    requestAnimationFrame(next);
+  // The frame loop: steps of work that is spread over frames, then the frame itself (drawn only when
+  // something asked for it). Frames in which the page scrolls are left to the page.
+  const steps = new Set<() => boolean>();
+  const quiet = new ScrollQuiet(document);
+  let loop = 0;
+  const frame = () => {
+    loop = 0;
+    if (viewer.isDestroyed()) return;
+    loop = requestAnimationFrame(frame);
+    if (!quiet.frame()) return;
+    try {
+      for (const step of [...steps]) if (!step()) steps.delete(step);
+      viewer.resize();
+      viewer.render();
+    } catch (e) {
+      cancelAnimationFrame(loop);
+      loop = 0;
+      log('cesium地图渲染出错，报错信息' + String(e));
+      viewer.cesiumWidget.showErrorPanel('An error occurred while rendering.  Rendering has stopped.', undefined, e);
+    }
   };
+  loop = requestAnimationFrame(frame);
+  const pointStep = () => flightPoints.step();
   let current: AnyCesium[] = [];
   let areas: AnyCesium[] = [];
 
@@ -180,7 +196,7 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
     },
     drawFlights(flights) {
       // The first batch at once, the rest in the frames that follow.
-      if (flightPoints.set(flights) && flightPoints.step()) drawSteps();
+      if (flightPoints.set(flights) && flightPoints.step()) steps.add(pointStep);
     },
     drawAreas(rings) {
       for (const a of areas) viewer.entities.remove(a);
@@ -205,12 +221,17 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
         listener({ lon: C.Math.toDegrees(carto.longitude), lat: C.Math.toDegrees(carto.latitude), height });
       }, C.ScreenSpaceEventType.MOUSE_MOVE);
     },
+    eachFrame(step) {
+      steps.add(step);
+    },
     onClick(listener) {
       const handler = new C.ScreenSpaceEventHandler(scene.canvas);
       handler.setInputAction((click: AnyCesium) => listener({ x: click.position.x, y: click.position.y }, scene.pick(click.position)),
         C.ScreenSpaceEventType.LEFT_CLICK);
     },
     destroy() {
+      if (loop !== 0) cancelAnimationFrame(loop);
+      quiet.destroy();
       viewer.destroy();
     },
   };
