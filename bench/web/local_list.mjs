@@ -1,9 +1,9 @@
-// Flight screen timings, run by hand (xvfb-run -a node bench/web/local_list.mjs from the top folder,
-// default preset built): in norva's main window, 500 local flights of 5 × 20 rows arrive as one
+// Flight screen timings, run by hand (xvfb-run -a node bench/web/local_list.mjs [scroll step, px a
+// frame: 400] from the top folder, default preset built): in norva's main window, 500 local flights of 5 × 20 rows arrive as one
 // `addLocalFlightByJson` event; measured: time until the Local tab shows the list (its first items,
 // with the count of 500; from the emit, and from the event's arrival back in the page), until the
 // last flight is shown once the list is scrolled to its end (from the arrival), the longest task that
-// held up the page while the list was scrolled (a 400 px step a frame) and in the second after it
+// held up the page while the list was scrolled (a step a frame) and in the second after it
 // (the map draws what waited for the scrolling to end), and the longest task while copy progress
 // events arrive every 100 ms. Long-task entries reach the observer late: each phase waits a second
 // before its longest task is read.
@@ -12,6 +12,7 @@ import { join } from 'node:path';
 import { cleanup, norvaPath, start, tempDir, until } from '../../tests/e2e/lib/harness.mjs';
 
 const dist = join(process.cwd(), 'web', 'dist');
+const scrollStep = Number(process.argv[2] ?? 400);
 const data = tempDir('norva-bench-list-');
 mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
 writeFileSync(join(data, 'userData', 'settings', 'settings.json'),
@@ -20,7 +21,7 @@ const norva = await start(norvaPath, ['--data-dir', data, '--web-root', dist]);
 try {
   const main = await norva.page('main');
   await main.waitForSelector('[data-pane="local"]', { timeout: 60000 });
-  const result = await main.evaluate(async () => {
+  const result = await main.evaluate(async (scrollStep) => {
     const longest = { value: 0 };
     const tasks = [];
     new PerformanceObserver((list) => {
@@ -60,12 +61,15 @@ try {
     longest.value = 0;
     const side = document.querySelector('.sidebar');
     const scrollStart = performance.now();
-    // From the top, where it is, a step down each frame.
-    for (let y = 400; y < side.scrollHeight; y += 400) {
-      side.scrollTop = y;
+    // From the top, where it is, a step down each frame until it is at the end.
+    let scrollEnd = scrollStart;
+    for (;;) {
+      const before = side.scrollTop;
+      side.scrollTop = before + scrollStep;
+      if (side.scrollTop === before) break;
       await new Promise((r) => requestAnimationFrame(r));
+      scrollEnd = performance.now();
     }
-    const scrollEnd = performance.now();
     await settle();
     const scrollLongest = longestBetween(scrollStart, scrollEnd);
     const afterScrollLongest = longestBetween(scrollEnd, performance.now());
@@ -76,7 +80,7 @@ try {
     }
     await settle();
     return { listedMs, fromArrivalMs, lastItemMs, listLongest, scrollLongest, afterScrollLongest, progressLongest: longest.value };
-  });
+  }, scrollStep);
   console.log(JSON.stringify(result));
 } finally {
   await norva.stop();

@@ -4,6 +4,7 @@
 import type { FlightRecord, PosRow } from '../../ipc/types';
 import { flattenRows } from '../../flight/posRows';
 import { DEFAULT_COLOUR } from './flightPoints';
+import { OutlineGroups, type Outline } from './outlineGroups';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type AnyCesium = any;
@@ -32,19 +33,20 @@ const FLIGHTS_PER_FRAME = 40;
 // Flights whose markers share one collection (a collection rebuilds all its buffers when one is
 // added).
 const FLIGHTS_PER_COLLECTION = 100;
+const OUTLINE_WIDTH = 2;
+const SELECTED_OUTLINE_WIDTH = 5;
 
 // What a flight's shapes were made from: when none of it changes, they stay as they are.
 interface ShapeSource {
   posRecord: unknown;
   ring: unknown;
   colour: string;
-  active: boolean;
   label: string;
 }
 
 interface DrawnShapes {
   source: ShapeSource;
-  outline: AnyCesium;
+  outlined: boolean;
   marker: AnyCesium;
   markerLabel: AnyCesium;
   slice: Slice;
@@ -62,18 +64,18 @@ function sourceOf(f: FlightRecord): ShapeSource {
     posRecord: f.posRecord,
     ring: f.poly ?? (f as { rectangle?: unknown }).rectangle,
     colour: f.color ?? DEFAULT_COLOUR,
-    active: f.isActive === true,
     label: String(f.label),
   };
 }
 
 const sameSource = (a: ShapeSource, b: ShapeSource) =>
-  a.posRecord === b.posRecord && a.ring === b.ring && a.colour === b.colour && a.active === b.active && a.label === b.label;
+  a.posRecord === b.posRecord && a.ring === b.ring && a.colour === b.colour && a.label === b.label;
 
-// Each flight's shapes are made once, when it arrives or its rows, outline, colour, selection or
-// label change, and a slice of flights at a time per frame; the markers of a group of flights share
-// one collection, all labels one (a label collection draws each letter once, and letters are dear:
-// each one is read back from its canvas).
+// Each flight's shapes are made once, when it arrives or its rows, outline, colour or label change,
+// and a slice of flights at a time per frame; the markers of a group of flights share one
+// collection, the outlines of a smaller group one primitive (outlineGroups), all labels one collection (a label collection draws each
+// letter once, and letters are dear: each one is read back from its canvas). The selected flight's
+// outline is drawn wide over its own.
 export class FlightShapes {
   private drawn = new Map<string, DrawnShapes>();
   private waiting = new Map<string, FlightRecord>();
@@ -83,11 +85,15 @@ export class FlightShapes {
   private readonly labels: AnyCesium;
   private readonly far: AnyCesium;
   private selectedPoints: AnyCesium = null;
+  private selectedOutline: AnyCesium = null;
   private selectedKey = '';
+  private readonly outlineGroups: OutlineGroups;
 
   // `eachFrame` runs a step in each frame the map draws until it answers false.
   constructor(private readonly C: AnyCesium, private readonly viewer: AnyCesium, private readonly eachFrame: (step: () => boolean) => void) {
     this.outlines = viewer.scene.groundPrimitives.add(new C.PrimitiveCollection());
+    this.outlineGroups = new OutlineGroups(this.outlines, (outlines) => this.outlinePrimitive(outlines, OUTLINE_WIDTH), eachFrame,
+      () => viewer.scene.requestRender());
     this.labels = viewer.scene.primitives.add(new C.LabelCollection());
     this.far = new C.DistanceDisplayCondition(CLUSTER_DISTANCE, Number.MAX_VALUE);
   }
@@ -105,13 +111,14 @@ export class FlightShapes {
     for (const [id, d] of this.drawn) {
       const f = wanted.get(id);
       if (f && sameSource(d.source, sourceOf(f))) continue;
-      this.erase(d);
+      this.erase(id, d);
       this.drawn.delete(id);
     }
     this.waiting.clear();
     for (const [id, f] of wanted) if (!this.drawn.has(id)) this.waiting.set(id, f);
     this.drawSelected(selected);
     if (this.waiting.size > 0) this.buildSoon();
+    else this.outlineGroups.flush();
     this.viewer.scene.requestRender();
   }
 
@@ -124,30 +131,23 @@ export class FlightShapes {
       for (const [id, f] of this.waiting) {
         if (left-- === 0) break;
         this.waiting.delete(id);
-        this.drawn.set(id, this.build(f, this.sliceToFill()));
+        this.drawn.set(id, this.build(id, f, this.sliceToFill()));
       }
-      this.viewer.scene.requestRender();
       this.building = this.waiting.size > 0;
+      // The outlines of the groups filled so far.
+      this.outlineGroups.flush(!this.building);
+      this.viewer.scene.requestRender();
       return this.building;
     });
   }
 
-  private build(f: FlightRecord, slice: Slice): DrawnShapes {
+  private build(id: string, f: FlightRecord, slice: Slice): DrawnShapes {
     const { C } = this;
     const source = sourceOf(f);
     const colour = C.Color.fromCssColorString(source.colour);
     const ring = outlineOf(f);
-    let outline: AnyCesium = null;
-    if (ring.length >= 3) {
-      outline = this.outlines.add(new C.GroundPolylinePrimitive({
-        geometryInstances: new C.GeometryInstance({
-          geometry: new C.GroundPolylineGeometry({ positions: C.Cartesian3.fromDegreesArray([...ring, ring[0]].flat()), width: source.active ? 5 : 2 }),
-          attributes: { color: C.ColorGeometryInstanceAttribute.fromColor(source.active ? C.Color.WHITE : colour) },
-        }),
-        appearance: new C.PolylineColorAppearance(),
-        asynchronous: true,
-      }));
-    }
+    const outlined = ring.length >= 3;
+    if (outlined) this.outlineGroups.put(id, { ring, colour: source.colour });
     const rows = flattenRows(f.posRecord);
     const centre = centreOf(ring.length > 0 ? ring : rows.filter((r) => r.lon && r.lat).map((r) => [Number(r.lon), Number(r.lat)]));
     let marker: AnyCesium = null;
@@ -164,7 +164,19 @@ export class FlightShapes {
         distanceDisplayCondition: this.far, disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
     }
-    return { source, outline, marker, markerLabel, slice };
+    return { source, outlined, marker, markerLabel, slice };
+  }
+
+  private outlinePrimitive(rings: Outline[], width: number): AnyCesium {
+    const { C } = this;
+    return new C.GroundPolylinePrimitive({
+      geometryInstances: rings.map(({ ring, colour }) => new C.GeometryInstance({
+        geometry: new C.GroundPolylineGeometry({ positions: C.Cartesian3.fromDegreesArray([...ring, ring[0]].flat()), width }),
+        attributes: { color: C.ColorGeometryInstanceAttribute.fromColor(C.Color.fromCssColorString(colour)) },
+      })),
+      appearance: new C.PolylineColorAppearance(),
+      asynchronous: true,
+    });
   }
 
   private sliceToFill(): Slice {
@@ -176,8 +188,8 @@ export class FlightShapes {
     return this.filling;
   }
 
-  private erase(d: DrawnShapes): void {
-    if (d.outline) this.outlines.remove(d.outline);
+  private erase(id: string, d: DrawnShapes): void {
+    this.outlineGroups.remove(id);
     if (d.marker) d.slice.markers.remove(d.marker);
     if (d.markerLabel) this.labels.remove(d.markerLabel);
     this.dropIfEmpty(d.slice);
@@ -192,12 +204,16 @@ export class FlightShapes {
   private drawSelected(flight: FlightRecord | null): void {
     const { C, viewer } = this;
     const rows = flight ? flattenRows(flight.posRecord) : [];
-    const key = flight ? `${flight.id}:${rows.length}:${flight.color}` : '';
+    const ring = flight ? outlineOf(flight) : [];
+    const key = flight ? `${flight.id}:${rows.length}:${flight.color}:${ring.join(';')}` : '';
     if (key === this.selectedKey) return;
     this.selectedKey = key;
     if (this.selectedPoints) viewer.scene.primitives.remove(this.selectedPoints);
     this.selectedPoints = null;
+    if (this.selectedOutline) this.outlines.remove(this.selectedOutline);
+    this.selectedOutline = null;
     if (!flight) return;
+    if (ring.length >= 3) this.selectedOutline = this.outlines.add(this.outlinePrimitive([{ ring, colour: 'white' }], SELECTED_OUTLINE_WIDTH));
     const collection = new C.PointPrimitiveCollection();
     const colour = C.Color.fromCssColorString(flight.color ?? DEFAULT_COLOUR);
     const near = new C.DistanceDisplayCondition(0, CLUSTER_DISTANCE);
@@ -216,7 +232,7 @@ export class FlightShapes {
   summary(): { outlines: number; clusters: number; selectedRows: number } {
     const shapes = [...this.drawn.values()];
     return {
-      outlines: shapes.filter((d) => d.outline).length,
+      outlines: shapes.filter((d) => d.outlined).length,
       clusters: shapes.filter((d) => d.marker).length,
       selectedRows: this.selectedPoints ? this.selectedPoints.length : 0,
     };
