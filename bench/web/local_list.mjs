@@ -1,12 +1,13 @@
 // Flight screen timings, run by hand (xvfb-run -a node bench/web/local_list.mjs [scroll step, px a
-// frame: 400] from the top folder, default preset built): in norva's main window, 500 local flights of 5 × 20 rows arrive as one
-// `addLocalFlightByJson` event; measured: time until the Local tab shows the list (its first items,
+// frame: 400] from the top folder, default preset built): in norva's main window, 500 local flights
+// of 5 × 20 rows arrive as one `addLocalFlightByJson` event; measured: time until the Local tab shows the list (its first items,
 // with the count of 500; from the emit, and from the event's arrival back in the page), until the
 // last flight is shown once the list is scrolled to its end (from the arrival), the longest task that
 // held up the page while the list was scrolled (a step a frame) and in the second after it
 // (the map draws what waited for the scrolling to end), and the longest task while copy progress
-// events arrive every 100 ms. Long-task entries reach the observer late: each phase waits a second
-// before its longest task is read.
+// events arrive every 100 ms, and the median time of a map frame while it is panned over the drawn
+// flights. Long-task entries reach the observer late: each phase waits a second before its longest
+// task is read.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { cleanup, norvaPath, start, tempDir, until } from '../../tests/e2e/lib/harness.mjs';
@@ -79,7 +80,22 @@ try {
       await new Promise((r) => setTimeout(r, 100));
     }
     await settle();
-    return { listedMs, fromArrivalMs, lastItemMs, listLongest, scrollLongest, afterScrollLongest, progressLongest: longest.value };
+    const progressLongest = longest.value;
+    // The map's frame over the 500 flights once they are drawn, while it is panned.
+    await new Promise((r) => setTimeout(r, 5000));
+    const viewer = window.norvaMap.viewer;
+    viewer.camera.setView({ destination: Cesium.Cartesian3.fromDegrees(116, 40.25, 60000) });
+    const frames = [];
+    for (let i = 0; i < 21; i++) {
+      viewer.camera.moveRight(200);
+      const t = performance.now();
+      viewer.scene.requestRender();
+      viewer.render();
+      frames.push(performance.now() - t);
+      await new Promise((r) => requestAnimationFrame(r));
+    }
+    const panFrameMs = frames.sort((a, b) => a - b)[10];
+    return { listedMs, fromArrivalMs, lastItemMs, listLongest, scrollLongest, afterScrollLongest, progressLongest, panFrameMs };
   }, scrollStep);
   console.log(JSON.stringify(result));
 } finally {

@@ -25,6 +25,7 @@ describe('the main map', () => {
   const messageShown = (text) => until(`the message "${text}"`, async () => (await messages()).some((m) => m.includes(text)), 20000);
   const clearMessages = () => main.evaluate(() => document.querySelectorAll('.ant-message-notice').forEach((e) => e.remove()));
   const summary = () => main.evaluate(() => window.__norvaShapes.summary());
+  const drawnPoints = () => main.evaluate(() => window.__norvaGlobe.drawnPoints());
   const results = () => main.$$eval('[data-key="measureResult"]', (els) => els.map((e) => [e.dataset.kind, e.textContent.trim()]));
 
   async function screenshot(name) {
@@ -208,6 +209,7 @@ describe('the main map', () => {
   test('the map draws no frame while the Local list scrolls, and draws once it stops', async () => {
     // Enough flights to scroll the list, arriving as the back end sends them.
     const count = await main.$$eval('[data-pane="local"] [data-count]', (els) => Number(els[0]?.dataset.count ?? 0));
+    const pointsBefore = await drawnPoints();
     await main.evaluate(async () => {
       const row = (f, i) => ({ camera: 1, group: String(i).padStart(5, '0'), lat: 40 + f * 1e-3 + i * 1e-5, lon: 116, abs_alt: 150,
         rlt_alt: 100, q: 50, date: '2024.05.06', time: '10.20.30', includes: true, filter: false, file_name: `X_${i}.JPG` });
@@ -218,6 +220,7 @@ describe('the main map', () => {
       })));
     });
     await until('the flights listed', () => main.$(`[data-pane="local"] [data-count="${count + 60}"]`));
+    await until('their points on the globe', async () => (await drawnPoints()) === pointsBefore + 60 * 20);
     const seen = await main.evaluate(async () => {
       const side = document.querySelector('.sidebar');
       const scene = window.norvaMap.viewer.scene;
@@ -249,6 +252,15 @@ describe('the main map', () => {
     assert.equal(seen.scrolledTo, seen.wanted, 'the list scrolled all the way');
     assert.equal(seen.drawnWhileScrolling, 0);
     assert.ok(seen.drawnAfter > 0);
+  });
+
+  test('a hidden flight\'s points leave the globe and come back with it; the others stay', async () => {
+    const all = await drawnPoints();
+    await main.waitForSelector(`${item('0507_S000')} [data-key="eye"]`);
+    await main.click(`${item('0507_S000')} [data-key="eye"]`);
+    await until('its 20 points gone', async () => (await drawnPoints()) === all - 20);
+    await main.click(`${item('0507_S000')} [data-key="eye"]`);
+    await until('its 20 points back', async () => (await drawnPoints()) === all);
   });
 
   test('the measuring tools are refused while a route is being drawn', async () => {

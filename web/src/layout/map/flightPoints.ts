@@ -1,8 +1,7 @@
 // The flights' POS rows as points on the globe, kept per flight: a redraw touches only the flights
 // that came, went, or changed their rows, colour or visibility, and new points are added a budget
 // at a time so that no frame carries tens of thousands of them. Points go to the sink in batches
-// (one batch: points of one flight, made once and never grown, so the globe builds each batch's
-// buffers once).
+// (one batch: points of one flight, made once and never grown).
 import type { FlightRecord, PosRow } from '../../ipc/types';
 import { flattenRows } from '../../flight/posRows';
 

@@ -32,6 +32,8 @@ export interface Globe {
   onPointer(listener: (where: { lon: number; lat: number; height: number } | null) => void): void;
   // A left click: where on the canvas, and what was picked there (if anything).
   onClick(listener: (position: { x: number; y: number }, picked: unknown) => void): void;
+  // The flights' points now on the globe.
+  drawnPoints(): number;
   // Runs `step` in each frame the map draws, before it draws, until it answers false.
   eachFrame(step: () => boolean): void;
   destroy(): void;
@@ -144,17 +146,32 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
     return c;
   };
   const near = new C.DistanceDisplayCondition(0, CLUSTER_DISTANCE);
-  const flightPoints = new FlightPointLayer<AnyCesium>({
+  // Batches of points share collections of up to POINTS_PER_FRAME points: a collection is a draw
+  // command in every frame, and one a flight made each frame of a map of 500 flights cost 60 ms.
+  // A frame's batches fill its collections; a collection is rebuilt when a batch leaves it.
+  let filling: AnyCesium = null;
+  const pointCollections = new Set<AnyCesium>();
+  const flightPoints = new FlightPointLayer<{ collection: AnyCesium; points: AnyCesium[] }>({
     add: (batch, colour) => {
-      const collection = scene.primitives.add(new C.PointPrimitiveCollection());
+      if (!filling || filling.length + batch.length > POINTS_PER_FRAME || !scene.primitives.contains(filling)) {
+        filling = scene.primitives.add(new C.PointPrimitiveCollection());
+        pointCollections.add(filling);
+      }
+      const collection = filling;
       const color = colourOf(colour);
       // Seen from far a flight shows as its cluster marker instead (flightShapes).
-      for (const [lon, lat] of batch) collection.add({ position: C.Cartesian3.fromDegrees(lon, lat, 0), pixelSize: 5, color, distanceDisplayCondition: near });
+      const points = batch.map(([lon, lat]) => collection.add({ position: C.Cartesian3.fromDegrees(lon, lat, 0), pixelSize: 5, color, distanceDisplayCondition: near }));
       render();
-      return collection;
+      return { collection, points };
     },
-    remove: (collection) => {
-      scene.primitives.remove(collection);
+    remove: ({ collection, points }) => {
+      if (!scene.primitives.contains(collection)) return;
+      for (const p of points) collection.remove(p);
+      if (collection.length === 0) {
+        pointCollections.delete(collection);
+        scene.primitives.remove(collection);
+        if (collection === filling) filling = null;
+      }
       render();
     },
   }, POINTS_PER_FRAME);
@@ -220,6 +237,14 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
         const height = scene.globe.getHeight(carto) ?? 0;
         listener({ lon: C.Math.toDegrees(carto.longitude), lat: C.Math.toDegrees(carto.latitude), height });
       }, C.ScreenSpaceEventType.MOUSE_MOVE);
+    },
+    drawnPoints() {
+      let count = 0;
+      for (const c of pointCollections) {
+        if (scene.primitives.contains(c)) count += c.length;
+        else pointCollections.delete(c);
+      }
+      return count;
     },
     eachFrame(step) {
       steps.add(step);
