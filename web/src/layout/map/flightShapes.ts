@@ -29,7 +29,7 @@ export function centreOf(ring: [number, number][]): [number, number] | null {
 }
 
 // Flights whose shapes are made in one frame; the rest follow in the next frames.
-const FLIGHTS_PER_FRAME = 40;
+const FLIGHTS_PER_FRAME = 20;
 // Flights whose markers share one collection (a collection rebuilds all its buffers when one is
 // added).
 const FLIGHTS_PER_COLLECTION = 100;

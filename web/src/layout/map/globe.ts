@@ -7,7 +7,7 @@ import { ScrollQuiet } from './scrollQuiet';
 
 // Points added per frame while flights are being drawn (the frame that first draws them builds
 // their buffers: a few microseconds a point).
-const POINTS_PER_FRAME = 5000;
+const POINTS_PER_FRAME = 2500;
 // Frames drawn after the last primitive was built (the entity layer shows it a tick later).
 const SETTLING_FRAMES = 3;
 // Outline and (faint) fill of the copy screen's KML areas.
