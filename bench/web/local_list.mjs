@@ -1,7 +1,8 @@
 // Flight screen timings, run by hand (xvfb-run -a node bench/web/local_list.mjs [scroll step, px a
 // frame: 400] from the top folder, default preset built): in norva's main window, 500 local flights
-// of 5 × 20 rows arrive as one `addLocalFlightByJson` event; measured: time until the Local tab shows the list (its first items,
-// with the count of 500; from the emit, and from the event's arrival back in the page), until the
+// of 5 × 20 rows arrive as one `addLocalFlightByJson` event; measured: time until the Local tab shows
+// the list (its first items, with the count of 500; from the emit, and from the event's arrival back
+// in the page), until the
 // last flight is shown once the list is scrolled to its end (from the arrival), the longest task that
 // held up the page while the list was scrolled (a step a frame) and in the second after it
 // (the map draws what waited for the scrolling to end), and the longest task while copy progress
@@ -10,7 +11,7 @@
 // task is read.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cleanup, norvaPath, start, tempDir, until } from '../../tests/e2e/lib/harness.mjs';
+import { cleanup, norvaPath, start, tempDir } from '../../tests/e2e/lib/harness.mjs';
 
 const dist = join(process.cwd(), 'web', 'dist');
 const scrollStep = Number(process.argv[2] ?? 400);

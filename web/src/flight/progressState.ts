@@ -58,8 +58,9 @@ export function endCopyEarly(bar: BarStatus, how: number, effects: Pick<Progress
 // how many; the back end's closing notice then tells nothing more. Once the hold has passed the bar
 // goes. A copy already told cancelled, interrupted, or a deletion, keeps its own state.
 export function endCopyWithFailures(bar: BarStatus, notCopied: number, effects: Pick<ProgressEffects, 'dynaProgress' | 'later'>): void {
+  const keepsItsOwn: number[] = [ProgressBar.copyCancelled, ProgressBar.copyInterrupted, ProgressBar.isDeleting, ProgressBar.deleteDone];
+  if (keepsItsOwn.includes(bar.progressBar)) return;
   const ended = bar.progressBar === ProgressBar.copyDoneWithFailures;
-  if (!ended && !copyRunning(bar) && bar.progressBar !== ProgressBar.none && bar.progressBar !== ProgressBar.copyDone) return;
   bar.progressBar = ProgressBar.copyDoneWithFailures;
   bar.notCopied = (ended ? bar.notCopied : 0) + notCopied;
   effects.later(DONE_HOLD_MS, () => {

@@ -46,7 +46,6 @@ interface ShapeSource {
 
 interface DrawnShapes {
   source: ShapeSource;
-  outlined: boolean;
   marker: AnyCesium;
   markerLabel: AnyCesium;
   slice: Slice;
@@ -146,8 +145,7 @@ export class FlightShapes {
     const source = sourceOf(f);
     const colour = C.Color.fromCssColorString(source.colour);
     const ring = outlineOf(f);
-    const outlined = ring.length >= 3;
-    if (outlined) this.outlineGroups.put(id, { ring, colour: source.colour });
+    if (ring.length >= 3) this.outlineGroups.put(id, { ring, colour: source.colour });
     const rows = flattenRows(f.posRecord);
     const centre = centreOf(ring.length > 0 ? ring : rows.filter((r) => r.lon && r.lat).map((r) => [Number(r.lon), Number(r.lat)]));
     let marker: AnyCesium = null;
@@ -164,7 +162,7 @@ export class FlightShapes {
         distanceDisplayCondition: this.far, disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
     }
-    return { source, outlined, marker, markerLabel, slice };
+    return { source, marker, markerLabel, slice };
   }
 
   private outlinePrimitive(rings: Outline[], width: number): AnyCesium {
@@ -232,7 +230,7 @@ export class FlightShapes {
   summary(): { outlines: number; clusters: number; selectedRows: number } {
     const shapes = [...this.drawn.values()];
     return {
-      outlines: shapes.filter((d) => d.outlined).length,
+      outlines: this.outlineGroups.size,
       clusters: shapes.filter((d) => d.marker).length,
       selectedRows: this.selectedPoints ? this.selectedPoints.length : 0,
     };
