@@ -8,11 +8,25 @@ namespace norva::handler::puzzles {
 
 bool is_json_line(std::string_view line) { return nlohmann::json::accept(line); }
 
-std::optional<std::string> reported_failure(std::string_view line) {
-  const auto parsed = nlohmann::json::parse(line, nullptr, false);
+namespace {
+
+// The numeric "state" of a JSON object line (12.0 is 12 to the page, as it is here).
+std::optional<double> state_of(const nlohmann::json& parsed) {
   if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
   const auto state = parsed.find("state");
-  if (state == parsed.end() || !state->is_number_integer() || state->get<long long>() != 13) return std::nullopt;
+  if (state == parsed.end() || !state->is_number()) return std::nullopt;
+  return state->get<double>();
+}
+
+}  // namespace
+
+bool claims_finished(std::string_view line) {
+  return state_of(nlohmann::json::parse(line, nullptr, false)) == 12;
+}
+
+std::optional<std::string> reported_failure(std::string_view line) {
+  const auto parsed = nlohmann::json::parse(line, nullptr, false);
+  if (state_of(parsed) != 13) return std::nullopt;
   for (const char* key : {"error", "msg"}) {
     const auto text = parsed.find(key);
     if (text != parsed.end() && text->is_string() && !text->get<std::string>().empty()) return text->get<std::string>();
@@ -33,6 +47,8 @@ std::string job_end_message(const JobEnd& end) {
     why = "拼图进程被信号" + std::to_string(end.status->signal) + "终止";
   } else if (end.status->code != 0) {
     why = "拼图进程异常退出,退出码:" + std::to_string(end.status->code);
+  } else if (!end.output_on_disk) {
+    why = "拼图进程正常结束但没有生成结果:" + end.preview + "下既没有dom瓦片目录也没有dense/tileset.json";
   } else {
     return std::string(kFinishedMessage);
   }

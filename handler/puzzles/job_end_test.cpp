@@ -1,4 +1,5 @@
-// The last message of a mosaic job: success only after a zero exit without a reported failure.
+// The last message of a mosaic job: success only after a zero exit without a reported failure, with
+// the output on disk.
 #include "handler/puzzles/job_end.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,13 @@ TEST(PuzzleJobEnd, SuccessOnlyAfterAZeroExit) {
     std::string expected;
   };
   const Case cases[] = {
-      {"exit 0", {.status = exited(0)}, std::string(kFinishedMessage)},
+      {"exit 0 with output", {.status = exited(0), .output_on_disk = true}, std::string(kFinishedMessage)},
+      {"exit 0 without output", {.status = exited(0), .last_line = "frames 2 ended", .preview = "/F/preview/a_F1"},
+       failed_message("拼图进程正常结束但没有生成结果:/F/preview/a_F1下既没有dom瓦片目录也没有dense/tileset.json"
+                      ",最后输出:frames 2 ended")},
       {"exit 0, interrupted", {.interrupted = true, .status = exited(0)}, std::string(kFinishedMessage)},
+      {"exit 3 with output", {.status = exited(3), .output_on_disk = true},
+       failed_message("拼图进程异常退出,退出码:3")},
       {"killed by the interruption", {.interrupted = true, .status = killed(9)}, std::string(kFinishedMessage)},
       {"exit 3", {.status = exited(3), .last_line = "frames 2 ended"},
        failed_message("拼图进程异常退出,退出码:3,最后输出:frames 2 ended")},
@@ -43,8 +49,17 @@ TEST(PuzzleJobEnd, ReportedFailures) {
   EXPECT_EQ(reported_failure(R"({"state":"13"})"), std::nullopt);
   EXPECT_EQ(reported_failure("state 13"), std::nullopt);
   EXPECT_EQ(reported_failure("[13]"), std::nullopt);
+  EXPECT_EQ(reported_failure(R"({"state":13.0,"error":"x"})"), "x");
   EXPECT_TRUE(is_json_line(R"({"state":4})"));
   EXPECT_FALSE(is_json_line("frames 2 ended"));
+}
+
+TEST(PuzzleJobEnd, TheRuntimesOwnFinishingLine) {
+  EXPECT_TRUE(claims_finished(R"({"progress":{"total":1.00},"state":12})"));
+  EXPECT_TRUE(claims_finished(R"({"state":12.0})"));
+  EXPECT_FALSE(claims_finished(R"({"progress":{"total":1.00},"state":4})"));
+  EXPECT_FALSE(claims_finished(R"({"state":"12"})"));
+  EXPECT_FALSE(claims_finished("state 12"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "handler/puzzles/frame_probe.h"
 #include "handler/puzzles/job_end.h"
 #include "handler/puzzles/mapper_protocol.h"
+#include "handler/puzzles/mosaic_output.h"
 #include "handler/puzzles/preview_path.h"
 #include "handler/puzzles/stderr_lines.h"
 
@@ -84,6 +85,8 @@ void PuzzleJob::run(const JobPrograms& programs, const std::string& flight_folde
   }
   // The streams are closed and every thread has ended: the runtime's messages are all out.
   end_.interrupted = interrupted_;
+  end_.preview = *preview;
+  end_.output_on_disk = mosaic_output_on_disk(std::filesystem::path(*preview));
   const std::string last = job_end_message(end_);
   send(last);
   if (last != kFinishedMessage) log_message(Level::error, "拼图任务失败:" + id_ + "," + last);
@@ -167,6 +170,8 @@ void PuzzleJob::forward_stderr() {
       if (!end_.runtime_failure) end_.runtime_failure = std::move(failure);
       return;
     }
+    // Only the job's end tells success, once the runtime has exited and left its output.
+    if (claims_finished(line)) return;
     if (!is_json_line(line)) end_.last_line = std::string(line);
     send(line);
   });

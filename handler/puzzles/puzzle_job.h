@@ -30,9 +30,11 @@ class PuzzleJob {
 
   // Runs the job to its end on the calling thread. A job that cannot start (no preview folder, the
   // runtime) logs and sends {"state":13,"error":…} once. Otherwise every standard error line comes
-  // as a message (a reported failure, {"state":13,…}, is kept for the end), then, once the runtime
-  // has ended and its streams are closed, one last message: {"progress":{"total":1.00},"state":12}
-  // after an interruption or a zero exit, else {"state":13,"error":…}; the time taken is logged.
+  // as a message (a reported failure, {"state":13,…}, is kept for the end; the runtime's own
+  // {"state":12,…} is dropped), then, once the runtime has ended and its streams are closed, one
+  // last message: {"progress":{"total":1.00},"state":12} after an interruption, or after a zero exit
+  // that left the output (tiles or tile set) in the preview folder, else {"state":13,"error":…};
+  // the time taken is logged.
   void run(const JobPrograms& programs, const std::string& flight_folder, const LensListing& lens);
 
   // Ends the job: no further frame is probed or written, and the runtime's whole process group is

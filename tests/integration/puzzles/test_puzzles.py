@@ -201,13 +201,20 @@ class JobRunTest(PuzzleCase):
 
     def test_success_only_after_a_zero_exit(self):
         # a runtime closing its input or leaving a helper that holds its streams still ends the job;
-        # only a zero exit without a reported failure is told as finished, and nothing is left running
-        for knobs, want in (("", None), ("close_stdin", None), ("helper", None),
+        # only a zero exit without a reported failure and with the output on disk is told as
+        # finished (once: the runtime's own finishing line never reaches the page), and nothing is
+        # left running
+        no_output = (f"拼图进程正常结束但没有生成结果:{self.preview('20240501_F1')}"
+                     "下既没有dom瓦片目录也没有dense/tileset.json,最后输出:frames 2 ended")
+        for knobs, want in (("", None), ("close_stdin", None), ("helper", None), ("claim_finished", None),
                             ("exit=3,delay=50", "拼图进程异常退出,退出码:3,最后输出:frames 2 ended"),
+                            ("claim_finished,exit=3", "拼图进程异常退出,退出码:3,最后输出:frames 2 ended"),
+                            ("no_output", no_output), ("claim_finished,no_output", no_output),
                             ("die", "拼图进程被信号9终止,最后输出:frames 2 ended"),
                             ("fail=no overlap between the photos", "拼图进程报告失败:no overlap between the photos")):
             with self.subTest(knobs=knobs):
                 messages = self.run_f1(knobs).messages("f1")
+                self.assertLessEqual(messages.count(FINISHED), 1, messages)
                 if want is None:
                     self.assertEqual(messages[-1], FINISHED)
                 else:

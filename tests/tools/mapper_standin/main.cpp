@@ -10,7 +10,8 @@
 // (r the share of frame_cnt read), after a first line "started". <home>/mapper_timing receives the
 // microseconds from the first frame to the end frame.
 //
-// Knobs, from NORVA_MAPPER_KNOBS (comma separated):
+// Knobs, from NORVA_MAPPER_KNOBS (comma separated); a knob written NAME[=VALUE]@TEXT holds only for
+// a job whose home folder contains TEXT:
 //   delay=MS        wait this long before exiting        exit=N       exit with code N
 //   hang[=TEXT]     never read the input, never exit (only when the home folder holds TEXT)
 //   close_stdin     close the input at once
@@ -23,7 +24,11 @@
 //   fail=TEXT       report a failure, {"state":13,"error":"TEXT"}, on standard error before exiting
 //   die             end by SIGKILL instead of exiting
 //   result=DIR      a finished mosaic: copy DIR's content (dom/, dense/) into the home folder before
-//                   exiting (not with exit, fail or die)
+//                   exiting (not with exit, fail or die); without it a finished mosaic is one
+//                   transparent tile, <home>/dom/0/0_0_0.png
+//   no_output       exit without writing any result
+//   claim_finished  write the finishing line {"progress":{"total":1.00},"state":12} on standard error
+//                   before exiting
 #include <signal.h>
 #include <unistd.h>
 
@@ -44,12 +49,22 @@
 
 namespace {
 
-std::map<std::string, std::string> read_knobs() {
+// A one-pixel transparent PNG: the smallest tile pyramid there is.
+constexpr char kTransparentTile[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+    "\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\x60\x00\x02\x00"
+    "\x00\x05\x00\x01\x7a\x5e\xab\x3f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+std::map<std::string, std::string> read_knobs(const std::string& home) {
   std::map<std::string, std::string> knobs;
   const char* text = std::getenv("NORVA_MAPPER_KNOBS");
   std::stringstream list(text ? text : "");
   std::string item;
   while (std::getline(list, item, ',')) {
+    if (const auto at = item.find('@'); at != std::string::npos) {
+      if (home.find(item.substr(at + 1)) == std::string::npos) continue;
+      item.resize(at);
+    }
     const auto equals = item.find('=');
     if (!item.empty()) knobs[item.substr(0, equals)] = equals == std::string::npos ? "" : item.substr(equals + 1);
   }
@@ -84,13 +99,13 @@ nlohmann::ordered_json check_task(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto knobs = read_knobs();
+  const auto task = check_task(argc, argv);
+  const std::string home = task["home"];
+  const auto knobs = read_knobs(home);
   auto has = [&](const char* name) { return knobs.count(name) > 0; };
   auto number = [&](const char* name) { return has(name) ? std::atol(knobs.at(name).c_str()) : 0L; };
   const std::string end = has("crlf") ? "\r\n" : "\n";
 
-  const auto task = check_task(argc, argv);
-  const std::string home = task["home"];
   const double frame_cnt = task["dataset"]["frame_cnt"].get<double>();
   {
     nlohmann::json run = {{"argv", std::vector<std::string>(argv, argv + argc)}, {"pid", ::getpid()}};
@@ -141,10 +156,16 @@ int main(int argc, char** argv) {
   if (has("fail")) {
     std::cerr << nlohmann::json({{"state", 13}, {"error", knobs.at("fail")}}).dump() << end << std::flush;
   }
+  if (has("claim_finished")) std::cerr << R"({"progress":{"total":1.00},"state":12})" << end << std::flush;
   if (has("die")) ::raise(SIGKILL);
-  if (has("result") && number("exit") == 0 && !has("fail")) {
-    std::filesystem::copy(knobs.at("result"), home,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  if (number("exit") == 0 && !has("fail") && !has("no_output")) {
+    if (has("result")) {
+      std::filesystem::copy(knobs.at("result"), home,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    } else {
+      std::filesystem::create_directories(home + "/dom/0");
+      std::ofstream(home + "/dom/0/0_0_0.png", std::ios::binary).write(kTransparentTile, sizeof kTransparentTile - 1);
+    }
   }
   return static_cast<int>(number("exit"));
 }
