@@ -10,6 +10,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sleep, until } from './lib/harness.mjs';
 import { mosaicFixture, startSignedIn, stopSession } from './lib/local_session.mjs';
+import { lookAt as lookAtOn, onScreen as onScreenOf } from './lib/map_camera.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binDir = process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin');
@@ -33,24 +34,8 @@ describe('the main map', () => {
     await main.screenshot({ path: join(shotDir, `map-${name}.png`), type: 'png' });
   }
 
-  // Points the camera down at a place and waits until frames were drawn from there.
-  const lookAt = (lon, lat, height) => main.evaluate((lon, lat, height) => new Promise((resolve) => {
-    const viewer = window.norvaMap.viewer;
-    viewer.camera.setView({ destination: Cesium.Cartesian3.fromDegrees(lon, lat, height) });
-    let frames = 0;
-    const stop = viewer.scene.postRender.addEventListener(() => {
-      if (++frames === 3) { stop(); resolve(); } else viewer.scene.requestRender();
-    });
-    viewer.scene.requestRender();
-  }), lon, lat, height);
-
-  // Window coordinates of a place on the ground, in CSS pixels.
-  const onScreen = (lon, lat) => main.evaluate((lon, lat) => {
-    const viewer = window.norvaMap.viewer;
-    const p = Cesium.SceneTransforms.wgs84ToWindowCoordinates(viewer.scene, Cesium.Cartesian3.fromDegrees(lon, lat, 0));
-    const box = viewer.scene.canvas.getBoundingClientRect();
-    return [box.left + p.x, box.top + p.y];
-  }, lon, lat);
+  const lookAt = (lon, lat, height) => lookAtOn(main, lon, lat, height);
+  const onScreen = (lon, lat) => onScreenOf(main, lon, lat);
 
   const clickAt = async (lon, lat, button = 'left') => {
     const [x, y] = await onScreen(lon, lat);

@@ -25,7 +25,8 @@ export async function stopSession({ norva, trap, root }) {
   assert.deepEqual(trap?.hits ?? [], [], 'requests that would have left the machine');
 }
 
-export async function startSignedIn({ root, binDir, webDist, env = {} }) {
+// `args`: more options of norva (a volume root for a camera, camera configurations).
+export async function startSignedIn({ root, binDir, webDist, env = {}, args = [] }) {
   const resources = resourcesWithMapperStandin(binDir, join(root, 'resources'));
   const data = join(root, 'data');
   mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
@@ -36,7 +37,7 @@ export async function startSignedIn({ root, binDir, webDist, env = {} }) {
   const answers = join(root, 'dialog-answers.jsonl');
   writeFileSync(answers, '');
   const trap = await startTrap();
-  const norva = await start(norvaPath, ['--data-dir', data, '--resources', resources, '--web-root', webDist], {
+  const norva = await start(norvaPath, ['--data-dir', data, '--resources', resources, '--web-root', webDist, ...args], {
     env: { ...trap.env(), NORVA_TEST_DIALOG_ANSWERS: answers, ...env },
   });
   const main = await norva.page('main');

@@ -1,10 +1,12 @@
 // Each flight's outline in its colour and, seen from far, one marker with its label in place of its
-// points (the flight's cluster); the selected flight's outline is drawn wide and its POS rows as
-// larger points that open the photo pop-up when clicked.
+// points (the flight's cluster); markers on the far side of the globe are hidden, and markers that
+// would overlap on screen are drawn as one cluster marker with their count. The selected flight's
+// outline is drawn wide and its POS rows as larger points that open the photo pop-up when clicked.
 import type { FlightRecord, PosRow } from '../../ipc/types';
 import { flattenRows } from '../../flight/posRows';
 import { DEFAULT_COLOUR } from './flightPoints';
 import { OutlineGroups, type Outline } from './outlineGroups';
+import { screenClusters, type ScreenPoint } from './screenClusters';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type AnyCesium = any;
@@ -33,6 +35,9 @@ const FLIGHTS_PER_FRAME = 20;
 // Flights whose markers share one collection (a collection rebuilds all its buffers when one is
 // added).
 const FLIGHTS_PER_COLLECTION = 100;
+// Markers whose labels would overlap on screen (a label's size in pixels) share a cluster marker.
+const LABEL_BOX = { width: 110, height: 24 };
+const CLUSTER_COLOUR = '#1677ff';
 const OUTLINE_WIDTH = 2;
 const SELECTED_OUTLINE_WIDTH = 5;
 
@@ -45,6 +50,7 @@ interface ShapeSource {
 }
 
 interface DrawnShapes {
+  id: string;
   source: ShapeSource;
   marker: AnyCesium;
   markerLabel: AnyCesium;
@@ -86,7 +92,14 @@ export class FlightShapes {
   private selectedPoints: AnyCesium = null;
   private selectedOutline: AnyCesium = null;
   private selectedKey = '';
+  private selectedId: string | null = null;
   private readonly outlineGroups: OutlineGroups;
+  private readonly clusterMarkers: AnyCesium;
+  private readonly clusterLabels: AnyCesium;
+  private clusterKey = '';
+  private clusterCount = 0;
+  private markersMoved = true;
+  private lastView: { position: AnyCesium; direction: AnyCesium; width: number; height: number } | null = null;
 
   // `eachFrame` runs a step in each frame the map draws until it answers false.
   constructor(private readonly C: AnyCesium, private readonly viewer: AnyCesium, private readonly eachFrame: (step: () => boolean) => void) {
@@ -95,6 +108,9 @@ export class FlightShapes {
       () => viewer.scene.requestRender());
     this.labels = viewer.scene.primitives.add(new C.LabelCollection());
     this.far = new C.DistanceDisplayCondition(CLUSTER_DISTANCE, Number.MAX_VALUE);
+    this.clusterMarkers = viewer.scene.primitives.add(new C.PointPrimitiveCollection());
+    this.clusterLabels = viewer.scene.primitives.add(new C.LabelCollection());
+    viewer.scene.preRender.addEventListener(() => this.layOutMarkers());
   }
 
   // The flights on the map from now on (hidden ones, `show` false, leave it).
@@ -116,6 +132,7 @@ export class FlightShapes {
     this.waiting.clear();
     for (const [id, f] of wanted) if (!this.drawn.has(id)) this.waiting.set(id, f);
     this.drawSelected(selected);
+    this.markersMoved = true;
     if (this.waiting.size > 0) this.buildSoon();
     else this.outlineGroups.flush();
     this.viewer.scene.requestRender();
@@ -133,6 +150,7 @@ export class FlightShapes {
         this.drawn.set(id, this.build(id, f, this.sliceToFill()));
       }
       this.building = this.waiting.size > 0;
+      this.markersMoved = true;
       // The outlines of the groups filled so far.
       this.outlineGroups.flush(!this.building);
       this.viewer.scene.requestRender();
@@ -162,7 +180,7 @@ export class FlightShapes {
         distanceDisplayCondition: this.far, disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
     }
-    return { source, marker, markerLabel, slice };
+    return { id, source, marker, markerLabel, slice };
   }
 
   private outlinePrimitive(rings: Outline[], width: number): AnyCesium {
@@ -198,6 +216,72 @@ export class FlightShapes {
     if (slice.markers.length === 0 && primitives.contains(slice.markers)) primitives.remove(slice.markers);
   }
 
+  // Before each frame, when the view or the markers changed: markers behind the globe or within
+  // their flight's points' distance are hidden; those left that would overlap on screen give way to
+  // one cluster marker with their count.
+  private layOutMarkers(): void {
+    const { C, viewer } = this;
+    const scene = viewer.scene;
+    const camera = scene.camera;
+    const last = this.lastView;
+    const moved = !last || !C.Cartesian3.equalsEpsilon(camera.positionWC, last.position, 0, 1e-3)
+      || !C.Cartesian3.equalsEpsilon(camera.directionWC, last.direction, 1e-12, 0)
+      || scene.canvas.clientWidth !== last.width || scene.canvas.clientHeight !== last.height;
+    if (!moved && !this.markersMoved) return;
+    this.markersMoved = false;
+    this.lastView = {
+      position: C.Cartesian3.clone(camera.positionWC), direction: C.Cartesian3.clone(camera.directionWC),
+      width: scene.canvas.clientWidth, height: scene.canvas.clientHeight,
+    };
+    const eye = camera.positionWC;
+    const occluder = new C.EllipsoidalOccluder(scene.globe.ellipsoid, eye);
+    const candidates: DrawnShapes[] = [];
+    const points: ScreenPoint[] = [];
+    for (const d of this.drawn.values()) {
+      if (!d.marker) continue;
+      const position = d.marker.position;
+      const far = C.Cartesian3.distance(eye, position) >= CLUSTER_DISTANCE;
+      const xy = far && occluder.isPointVisible(position) ? C.SceneTransforms.wgs84ToWindowCoordinates(scene, position) : undefined;
+      if (!xy) {
+        showMarker(d, false);
+        continue;
+      }
+      candidates.push(d);
+      points.push({ x: xy.x, y: xy.y });
+    }
+    const clusters: DrawnShapes[][] = [];
+    for (const group of screenClusters(points, LABEL_BOX)) {
+      for (const i of group) showMarker(candidates[i], group.length === 1);
+      if (group.length > 1) clusters.push(group.map((i) => candidates[i]));
+    }
+    this.drawClusters(clusters);
+  }
+
+  private drawClusters(clusters: DrawnShapes[][]): void {
+    const { C } = this;
+    const key = clusters.map((c) => c.map((d) => d.id).join('+')).join('|');
+    if (key === this.clusterKey) return;
+    this.clusterKey = key;
+    this.clusterCount = clusters.length;
+    this.clusterMarkers.removeAll();
+    this.clusterLabels.removeAll();
+    for (const members of clusters) {
+      const sum = members.reduce((s, d) => C.Cartesian3.add(s, d.marker.position, s), new C.Cartesian3());
+      const position = C.Ellipsoid.WGS84.scaleToGeodeticSurface(sum, new C.Cartesian3()) ?? members[0].marker.position;
+      this.clusterMarkers.add({
+        position, pixelSize: 26, color: C.Color.fromCssColorString(CLUSTER_COLOUR), outlineColor: C.Color.WHITE, outlineWidth: 2,
+        disableDepthTestDistance: Number.POSITIVE_INFINITY,
+      });
+      this.clusterLabels.add({
+        position, text: String(members.length), font: 'bold 13px sans-serif', fillColor: C.Color.WHITE,
+        horizontalOrigin: C.HorizontalOrigin.CENTER, verticalOrigin: C.VerticalOrigin.CENTER,
+        disableDepthTestDistance: Number.POSITIVE_INFINITY,
+      });
+    }
+    // A new count's letters are ready only after this frame: the map draws again then.
+    this.viewer.scene.requestRender();
+  }
+
   // The selected flight's rows as pickable points (redrawn only when it or its rows change).
   private drawSelected(flight: FlightRecord | null): void {
     const { C, viewer } = this;
@@ -210,6 +294,7 @@ export class FlightShapes {
     this.selectedPoints = null;
     if (this.selectedOutline) this.outlines.remove(this.selectedOutline);
     this.selectedOutline = null;
+    this.selectedId = flight ? String(flight.id) : null;
     if (!flight) return;
     if (ring.length >= 3) this.selectedOutline = this.outlines.add(this.outlinePrimitive([{ ring, colour: 'white' }], SELECTED_OUTLINE_WIDTH));
     const collection = new C.PointPrimitiveCollection();
@@ -226,13 +311,19 @@ export class FlightShapes {
     this.selectedPoints = viewer.scene.primitives.add(collection);
   }
 
-  // What is drawn, for the tests: outlines, cluster markers, the selected flight's row points.
-  summary(): { outlines: number; clusters: number; selectedRows: number } {
+  // What is drawn, for the tests: outlines, cluster markers, the selected flight (its wide outline
+  // and its row points).
+  summary(): {
+    outlines: number; clusters: number; selectedRows: number; selected: string | null; selectedOutline: boolean; clusterMarkers: number;
+  } {
     const shapes = [...this.drawn.values()];
     return {
       outlines: this.outlineGroups.size,
       clusters: shapes.filter((d) => d.marker).length,
       selectedRows: this.selectedPoints ? this.selectedPoints.length : 0,
+      selected: this.selectedId,
+      selectedOutline: this.selectedOutline !== null,
+      clusterMarkers: this.clusterCount,
     };
   }
 
@@ -259,4 +350,10 @@ export class FlightShapes {
       duration: 0.8,
     });
   }
+}
+
+// A flight's marker and its label, shown or hidden together (written only when they change).
+function showMarker(d: DrawnShapes, show: boolean): void {
+  if (d.marker.show !== show) d.marker.show = show;
+  if (d.markerLabel && d.markerLabel.show !== show) d.markerLabel.show = show;
 }

@@ -85,7 +85,8 @@ export class MosaicLayers {
         this.pointSize = view.pointSize;
       }
     }
-    viewer.scene.globe.show = view.globe;
+    // The globe hides only under a mosaic shown: without one the map would stay black.
+    viewer.scene.globe.show = view.globe || !folder;
     viewer.scene.requestRender();
   }
 

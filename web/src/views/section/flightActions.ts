@@ -5,9 +5,13 @@ import type { FlightRecord } from '../../ipc/types';
 import { bus } from '../../app/bus';
 import { log } from '../../app/session';
 import { hasMosaic, showMosaic } from '../../app/mosaicShown';
+import { useMainStore } from '../../store/main';
+import { selectOnly } from '../../flight/selection';
 
-export function selectOnMap(list: FlightRecord[], flight: FlightRecord): void {
-  for (const f of list) f.isActive = f.id === flight.id;
+// The flight becomes the one selected flight of both lists, and the map shows it.
+export function selectOnMap(flight: FlightRecord): void {
+  const store = useMainStore();
+  selectOnly([store.localFlightList, store.cameraFlightList], flight);
   // A local flight with a finished mosaic shows its 2-D output.
   if (hasMosaic(flight)) showMosaic(String(flight.id));
   bus.emit('redraw');
