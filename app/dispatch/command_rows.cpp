@@ -263,7 +263,7 @@ void add_commands(CommandTable& table) {
   table.add("split_pos_by_line", F,
             [](const Text& path, std::uint32_t ignore, SplitCode split_type) {
               auto split = handler::camera_data::split_pos_by_line(path, ignore, static_cast<std::uint8_t>(split_type));
-              return std::vector<handler::camera_data::Rows>{std::move(split.head), std::move(split.body)};
+              return std::vector<handler::camera_data::Rows>{std::move(split.body), std::move(split.head)};
             },
             path_arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
   table.add("read_opts", F, handler::camera_data::read_opts, path_arg<Text>("path"));

@@ -68,7 +68,7 @@ export const commands = {
   saveFlight: (flights: JsonObject[]) => invoke<void>('save_flight', { flights }),
   saveSettings: (userConfig: UserConfig) => invoke<void>('save_settings', { userConfig }),
   splitPosByLine: (path: string, ignore: number, splitType: number) =>
-    invoke<[head: string[][], rows: string[][]]>('split_pos_by_line', { path, ignore, splitType }),
+    invoke<[rows: string[][], head: string[][]]>('split_pos_by_line', { path, ignore, splitType }),
   startCcEngine: (mode: 0 | 1 | 2) => invoke<void>('start_cc_engine', { mode }),
   writeBinFile: (buffer: number[], path: string, flag = false) => invoke<string>('write_bin_file', { buffer, path, flag }),
   writePosExif: (model: string, drone: string, sn: string, optPath: string, photos: JsonObject[], channel: NorvaChannel) =>
