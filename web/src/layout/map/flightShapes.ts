@@ -38,6 +38,8 @@ const FLIGHTS_PER_COLLECTION = 100;
 // Markers whose labels would overlap on screen (a label's size in pixels) share a cluster marker.
 const LABEL_BOX = { width: 110, height: 24 };
 const CLUSTER_COLOUR = '#1677ff';
+// Frames drawn after the cluster counts change, until their letters are in the label atlas.
+const LETTER_FRAMES = 30;
 const OUTLINE_WIDTH = 2;
 const SELECTED_OUTLINE_WIDTH = 5;
 
@@ -278,8 +280,13 @@ export class FlightShapes {
         disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
     }
-    // A new count's letters are ready only after this frame: the map draws again then.
-    this.viewer.scene.requestRender();
+    // A new count's letters reach the label atlas a few frames later: the map draws until then.
+    let frames = LETTER_FRAMES;
+    this.eachFrame(() => {
+      if (this.viewer.isDestroyed()) return false;
+      this.viewer.scene.requestRender();
+      return --frames > 0;
+    });
   }
 
   // The selected flight's rows as pickable points (redrawn only when it or its rows change).
