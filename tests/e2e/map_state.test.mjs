@@ -27,6 +27,11 @@ describe('the map shows what was chosen', () => {
   const item = (pane, label) => `[data-pane="${pane}"] [data-flight="${label}"]`;
   const shown = () => main.evaluate(() => window.__norvaMosaic.shown());
   const puzzleState = (label) => main.$eval(`${item('local', label)} .puzzle`, (e) => Number(e.dataset.puzzleState));
+  // Each test starts on the Local tab, whatever the one before it left open.
+  const localTab = async () => {
+    await main.click('[data-tab="1"]');
+    await main.waitForSelector('[data-pane="local"]');
+  };
   const logText = () => { try { return readFileSync(join(root, 'data', 'logs', 'norva.log'), 'utf8'); } catch { return ''; } };
 
   async function screenshot(name) {
@@ -160,6 +165,7 @@ describe('the map shows what was chosen', () => {
   });
 
   test('a runtime that claims success and exits 3, and one that exits 0 without output: one failure each, no success', async () => {
+    await localTab();
     for (const [label, reason] of [['0506_F032', '退出码:3'], ['0506_F033', '没有生成结果']]) {
       await watchNotices();
       await main.click(`${item('local', label)} [data-key="generatePuzzle"]`);
@@ -178,6 +184,7 @@ describe('the map shows what was chosen', () => {
   });
 
   test('Globe unticked on a shown mosaic, then the flight deleted: the globe shows again', async () => {
+    await localTab();
     await watchNotices();
     await main.click(`${item('local', '0506_F031')} [data-key="generatePuzzle"]`);
     await until('the success notice', async () => (await notices()).some((n) => n.includes('2D/3D generation successful!')), 60000);
@@ -200,6 +207,7 @@ describe('the map shows what was chosen', () => {
   });
 
   test('flight markers and labels: none from the far side of the globe, none piled up; the lens counts apart, in both languages', async () => {
+    await localTab();
     const { lat, lon } = expected.centre;
     // A five-lens flight as the back end sends a local flight: each lens's counts in a cell of its own.
     await main.evaluate(async () => {
