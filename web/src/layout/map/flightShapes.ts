@@ -274,10 +274,11 @@ export class FlightShapes {
         position, pixelSize: 26, color: C.Color.fromCssColorString(CLUSTER_COLOUR), outlineColor: C.Color.WHITE, outlineWidth: 2,
         disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
+      // The count above the marker, as a flight's label stands above its own.
       this.clusterLabels.add({
         position, text: String(members.length), font: 'bold 13px sans-serif', fillColor: C.Color.WHITE,
-        horizontalOrigin: C.HorizontalOrigin.CENTER, verticalOrigin: C.VerticalOrigin.CENTER,
-        disableDepthTestDistance: Number.POSITIVE_INFINITY,
+        showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -24),
+        horizontalOrigin: C.HorizontalOrigin.CENTER, disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
     }
     // A new count's letters reach the label atlas a few frames later: the map draws until then.
