@@ -100,7 +100,7 @@ describe('local import and deletion', () => {
     await main.click('[data-pane="local"] [data-key="clearFlight"]');
     await main.waitForSelector('[data-view="delete"]');
     await main.click('[data-key="startCleaning"]');
-    await noticeShown('Deletion failed');
+    await noticeShown(`Deletion failed: ${join(local(), 'preview', '0506_F031')}: Not a directory`);
     await main.waitForSelector(item('0506_F031'));
     assert.deepEqual(await listed(), order, 'the flight back in its place');
     // the bar ends and the tab's tools come back
