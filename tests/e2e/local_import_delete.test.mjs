@@ -30,7 +30,8 @@ describe('local import and deletion', () => {
     const store = join(root, 'data', 'userData', 'flights');
     return existsSync(store) ? readdirSync(store).map((n) => JSON.parse(readFileSync(join(store, n), 'utf8'))) : [];
   };
-  const chosen = () => main.$$eval('[data-key="chosenPath"] span', (els) => els.map((e) => e.textContent.trim()));
+  // the chosen folders as listed (each row's first part; the rest are its controls)
+  const chosen = () => main.$$eval('[data-key="chosenPath"]', (els) => els.map((e) => (e.firstElementChild ?? e).textContent.trim()));
 
   async function screenshot(name) {
     mkdirSync(shotDir, { recursive: true });
@@ -95,6 +96,11 @@ describe('local import and deletion', () => {
     // Where the flight's mosaic output would be lies a file: removing the output folder is refused.
     mkdirSync(join(local(), 'preview'), { recursive: true });
     writeFileSync(join(local(), 'preview', '0506_F031'), 'not a folder');
+    if (!(await main.$(item('0506_F031')))) {
+      await pick([join(local(), '0506_F031')]);
+      await main.click('[data-key="import"]');
+      await main.waitForSelector(item('0506_F031'), { timeout: 30000 });
+    }
     const order = await listed();
     await main.click(`${item('0506_F031')} [data-key="pickFlight"]`);
     await main.click('[data-pane="local"] [data-key="clearFlight"]');

@@ -299,18 +299,20 @@ describe('route planning', () => {
     await until('the generated line', () => main.$('[data-figure="length"]'));
     const storedBefore = readFileSync(file, 'utf8');
     const storedHeight = JSON.parse(storedBefore).waylineConfig.height;
-    const fields = () => main.$$eval(`${editor} [data-field]`, (els) => els.map((e) => [e.dataset.field, e.firstChild.textContent.trim()]));
+    // each input with the text of the label it sits in
+    const fields = () => main.$$eval(`${editor} .params input[type="number"]`, (els) => els.map((e) => [e.dataset.param, e.closest('label').firstChild.textContent.trim()]));
     const layout = await fields();
-    assert.deepEqual(layout.slice(0, 3), [['focalLength', 'Focal length (mm)'], ['groundResolution', 'Ground resolution (cm)'], ['height', 'Relative altitude (m)']]);
-    for (const [key, label] of layout) assert.doesNotMatch(label, /[a-z][A-Z]/, `${key} is labelled by its raw key`);
     const problem = (key) => main.$eval(`[data-problem="${key}"]`, (e) => e.textContent.trim()).catch(() => null);
     const generation = () => main.$eval('[data-key="generationProblem"]', (e) => e.textContent.trim()).catch(() => null);
 
     // Emptied: the field stays where it was, under its label, with a message naming it.
     await setParam('groundResolution', '');
-    await until('the field\'s message', async () => (await problem('groundResolution')) === 'Ground resolution (cm): enter a number');
-    assert.deepEqual(await fields(), layout);
+    await until('the emptied field in its place', async () => JSON.stringify(await fields()) === JSON.stringify(layout))
+      .catch(async (e) => { throw new Error(`${e.message}: ${JSON.stringify(await fields())}`); });
     assert.equal(await main.$eval('[data-param="groundResolution"]', (e) => e.value), '');
+    await until('the field\'s message', async () => (await problem('groundResolution')) === 'Ground resolution (cm): enter a number');
+    assert.deepEqual(layout.slice(0, 3), [['focalLength', 'Focal length (mm)'], ['groundResolution', 'Ground resolution (cm)'], ['height', 'Relative altitude (m)']]);
+    for (const [key, label] of layout) assert.doesNotMatch(label, /[a-z][A-Z]/, `${key} is labelled by its raw key`);
     assert.equal(await generation(), 'Route not generated: Ground resolution (cm): enter a number');
     await shot('emptied-field');
     await main.click('[data-key="saveSettings"]');
