@@ -38,9 +38,13 @@ describe('local import and deletion', () => {
     await main.screenshot({ path: join(shotDir, `local-${name}.png`), type: 'png' });
   }
 
-  // Opens the import dialog and picks with each answer in turn; answers the chosen list.
+  // Opens a new import dialog and picks with each answer in turn; answers the chosen list.
   async function pick(...picks) {
-    if (!(await main.$('[data-key="localImport"]'))) await main.click('[data-pane="local"] [data-key="importData"]');
+    if (await main.$('[data-key="localImport"]')) {
+      await main.click('[data-key="closeImport"]');
+      await until('the import dialog closed', async () => !(await main.$('[data-key="localImport"]')));
+    }
+    await main.click('[data-pane="local"] [data-key="importData"]');
     await main.waitForSelector('[data-key="selectFlightPath"]');
     for (const value of picks) {
       const expected = new Set([...(await chosen()), ...value]).size;
