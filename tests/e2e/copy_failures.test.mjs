@@ -87,6 +87,7 @@ test('an unreadable photo: interrupted, then copied with failures and the notice
   const endedTitle = '[data-bar="camera"][data-bar-state="8"] [data-key="progressTitle"]';
   await recordTexts(main, 'ended', endedTitle);
   await recordTexts(main, 'notices', '.ant-notification-notice, .ant-message-notice');
+  await recordTexts(main, 'titles', '[data-bar] [data-key="progressTitle"]');
   await main.evaluate((flight) => window.norva.invoke('handle_flight_by_file', { newFlights: [flight] }), flight);
   const notice = await main.waitForSelector('.ant-notification-notice-icon-warning', { timeout: bounds.condition }).catch(async (e) => {
     mkdirSync(shotDir, { recursive: true });
@@ -98,7 +99,9 @@ test('an unreadable photo: interrupted, then copied with failures and the notice
   assert.ok(text.includes(`架次${flight.label}有1张照片无法拷贝`), text);
   assert.ok(text.includes(list), text);
   // The panel has left the running state and says how the copy ended.
-  await until('the panel telling the end', async () => (await recordedTexts(main, 'ended')).length > 0);
+  await until('the panel telling the end', async () => (await recordedTexts(main, 'ended')).length > 0).catch(async (e) => {
+    throw new Error(`${e.message}; the panels told ${JSON.stringify(await recordedTexts(main, 'titles'))}`);
+  });
   assert.deepEqual(await recordedTexts(main, 'ended'), ['拷贝结束，1张照片未能拷贝']);
   assert.equal(await main.$('[data-bar="camera"] [data-key="cancelProgress"]'), null);
   await until('the copied flight listed', () => main.evaluate(() => window.__listed));
