@@ -51,16 +51,24 @@ describe('bridge', () => {
   });
 
   test('asynchronous replies come in the order their tasks end', async () => {
+    // The tasks end when the page opens their gates: the one called last first, then the first one.
     const order = await main.evaluate(async () => {
       const order = [];
-      await Promise.all([
-        norva.invoke('echo_after', { delay: 400, tag: 'slow' }).then((r) => order.push(r.tag)),
-        norva.invoke('echo_after', { delay: 10, tag: 'fast' }).then((r) => order.push(r.tag)),
+      const replies = [
+        norva.invoke('echo_when', { gate: 'late', tag: 'called first' }).then((r) => order.push(r.tag)),
+        norva.invoke('echo_when', { gate: 'early', tag: 'called second' }).then((r) => order.push(r.tag)),
         norva.invoke('echo', { tag: 'sync' }).then((r) => order.push(r.tag)),
-      ]);
+      ];
+      await replies[2];
+      await norva.invoke('open_gate', { gate: 'early' });
+      await replies[1];
+      await norva.invoke('open_gate', { gate: 'late' });
+      await Promise.all(replies);
       return order;
     });
-    assert.deepEqual(order, ['sync', 'fast', 'slow']);
+    assert.deepEqual(order, ['sync', 'called second', 'called first']);
+    // Replies from other threads after a delay, too.
+    assert.deepEqual(await main.evaluate(() => norva.invoke('echo_after', { delay: 10, tag: 'x' })), { delay: 10, tag: 'x' });
   });
 
   test('events reach both windows, in the order they were posted', async () => {
@@ -76,11 +84,13 @@ describe('bridge', () => {
   test('channel messages reach the channel, in order, and only in its window', async () => {
     const messages = await main.evaluate(async () => {
       const got = [];
+      window.channelGot = got;
       const channel = new norva.Channel((message) => got.push(message.step));
       await norva.invoke('send_channel', { channel, count: 20 });
-      await new Promise((resolve) => setTimeout(resolve, 300));
-      return { got, id: channel.toJSON() };
+      return { id: channel.toJSON() };
     });
+    await until('20 channel messages', () => main.evaluate(() => window.channelGot.length >= 20));
+    messages.got = await main.evaluate(() => window.channelGot);
     assert.deepEqual(messages.got, Array.from({ length: 20 }, (_, i) => i));
     assert.match(messages.id, /^__CHANNEL__:\d+$/);
     const loginId = await login.evaluate(async () => { const c = new norva.Channel(); await c.ready; return c.toJSON(); });

@@ -6,7 +6,9 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { cleanup, freePort, norvaPath, run, sleep, start, tempDir, until, webViewEnv } from './lib/harness.mjs';
+import {
+  bounds, cleanup, clickWhenStable, freePort, norvaPath, run, sleep, start, tempDir, until, webViewEnv,
+} from './lib/harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webDist = process.env.NORVA_WEB_DIST ?? join(here, '..', '..', 'web', 'dist');
@@ -21,23 +23,23 @@ function settings(dataDir, userInfo) {
 const logText = (dataDir) => readFileSync(join(dataDir, 'logs', 'norva.log'), 'utf8');
 const visible = (page) => page.evaluate(() => document.visibilityState === 'visible');
 
-// Clicks the close button of the page's title bar and, when asked, confirms; answers the
-// confirmation's text.
+// Clicks the close button of the page's title bar and, when asked, confirms once the confirmation
+// has finished opening; answers the confirmation's text.
 async function closeThroughTitleBar(page, { confirm }) {
-  await page.waitForSelector('[data-key="close"]', { visible: true, timeout: 60000 });
-  await page.click('[data-key="close"]');
+  await clickWhenStable(page, '[data-key="close"]', { timeout: bounds.page });
   if (!confirm) return null;
   const ok = '.ant-modal [data-key="confirmOk"]';
-  await page.waitForSelector(ok, { visible: true });
+  await page.waitForSelector(ok, { timeout: bounds.condition });
   const text = await page.$eval(ok, (b) => b.closest('.ant-modal').textContent);
-  await page.click(ok);
+  await clickWhenStable(page, ok);
   return text;
 }
 
 // Waits (with a guard against a hang) for the program to end; its exit code and how long it took.
 async function ended(norva, since) {
-  const code = await Promise.race([norva.proc.exited, sleep(60000).then(() => 'still running')]);
-  return { code, ms: Date.now() - since };
+  const { child } = norva.proc;
+  await until('the program to end', () => child.exitCode !== null || child.signalCode !== null, bounds.stop * 2);
+  return { code: await norva.proc.exited, ms: Date.now() - since };
 }
 
 describe('closing norva', () => {
@@ -60,7 +62,7 @@ describe('closing norva', () => {
     settings(data, account);
     const norva = await launch(data);
     const main = await norva.page('main');
-    await until('main shown', () => visible(main), 60000);
+    await until('main shown', () => visible(main), bounds.page);
 
     // A second start while it runs: the running one focuses main, the second ends.
     const second = run(norvaPath, ['--data-dir', data, '--web-root', webDist], webViewEnv(await freePort()));
@@ -71,7 +73,7 @@ describe('closing norva', () => {
     assert.match(text, /Are you sure you want to close the software\?/);
     const confirmedAt = Date.now();
     // The page closes its window 2 s after the confirmation; the process ends with it.
-    await until('the window to close', () => logText(data).includes('窗口已全部关闭，程序退出'), 60000);
+    await until('the window to close', () => logText(data).includes('窗口已全部关闭，程序退出'), bounds.page);
     const windowGoneAt = Date.now();
     const { code } = await ended(norva, confirmedAt);
     console.log(`# ended ${Date.now() - confirmedAt} ms after the confirmation, ${Date.now() - windowGoneAt} ms after the window closed`);
@@ -79,7 +81,7 @@ describe('closing norva', () => {
 
     const again = await launch(data);
     const mainAgain = await again.page('main');
-    await until('main shown again', () => visible(mainAgain), 60000);
+    await until('main shown again', () => visible(mainAgain), bounds.page);
   });
 
   test('the login window giving way to main keeps the program; closing the login window ends it', async () => {
@@ -87,11 +89,10 @@ describe('closing norva', () => {
     settings(data, null);
     const norva = await launch(data);
     const login = await norva.page('loginScreen');
-    await login.waitForSelector('[data-key="skipLogin"]', { visible: true, timeout: 60000 });
-    await login.click('[data-key="skipLogin"]');
+    await clickWhenStable(login, '[data-key="skipLogin"]', { timeout: bounds.page });
     const main = await norva.page('main');
-    await until('main shown', () => visible(main), 60000);
-    await until('the login window gone', async () => !(await norva.browser.pages()).some((p) => p.url().endsWith('#/login')), 60000);
+    await until('main shown', () => visible(main), bounds.page);
+    await until('the login window gone', async () => !(await norva.browser.pages()).some((p) => p.url().endsWith('#/login')), bounds.page);
     await sleep(1500);
     assert.equal(norva.proc.child.exitCode, null, 'still running after the switch');
     assert.ok(!logText(data).includes('窗口已全部关闭'));
@@ -104,7 +105,7 @@ describe('closing norva', () => {
     settings(data2, null);
     const other = await launch(data2);
     const login2 = await other.page('loginScreen');
-    await until('login shown', () => visible(login2), 60000);
+    await until('login shown', () => visible(login2), bounds.page);
     const closing = Date.now();
     await closeThroughTitleBar(login2, { confirm: false });
     const result = await ended(other, closing);

@@ -9,7 +9,9 @@ import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { cleanup, norvaPath, start, tempDir, until } from './lib/harness.mjs';
+import {
+  bounds, cleanup, clickWhenStable, norvaPath, recordedTexts, recordTexts, start, tempDir, until,
+} from './lib/harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binDir = process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin');
@@ -42,10 +44,17 @@ before(async () => {
     '--camera-configs', join(root, 'configs.json'), '--web-root', webDist]);
   main = await norva.page('main');
   const login = await norva.page('loginScreen');
-  await login.waitForSelector('[data-key="skipLogin"]');
-  await login.click('[data-key="skipLogin"]');
-  await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section', 60000);
-  await until('the camera', () => main.evaluate(() => window.norva.invoke('get_interrupt_flight', {}).then(() => true)), 60000);
+  await clickWhenStable(login, '[data-key="skipLogin"]', { timeout: bounds.page });
+  await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section', bounds.page)
+    .catch(async (e) => {
+      mkdirSync(shotDir, { recursive: true });
+      for (const [name, page] of [['login', login], ['main', main]]) {
+        await page.screenshot({ path: join(shotDir, `copy-failures-${name}-debug.png`), type: 'png' }).catch(() => {});
+      }
+      const hashes = await Promise.all([login, main].map((p) => p.evaluate(() => location.hash).catch((x) => String(x))));
+      throw new Error(`${e.message}; the login and main pages at ${hashes.join(', ')}\n${norva.proc.out.stderr.slice(-2000)}`);
+    });
+  await until('the camera', () => main.evaluate(() => window.norva.invoke('get_interrupt_flight', {}).then(() => true)));
 });
 
 after(async () => {
@@ -59,22 +68,28 @@ test('an unreadable photo: interrupted, then copied with failures and the notice
   // The camera is known to the back end once its disks have been read (an import of nothing then
   // succeeds).
   await until('the camera read', () => main.evaluate(() => window.norva.invoke('handle_flight_by_file', { newFlights: [] })
-    .then(() => true, () => false)), 60000);
+    .then(() => true, () => false)));
   const first = await main.evaluate(async (flight, rows) => {
     await window.norva.invoke('add_copying_photos', { record: rows });
     await window.norva.invoke('save_flight', { flights: [flight] });
     return window.norva.invoke('handle_flight_by_file', { newFlights: [flight] }).then(() => 'ok', (e) => String(e));
   }, flight, rows);
   assert.equal(first, 'ok');
-  await until('the list after the first attempt', () => existsSync(list), 60000);
+  await until('the list after the first attempt', () => existsSync(list));
   assert.equal(readFileSync(list, 'utf8').split('\n').filter(Boolean).length, 2);
   // The copied flight comes back listed once the back end has told everything about the copy.
   await main.evaluate(() => {
     window.__listed = false;
     window.norva.listen('addLocalFlightByJson', () => { window.__listed = true; });
   });
+  // The panel holds the end of the copy only for a while, and messages go by themselves: both are
+  // recorded as they show.
+  const endedTitle = '[data-bar="camera"][data-bar-state="8"] [data-key="progressTitle"]';
+  await recordTexts(main, 'ended', endedTitle);
+  await recordTexts(main, 'notices', '.ant-notification-notice, .ant-message-notice');
+  await recordTexts(main, 'titles', '[data-bar] [data-key="progressTitle"]');
   await main.evaluate((flight) => window.norva.invoke('handle_flight_by_file', { newFlights: [flight] }), flight);
-  const notice = await main.waitForSelector('.ant-notification-notice-icon-warning', { timeout: 60000 }).catch(async (e) => {
+  const notice = await main.waitForSelector('.ant-notification-notice-icon-warning', { timeout: bounds.condition }).catch(async (e) => {
     mkdirSync(shotDir, { recursive: true });
     await main.screenshot({ path: join(shotDir, 'copy-failures-debug.png'), type: 'png' });
     throw e;
@@ -84,16 +99,19 @@ test('an unreadable photo: interrupted, then copied with failures and the notice
   assert.ok(text.includes(`架次${flight.label}有1张照片无法拷贝`), text);
   assert.ok(text.includes(list), text);
   // The panel has left the running state and says how the copy ended.
-  const title = await main.$eval('[data-bar="camera"][data-bar-state="8"] [data-key="progressTitle"]', (el) => el.textContent.trim());
-  assert.equal(title, '拷贝结束，1张照片未能拷贝');
+  await until('the panel telling the end', async () => (await recordedTexts(main, 'ended')).length > 0).catch(async (e) => {
+    throw new Error(`${e.message}; the panels told ${JSON.stringify(await recordedTexts(main, 'titles'))}`);
+  });
+  assert.deepEqual(await recordedTexts(main, 'ended'), ['拷贝结束，1张照片未能拷贝']);
   assert.equal(await main.$('[data-bar="camera"] [data-key="cancelProgress"]'), null);
-  await until('the copied flight listed', () => main.evaluate(() => window.__listed), 60000);
+  await until('the copied flight listed', () => main.evaluate(() => window.__listed));
   const notices = await main.$$eval('.ant-notification-notice, .ant-message-notice', (els) => els.map((e) => e.textContent));
   assert.equal(notices.length, 1, JSON.stringify(notices));
-  for (const told of ['架次文件已全部拷贝完成', '导入成功', '查看本地数据']) {
-    assert.ok(notices.every((n) => !n.includes(told)), `"${told}" told beside the failure: ${JSON.stringify(notices)}`);
+  const told = await recordedTexts(main, 'notices');
+  for (const success of ['架次文件已全部拷贝完成', '导入成功', '查看本地数据']) {
+    assert.ok(told.every((n) => !n.includes(success)), `"${success}" told beside the failure: ${JSON.stringify(told)}`);
   }
   mkdirSync(shotDir, { recursive: true });
   await main.screenshot({ path: join(shotDir, 'copy-finished-with-failures.png'), type: 'png' });
-  await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null, 10000);
+  await until('the panel gone', async () => (await main.$('[data-bar="camera"]')) === null);
 });

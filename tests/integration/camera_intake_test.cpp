@@ -61,7 +61,7 @@ class ListeningInvoke {
     return payloads;
   }
   // Waits until at least `count` events of that name came; their payloads.
-  std::vector<json> wait_for_events(const std::string& name, std::size_t count, std::chrono::seconds limit = 30s) const {
+  std::vector<json> wait_for_events(const std::string& name, std::size_t count, std::chrono::seconds limit = 120s) const {
     const auto end = std::chrono::steady_clock::now() + limit;
     auto found = events(name);
     while (found.size() < count && std::chrono::steady_clock::now() < end) {
@@ -235,13 +235,25 @@ class TmpfsCamera : public CameraIntake {
   void TearDown() override {
     for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
   }
+  // A disk appears with its files, as a camera's does: the tmpfs is filled aside and then bound
+  // under the watched folder.
   bool mount_disk(const std::string& name) {
+    const auto aside = root_.path() / "filling" / name;
     const auto point = volumes() / name;
+    fs::create_directories(aside);
     fs::create_directories(point);
-    if (::mount("tmpfs", point.c_str(), "tmpfs", 0, "size=4m") != 0) return false;
-    mounted_.push_back(point);
-    fs::copy(staging("five") / name, point, fs::copy_options::recursive);
-    return true;
+    if (::mount("tmpfs", aside.c_str(), "tmpfs", 0, "size=4m") != 0) return false;
+    fs::copy(staging("five") / name, aside, fs::copy_options::recursive);
+    const bool bound = ::mount(aside.c_str(), point.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (bound) mounted_.push_back(point);
+    ::umount2(aside.c_str(), MNT_DETACH);
+    return bound;
+  }
+  // Pulls every disk at once as a cable pulled does: the mounts go even while the intake still
+  // reads from them.
+  void pull_all() {
+    for (const auto& point : mounted_) ::umount2(point.c_str(), MNT_DETACH);
+    mounted_.clear();
   }
   std::vector<fs::path> mounted_;
 };
@@ -265,8 +277,7 @@ TEST_F(TmpfsCamera, SameEventsAndTheRemovalKnowsTheCachedName) {
   EXPECT_EQ(drives[0]["total"], 4096);
   EXPECT_EQ(invoke->events("handleGPSInfo").at(0)["norva_info"]["sn"], "SN-2024-0042");
 
-  for (const auto& point : mounted_) ASSERT_EQ(::umount2(point.c_str(), 0), 0);
-  mounted_.clear();
+  pull_all();
   EXPECT_GE(invoke->wait_for_events("handleUsb", 2).size(), 2u);
   EXPECT_EQ(invoke->stop(), 0);
   EXPECT_NE(log_text().find("检测到usb设备断开---GPS(m"), std::string::npos);

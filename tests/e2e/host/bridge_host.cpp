@@ -3,6 +3,9 @@
 // events to both windows in order, channels, replies in completion order) without the core.
 //   echo         replies its argument text unchanged (synchronous)
 //   echo_after   replies its argument text from another thread after args.delay milliseconds
+//   echo_when    replies its argument text from another thread once the gate args.gate is opened
+//                (a failure after a minute without)
+//   open_gate    opens the gate args.gate
 //   emit_events  posts args.count events args.name (payload 0, 1, ...) from another thread
 //   send_channel posts args.count messages to the channel args.channel from another thread
 //   front_events replies the events the pages sent to the program so far
@@ -11,7 +14,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
@@ -45,6 +50,21 @@ class TestDispatcher : public norva::dispatch::Dispatcher {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         reply({true, args});
       });
+    } else if (call.command == "echo_when") {
+      const std::string gate = json.value("gate", "");
+      spawn([this, reply, args, gate] {
+        std::unique_lock lock(mutex_);
+        const bool opened = gate_opened_.wait_for(lock, std::chrono::minutes(1), [&] { return open_gates_.contains(gate); });
+        lock.unlock();
+        reply(opened ? Reply{true, args} : Reply{false, R"("the gate was never opened")"});
+      });
+    } else if (call.command == "open_gate") {
+      {
+        std::lock_guard lock(mutex_);
+        open_gates_.insert(json.value("gate", ""));
+      }
+      gate_opened_.notify_all();
+      reply({true, "null"});
     } else if (call.command == "emit_events") {
       const int count = json.value("count", 0);
       const std::string name = json.value("name", "progress");
@@ -92,6 +112,8 @@ class TestDispatcher : public norva::dispatch::Dispatcher {
 
   std::shared_ptr<norva::EventSink> sink_;
   std::mutex mutex_;
+  std::condition_variable gate_opened_;
+  std::set<std::string> open_gates_;
   std::vector<std::thread> workers_;
   nlohmann::json front_events_ = nlohmann::json::array();
 };

@@ -285,19 +285,26 @@ class DriveInfoTest(InvokeCase):
         volumes = self.scratch / "volumes"
         for name in ("Down", "GPS"):
             (volumes / name).mkdir(parents=True)
-        fs = os.statvfs(volumes / "Down")
-        total, free = (fs.f_blocks * fs.f_frsize) >> 30, (fs.f_bavail * fs.f_frsize) >> 30
+        def sizes():
+            fs = os.statvfs(volumes / "Down")
+            return (fs.f_blocks * fs.f_frsize) >> 30, (fs.f_bavail * fs.f_frsize) >> 30
         mount = str(volumes / "Down") + "/"
+        # Other programs write on the same disk meanwhile: its free space is read before and after.
+        total, free_before = sizes()
         replies = self.invoke([
             ("get_drive_info", {"path": mount}),
             ("get_drive_info", {"path": "Down"}),
             ("get_drive_info", {"path": mount + "DCIM/x.JPG"}),
             ("get_drive_info", {"path": ""}),
         ], flags=["--volumes", str(volumes)])
-        self.assertEqual(replies[0], (True, {"total_size": total, "free_size": free}))
-        self.assertEqual(replies[1], (True, {"total_size": total, "free_size": free}))
+        free_after = sizes()[1]
+        for reply in (replies[0], replies[1], replies[3]):  # the last: the first listed
+            ok, value = reply
+            self.assertTrue(ok, value)
+            self.assertEqual(sorted(value), ["free_size", "total_size"])
+            self.assertEqual(value["total_size"], total, value)
+            self.assertIn(value["free_size"], range(min(free_before, free_after), max(free_before, free_after) + 1), value)
         self.assertEqual(replies[2], (True, {"total_size": 0, "free_size": 0}))
-        self.assertEqual(replies[3], (True, {"total_size": total, "free_size": free}))  # the first listed
 
 
 class PermissionTest(InvokeCase):

@@ -62,7 +62,9 @@ class RemoveFlightTest(InvokeCase):
         """The disk listener runs (--volumes): pulling a disk of the camera makes the camera-tab deletion
         skip every file it has not reached; the flights on the disk still there keep those files."""
         volumes = self.scratch / "volumes"
-        flights = self.make(4, 3000, 64)
+        # Enough files that the deletion runs for seconds after its first progress event (sent after
+        # half a second), on a busy machine too: the listener sees the pull long before it could end.
+        flights = self.make(4, 12000, 64)
         volumes.mkdir()
         (volumes / "GPS").mkdir()
         camera = volumes / "Left"

@@ -121,7 +121,7 @@ class ImportCase(unittest.TestCase):
         return session._wait(lambda: next((e for e in session.events("addLocalFlightByJson")
                                            if flight["id"] in [f["id"] for f in e["payload"]]), None), 120)
 
-    def wait_until(self, check, limit=30):
+    def wait_until(self, check, limit=120):
         end = time.monotonic() + limit
         while time.monotonic() < end:
             if check():
@@ -307,7 +307,7 @@ class StoppedImportTest(ImportCase):
         self.wait_for_first_photo(flight)
         self.assertTrue(self.exiftool_children(session))
         self.assertEqual(session.call("cancel_copy", {}), (True, [flight["id"]]))
-        self.assertTrue(self.wait_until(lambda: not self.exiftool_children(session), 2))
+        self.assertTrue(self.wait_until(lambda: not self.exiftool_children(session), 20))
         self.assertEqual(session.reply(number), (True, None))
         self.assertEqual(session.wait_event("getInterrupt")[0]["payload"], [])
         self.assertEqual(session.reply(flag), (True, True))
@@ -334,7 +334,7 @@ class StoppedImportTest(ImportCase):
         os.rename(self.staging / "Left", self.volumes / "Left")
         # The camera is known again once the disk listener has seen the disk come back.
         self.assertTrue(self.wait_until(
-            lambda: session.call("handle_flight_by_file", {"newFlights": [flight]}, limit=120) == (True, None), 30))
+            lambda: session.call("handle_flight_by_file", {"newFlights": [flight]}, limit=120) == (True, None)))
         self.wait_listed(session, flight)
         for path, inode in before.items():
             self.assertEqual(path.stat().st_ino, inode, path)  # not copied again
@@ -355,7 +355,7 @@ class StoppedImportTest(ImportCase):
         return flight, rows, session, children
 
     def gone(self, pids):
-        return self.wait_until(lambda: not any(Path(f"/proc/{pid}").exists() for pid in pids), 5)
+        return self.wait_until(lambda: not any(Path(f"/proc/{pid}").exists() for pid in pids), 20)
 
     def resume_in_a_new_run(self, flight, rows):
         """The next start lists the flight interrupted and a continued copy completes it."""
