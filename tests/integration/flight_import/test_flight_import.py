@@ -519,7 +519,9 @@ class FailedPhotoTest(ImportCase):
 
     def test_a_passing_failure_keeps_the_flight_resumable(self):
         flight, rows = self.camera(photos=3)
-        rows[4]["path"] = rows[4]["path"].replace("/Right/", "/Gone/")  # its disk is not attached
+        # The lens disk of rows[4] is not attached: its photos cannot be copied now, but later.
+        lens = next(d for d in flight["usbDisk"] if d["camera"] == rows[4]["camera"])
+        lens["disk"] = lens["disk"].replace("/Right/", "/Gone/")
         session = self.start()
         for attempt in range(2):
             number = (self.begin_import(session, [flight], rows) if attempt == 0
