@@ -21,7 +21,7 @@ import threading
 import time
 from pathlib import Path
 
-from import_run import camera_plan, import_flight, target_of
+from import_run import camera_plan, target_of
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "integration" / "flight_import"))
@@ -108,22 +108,40 @@ def wait_end(session, number):
     return session._wait(outcome, 300)
 
 
-def one_kill(build, work, plan, moment, env):
-    """Imports, kills at `moment` seconds after the first call, continues. A dict of what happened."""
+def begin(build, work, plan, env):
+    """A fresh data and flight folder, the program started and the page's three calls of a copy
+    sent at once; the session and the instant the first call went."""
     shutil.rmtree(work / "data", ignore_errors=True)
     shutil.rmtree(work / "local", ignore_errors=True)
     flight = plan["flight"]
     session = start(build, work, env)
     began = time.monotonic()
-    timer = threading.Timer(moment, session.process.kill)
-    timer.start()
     try:
         for cmd, args in (("add_copying_photos", {"record": plan["rows"]}), ("save_flight", {"flights": [flight]}),
                           ("handle_flight_by_file", {"newFlights": [flight]})):
             session.send(cmd, args)
-        session.process.wait()
     except (BrokenPipeError, OSError):
-        session.process.wait()
+        pass
+    return session, began
+
+
+def whole_import(build, work, plan, env):
+    """Seconds from the first call to the listing of the copied flight, as the kill runs begin."""
+    session, began = begin(build, work, plan, env)
+    try:
+        listed = session.wait_event("addLocalFlightByJson", limit=300)[0]
+        return listed["at"] - began
+    finally:
+        session.close()
+
+
+def one_kill(build, work, plan, moment, env):
+    """Imports, kills at `moment` seconds after the first call, continues. A dict of what happened."""
+    flight = plan["flight"]
+    session, began = begin(build, work, plan, env)
+    timer = threading.Timer(max(0.0, moment - (time.monotonic() - began)), session.process.kill)
+    timer.start()
+    session.process.wait()
     timer.cancel()
     killed_at = time.monotonic() - began
     session.reader.join(5)
@@ -165,8 +183,9 @@ def main():
     env = {"EXIFTOOL_HOME": str(work)}
     try:
         plan = camera_plan(build, work, photos, "--write-pos")
-        # How long a whole import takes, calls included: the window the kills fall in.
-        whole = import_flight(build, work, plan, env=env) + 0.2
+        # How long a whole import takes, begun as the kill runs begin (the longest of three): the
+        # window the kills fall in.
+        whole = max(whole_import(build, work, plan, env) for _ in range(3))
         print(f"# {len(plan['rows'])} photos; a whole tagged import takes {whole:.2f} s", flush=True)
         results = []
         for n in range(kills):
