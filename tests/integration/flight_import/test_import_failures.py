@@ -198,7 +198,7 @@ class ContinuedCopyTest(FlightImportCase):
         session = self.start(slow=True)
         number = self.begin_import(session, [flight], rows)
         self.assertTrue(self.wait_until(lambda: any(Path(flight["path"]).rglob("*.JPG"))))
-        self.assertEqual(session.call("remove_usb_device", {}), (True, None))
+        self.assertEqual(session.call("remove_usb_device", {}), (True, True))
         self.assertEqual(session.reply(number, 120), (True, None))
         interrupted = session.wait_event("getInterrupt")[0]["payload"]
         self.assertEqual([(f["id"], f["copyState"]) for f in interrupted], [(flight["id"], 1)])
