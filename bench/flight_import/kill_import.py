@@ -108,20 +108,24 @@ def wait_end(session, number):
     return session._wait(outcome, 300)
 
 
-def begin(build, work, plan, env):
-    """A fresh data and flight folder, the program started and the page's three calls of a copy
-    sent at once; the session and the instant the first call went."""
+def begin(build, work, plan, env, kill_at=None):
+    """A fresh data and flight folder, the program started and the page's three calls of a copy,
+    each after the answer to the one before, as the page makes them; killed `kill_at` seconds after
+    the first call when given. The session and the instant the first call went."""
     shutil.rmtree(work / "data", ignore_errors=True)
     shutil.rmtree(work / "local", ignore_errors=True)
     flight = plan["flight"]
     session = start(build, work, env)
     began = time.monotonic()
+    if kill_at is not None:
+        session.timer = threading.Timer(kill_at, session.process.kill)
+        session.timer.start()
     try:
-        for cmd, args in (("add_copying_photos", {"record": plan["rows"]}), ("save_flight", {"flights": [flight]}),
-                          ("handle_flight_by_file", {"newFlights": [flight]})):
-            session.send(cmd, args)
-    except (BrokenPipeError, OSError):
-        pass
+        session.call("add_copying_photos", {"record": plan["rows"]})
+        session.call("save_flight", {"flights": [flight]})
+        session.send("handle_flight_by_file", {"newFlights": [flight]})
+    except (BrokenPipeError, OSError, AssertionError):
+        pass  # killed meanwhile
     return session, began
 
 
@@ -138,11 +142,9 @@ def whole_import(build, work, plan, env):
 def one_kill(build, work, plan, moment, env):
     """Imports, kills at `moment` seconds after the first call, continues. A dict of what happened."""
     flight = plan["flight"]
-    session, began = begin(build, work, plan, env)
-    timer = threading.Timer(max(0.0, moment - (time.monotonic() - began)), session.process.kill)
-    timer.start()
+    session, began = begin(build, work, plan, env, kill_at=moment)
     session.process.wait()
-    timer.cancel()
+    session.timer.cancel()
     killed_at = time.monotonic() - began
     session.reader.join(5)
     right, total = photos_right(plan)
