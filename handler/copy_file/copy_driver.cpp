@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <shared_mutex>
 
+#include "config/codec/failure.h"
 #include "config/file_name/plain_file_name.h"
 #include "config/flights/flight_lists.h"
 #include "handler/camera_state/camera_state.h"
@@ -35,21 +38,48 @@ using logger::log_message;
 
 // One extra copy of a flight: its position file, or its camera information folder.
 struct AttachmentCopy {
+  std::string flight_id;
   std::string source;
   std::string target;
+  std::string disk;  // the mount point of the camera disk that holds the source; empty when unknown
+  bool folder_optional = false;  // a camera without this folder has nothing to copy
 };
 
-// Copies a file or a folder tree (links are skipped); failures end that one attachment.
-void copy_attachment(const AttachmentCopy& copy, ByteCounter& copied) {
+// Copies a file or a folder tree (links are skipped). A file that cannot be copied is noted as the
+// flight's failure, like a photo's; a camera information folder the camera does not have is not.
+void copy_attachment(const AttachmentCopy& copy, ByteCounter& copied, CopyFailures& failures) {
+  auto failed = [&](const std::string& source, const std::string& target, const std::string& text) {
+    if (copy_stop_requested()) return;
+    const PhotoFailure failure = classify_failure(text, source, copy.disk, target);
+    log_message(Level::error, failure.reason);
+    failures.record_file(copy.flight_id, {source, failure.reason, failure.passing});
+  };
   struct stat info {};
-  if (::lstat(copy.source.c_str(), &info) != 0) return;
+  if (::lstat(copy.source.c_str(), &info) != 0) {
+    const int error = errno;
+    if (!copy.folder_optional || (!copy.disk.empty() && disk_gone(copy.disk))) {
+      failed(copy.source, copy.target, "复制文件" + copy.source + ",失败: " + codec::io_failure(error).text());
+    }
+    return;
+  }
   std::error_code error;
   if (S_ISREG(info.st_mode)) {
     fs::create_directories(fs::path(copy.target).parent_path(), error);
-    if (!error) (void)copy_one_file(copy.source, copy.target, copied);
+    if (error) {
+      failed(copy.source, copy.target, "文件夹创建失败: " + codec::io_failure(error.value()).text());
+    } else if (auto done = copy_one_file(copy.source, copy.target, copied); !done) {
+      failed(copy.source, copy.target, "复制文件" + copy.source + ",失败: " + done.error());
+    }
   } else if (S_ISDIR(info.st_mode)) {
     fs::create_directories(copy.target, error);
-    if (!error) copy_dir_recursive(copy.source, copy.target, copied, copy_stop_requested);
+    if (error) {
+      failed(copy.source, copy.target, "文件夹创建失败: " + codec::io_failure(error.value()).text());
+      return;
+    }
+    copy_dir_recursive(copy.source, copy.target, copied, copy_stop_requested,
+                       [&](const fs::path& source, const fs::path& target, const std::string& text) {
+                         failed(source.string(), target.string(), "复制文件" + source.string() + ",失败: " + text);
+                       });
   }
 }
 
@@ -66,15 +96,17 @@ std::vector<AttachmentCopy> attachments_of(const FlightInfo& entry, const std::v
   const std::string drive = app.volumes ? platform::drive_id(app.volumes->list(), data_disk->disk) : std::string();
   std::vector<AttachmentCopy> copies;
   const std::string pos_source = storage != StorageType::Unite ? data_disk->disk : data_disk->path;
-  copies.push_back({pos_source, read_photos::join_path(entry.path, entry.label + ".txt")});
+  copies.push_back({entry.id, pos_source, read_photos::join_path(entry.path, entry.label + ".txt"), drive, false});
   if (drive.empty()) {
     log_message(Level::error, "未找到" + data_disk->disk + "所在的磁盘,未拷贝相机信息");
   } else {
     const std::string folder = storage != StorageType::Unite ? "cameraInfo" : "app";
-    copies.push_back({read_photos::join_path(drive, folder), read_photos::join_path(entry.path, sn)});
+    copies.push_back({entry.id, read_photos::join_path(drive, folder), read_photos::join_path(entry.path, sn), drive, true});
   }
   return copies;
 }
+
+constexpr const char* kNothingToCopy = "没有可拷贝的架次: 所选架次不在待拷贝的本地架次中或已拷贝完成";
 
 struct DriverRun {
   runtime::AppHandle app;
@@ -141,8 +173,9 @@ void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& dis
     std::error_code ignored;
     fs::create_directories(dng, ignored);
     remove_stale_temporaries(dng);
-    run.tasks->start([paths = *entry.rawPhotos, dng, copied = run.counters.copied, results = run.results] {
-      copy_raw_photos(paths, dng, copied, results);
+    RawPhotoCopy raw{entry.id, *entry.rawPhotos, dng, disks, run.failures};
+    run.tasks->start([raw = std::move(raw), copied = run.counters.copied, results = run.results] {
+      copy_raw_photos(raw, copied, results);
     });
   }
 }
@@ -190,10 +223,12 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
   // Read once, on the first flight copied: the photo tasks change only their own flight's rows.
   std::optional<std::vector<FilterPos>> stored_rows;
   std::optional<std::string> failure;
+  std::size_t accepted = 0;
   for (const FlightInfo& entry : list) {
     const auto match = std::find_if(new_flights.begin(), new_flights.end(),
                                     [&](const FlightInfo& f) { return f.id == entry.id; });
     if (match == new_flights.end()) continue;
+    ++accepted;
     *run.counters.total += static_cast<std::uint64_t>(std::max<std::int64_t>(0, entry.size));
     local_flights::change([&](std::vector<FlightInfo>& flights) {
       const auto same = std::find_if(flights.begin(), flights.end(), [&](const FlightInfo& f) { return f.id == entry.id; });
@@ -217,13 +252,18 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
     copy_one_flight(entry, *match->usbDisk, *stored_rows, run);
   }
   run.jobs.reset();
-  for (const AttachmentCopy& copy : attachments) copy_attachment(copy, *run.counters.copied);
+  for (const AttachmentCopy& copy : attachments) copy_attachment(copy, *run.counters.copied, *run.failures);
   // Only now: the copy task's end (and the listing of the copied flights) must come after the
   // position files are in the flight folders.
   own_sender.reset();
   run.results.reset();
   tasks.wait();
   if (failure) return make_error(*failure);
+  // A call that names flights none of which can be copied must not pass for a copy done.
+  if (accepted == 0 && !new_flights.empty()) {
+    log_message(Level::error, kNothingToCopy);
+    return make_error(kNothingToCopy);
+  }
   return {};
 }
 

@@ -16,7 +16,8 @@ namespace norva::handler::copy_file {
 
 // The body, run on a blocking thread. Fails without the database ("数据库连接失败"), without an
 // attached camera ("未检测到相机,无法拷贝架次"), without the camera's configuration row
-// ("相机没有配置信息,无法拷贝架次") or when the photo rows cannot be read; the copy task then still
+// ("相机没有配置信息,无法拷贝架次"), when the photo rows cannot be read, or when none of the flights
+// named is waiting in the run's list to be copied ("没有可拷贝的架次: …"); the copy task then still
 // finishes the run's flights (with nothing copied, they are reported interrupted).
 Result<void> handle_flight_by_file(const std::vector<FlightInfo>& new_flights, const runtime::AppHandle& app,
                                    const std::shared_ptr<db::DbPool>& pool, const CopyServices& services);

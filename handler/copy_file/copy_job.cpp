@@ -1,5 +1,6 @@
 #include "handler/copy_file/copy_job.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -61,9 +62,19 @@ struct FlightOutcome {
   Ending ending = Ending::interrupted;
   std::vector<FilterPos> rows;          // every row of the flight
   std::vector<MissingPhoto> missing;    // included rows not at their target
+  std::vector<MissingPhoto> files;      // its other files not copied (raw photos, POS file, camera information)
   std::string list_text;                // the not-copied list, when photos are missing
   std::string first_reason;
+  bool target_full = false;             // a failure was the target's lack of room
+  std::size_t photos_on_disk = 0;       // included rows at their target
 };
+
+// The flight's other files not copied, as lines of its not-copied list.
+std::vector<MissingPhoto> missing_files(const std::vector<FileFailure>& failures) {
+  std::vector<MissingPhoto> files;
+  for (const FileFailure& failure : failures) files.push_back({FilterPos{}, failure.file, failure.reason, !failure.passing});
+  return files;
+}
 
 // Decides from the rows and the failures the import noted. A flight with photos missing ends only
 // when every failure is lasting and the previous attempt left the very same list; otherwise it
@@ -82,24 +93,56 @@ FlightOutcome outcome_of(const FlightInfo& flight, const Result<std::vector<Filt
     return outcome;
   }
   MissingPhotos missing = missing_photos(flight.label, outcome.rows);
-  if (missing.count == 0) {
+  outcome.files = missing_files(failures.files_of(flight.id));
+  const auto included = std::count_if(outcome.rows.begin(), outcome.rows.end(),
+                                      [](const FilterPos& row) { return row.includes == true; });
+  outcome.photos_on_disk = static_cast<std::size_t>(included) - missing.count;
+  if (missing.count == 0 && outcome.files.empty()) {
     outcome.ending = Ending::finished;
     return outcome;
   }
-  bool lasting = true;
   for (MissingPhoto& photo : missing.photos) {
     if (const auto failure = failures.of(photo.row)) {
       photo.reason = failure->reason;
       photo.lasting = !failure->passing;
     }
-    lasting = lasting && photo.lasting;
   }
-  outcome.first_reason = missing.photos.front().reason;
   outcome.missing = std::move(missing.photos);
-  outcome.list_text = not_copied_list_text(outcome.missing);
+  std::vector<MissingPhoto> listed = outcome.missing;
+  listed.insert(listed.end(), outcome.files.begin(), outcome.files.end());
+  bool lasting = true;
+  for (const MissingPhoto& entry : listed) {
+    lasting = lasting && entry.lasting;
+    outcome.target_full = outcome.target_full || entry.reason.starts_with(kTargetFull);
+  }
+  outcome.first_reason = listed.front().reason;
+  outcome.list_text = not_copied_list_text(listed);
   const bool repeated = previous_not_copied_list(flight.path) == outcome.list_text;
   outcome.ending = lasting && repeated ? Ending::finished_with_failures : Ending::interrupted;
   return outcome;
+}
+
+std::size_t not_copied_count(const FlightOutcome& outcome) { return outcome.missing.size() + outcome.files.size(); }
+
+// A list of flights for the page, each {id, label, path} and what `more` adds.
+std::string flights_payload(const std::vector<FlightInfo>& flights,
+                            const std::function<void(codec::Writer&, const FlightInfo&)>& more) {
+  std::string text;
+  codec::Writer out(text, codec::Style::compact);
+  out.begin_array();
+  for (const FlightInfo& flight : flights) {
+    out.begin_object();
+    out.key("id");
+    out.string(flight.id);
+    out.key("label");
+    out.string(flight.label);
+    out.key("path");
+    out.string(flight.path);
+    if (more) more(out, flight);
+    out.end_object();
+  }
+  out.end_array();
+  return text;
 }
 
 // The rows the hand-off files name: included, not filtered out, and copied.
@@ -115,25 +158,12 @@ std::vector<FilterPos> hand_off_rows(const FlightOutcome& outcome) {
 }
 
 std::string failures_payload(const std::vector<FlightInfo>& flights, const std::map<std::string, FlightOutcome>& outcomes) {
-  std::string text;
-  codec::Writer out(text, codec::Style::compact);
-  out.begin_array();
-  for (const FlightInfo& flight : flights) {
-    out.begin_object();
-    out.key("id");
-    out.string(flight.id);
-    out.key("label");
-    out.string(flight.label);
-    out.key("path");
-    out.string(flight.path);
+  return flights_payload(flights, [&](codec::Writer& out, const FlightInfo& flight) {
     out.key("notCopied");
-    out.uint64(outcomes.at(flight.id).missing.size());
+    out.uint64(not_copied_count(outcomes.at(flight.id)));
     out.key("listFile");
     out.string(not_copied_list_path(flight.path));
-    out.end_object();
-  }
-  out.end_array();
-  return text;
+  });
 }
 
 }  // namespace
@@ -147,12 +177,18 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
     if (flight.copyState == CopyState::Running) outcomes[flight.id] = outcome_of(flight, stored, failures);
   }
 
+  // A camera whose record went away during the import (disconnected while the eject was refused)
+  // is a pulled camera: its flights stay interrupted, to be continued once it is back.
+  const auto opts = attached_camera_opts();
+  const bool camera_gone = !opts && !outcomes.empty();
+  if (camera_gone) log_message(Level::error, "拷贝过程中相机已断开,架次拷贝中断");
+
   // The flights that end stay running in the list until their files are on disk.
   bool stopped = false;
   std::vector<FlightInfo> interrupted;
   std::vector<FlightInfo> ending;
   local_flights::change([&](std::vector<FlightInfo>& flights) {
-    stopped = copy_stop_requested();
+    stopped = copy_stop_requested() || camera_gone;
     for (FlightInfo& flight : flights) {
       if (flight.copyState != CopyState::Running) continue;
       const auto found = outcomes.find(flight.id);
@@ -169,16 +205,23 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
     const auto found = outcomes.find(flight.id);
     if (found == outcomes.end() || found->second.first_reason.empty()) continue;
     const FlightOutcome& outcome = found->second;
-    if (!outcome.missing.empty() && !stopped) {
+    if (!outcome.list_text.empty() && !stopped) {
       if (auto written = write_not_copied_list(flight.path, outcome.list_text); !written) {
         log_message(Level::error, "写入未拷贝照片清单失败,path:" + flight.path + ",报错信息:" + written.error());
       }
     }
     log_message(Level::error, "架次" + flight.label + "(" + flight.id + ")有" +
-                                  std::to_string(std::max<std::size_t>(1, outcome.missing.size())) +
+                                  std::to_string(std::max<std::size_t>(1, not_copied_count(outcome))) +
                                   "张照片未拷贝完成,首个原因: " + outcome.first_reason);
   }
   if (stopped || !interrupted.empty()) report_interrupted(app, interrupted);
+  std::vector<FlightInfo> full;
+  for (const FlightInfo& flight : interrupted) {
+    if (const auto found = outcomes.find(flight.id); found != outcomes.end() && found->second.target_full) {
+      full.push_back(flight);
+    }
+  }
+  if (!full.empty() && app.events) app.events->emit("copy_target_full", flights_payload(full, {}));
   if (stopped || ending.empty()) return;
 
   // Everything the flights promise goes to disk before any of them is told finished: the list of
@@ -193,7 +236,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
     if (outcome.ending == Ending::finished) remove_not_copied_list(flight.path);
   }
   std::set<std::string> unwritten;
-  if (const auto opts = attached_camera_opts()) {
+  if (opts) {
     log_message(Level::warn, "拷贝完成创建cc偏移文件");
     const CcFilesOutcome written =
         create_cc_files(paths, rows_by_path, *opts, services.write_block_import_workbook, app.runtime);
@@ -214,6 +257,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
         unfinished.push_back(flight);
       } else {
         flight.copyState = CopyState::Finished;
+        flight.photoNumber = static_cast<std::int32_t>(outcomes.at(flight.id).photos_on_disk);
         finished.push_back(flight);
       }
     }
@@ -234,7 +278,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
       log_message(Level::error, "写入未拷贝照片清单失败,path:" + flight.path + ",报错信息:" + written.error());
     }
     log_message(Level::error, "架次" + flight.label + "(" + flight.id + ")拷贝完成,但有" +
-                                  std::to_string(outcome.missing.size()) + "张照片无法拷贝,清单: " +
+                                  std::to_string(not_copied_count(outcome)) + "张照片无法拷贝,清单: " +
                                   not_copied_list_path(flight.path));
     with_failures.push_back(flight);
   }

@@ -83,7 +83,7 @@ Result<void> copy_one_file(const fs::path& source, const fs::path& target, ByteC
 }
 
 void copy_dir_recursive(const fs::path& source, const fs::path& target, ByteCounter& copied,
-                        const std::function<bool()>& stop) {
+                        const std::function<bool()>& stop, const FileCopyFailed& failed) {
   std::error_code error;
   fs::directory_iterator entries(source, error);
   if (error) {
@@ -109,9 +109,10 @@ void copy_dir_recursive(const fs::path& source, const fs::path& target, ByteCoun
         error.clear();
         continue;
       }
-      copy_dir_recursive(entry.path(), folder, copied, stop);
+      copy_dir_recursive(entry.path(), folder, copied, stop, failed);
     } else if (fs::is_regular_file(status) && !stop()) {
-      (void)copy_one_file(entry.path(), target / name, copied);
+      auto done = copy_one_file(entry.path(), target / name, copied);
+      if (!done && failed) failed(entry.path(), target / name, done.error());
     }
   }
 }

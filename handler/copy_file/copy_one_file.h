@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "config/result.h"
 
@@ -25,8 +26,11 @@ Result<void> copy_one_file(const std::filesystem::path& source, const std::files
 // with copy_one_file, one after another. Links are neither followed nor copied. Before each file,
 // `stop()` is asked: once it answers true no further file is copied, though the remaining folders
 // are still created. A folder that cannot be listed or created is logged ("源路径错误" /
-// "拷贝架次路径错误" + error) and left out; a file that cannot be copied is left out silently.
+// "拷贝架次路径错误" + error) and left out; a file that cannot be copied is left out and handed to
+// `failed` (source, target, the copy's failure text) when one is given.
+using FileCopyFailed =
+    std::function<void(const std::filesystem::path& source, const std::filesystem::path& target, const std::string& text)>;
 void copy_dir_recursive(const std::filesystem::path& source, const std::filesystem::path& target, ByteCounter& copied,
-                        const std::function<bool()>& stop);
+                        const std::function<bool()>& stop, const FileCopyFailed& failed = {});
 
 }  // namespace norva::handler::copy_file

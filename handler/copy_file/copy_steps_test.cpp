@@ -2,6 +2,8 @@
 // files of a folder, and the check of a flight's photos before it is reported finished.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "config/codec/codec.h"
 #include "handler/copy_file/copy_failures.h"
 #include "handler/copy_file/copy_job.h"
@@ -149,9 +151,55 @@ TEST(CopyFailures, OnlyACauseThatCanGoAwayIsPassing) {
       {"Permission denied (os error 13)", false},
       {"Input/output error (os error 5)", false},  // a bad sector fails the same way again
       {"Error: Not a valid JPG (looks more like a TIFF)", false},
+      {"ExifTool: Error writing output file - /d/Q/Q_1.JPG", true},  // the target, not the photo
+      {"ExifTool: Error opening file - /cam/DCIM/IMG_1.JPG", false},
+      {"ExifTool: 0 image files updated", false},
       {"os error 280", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_passing_failure(c.text), c.passing) << c.text;
+}
+
+// By the cause: a pulled disk or a target without room passes whatever the copy's text said; a
+// photo missing from a disk still attached, or one that cannot be read, lasts.
+class ClassifiedFailure : public file::ScratchFolder {};
+
+TEST_F(ClassifiedFailure, ByTheCauseNotTheText) {
+  const auto root = root_;
+  put("disk/DCIM/there.JPG", "photo");
+  std::filesystem::create_directories(root / "target");
+  const std::string disk = (root / "disk" / "DCIM").string();
+  const std::string there = disk + "/there.JPG";
+  const std::string target = (root / "target" / "Q_1.JPG").string();
+  const struct {
+    std::string name, text, source, disk;
+    bool passing;
+    bool full;
+  } cases[] = {
+      {"a photo missing from an attached disk", "ExifTool: File not found", disk + "/gone.JPG", disk, false, false},
+      {"a pulled disk", "ExifTool: File not found", (root / "pulled/DCIM/a.JPG").string(),
+       (root / "pulled/DCIM").string(), true, false},
+      {"a photo there that cannot be read", "ExifTool: Error opening file", there, disk, false, false},
+      {"no space, said by the system", "No space left on device (os error 28)", there, disk, true, true},
+      {"ExifTool's summary alone, with room on the target", "ExifTool: 0 image files updated", there, disk, false, false},
+  };
+  for (const auto& c : cases) {
+    const PhotoFailure failure = classify_failure(c.text, c.source, c.disk, target);
+    EXPECT_EQ(failure.passing, c.passing) << c.name;
+    EXPECT_EQ(failure.reason.starts_with(kTargetFull), c.full) << c.name;
+    EXPECT_NE(failure.reason.find(c.text), std::string::npos) << c.name;
+  }
+}
+
+TEST(CopyFailures, OtherFilesOfAFlightAreKeptByFile) {
+  CopyFailures failures;
+  failures.record_file("f", {"/cam/DCIM/a.DNG", "gone", false});
+  failures.record_file("f", {"/cam/DCIM/a.DNG", "full", true});
+  failures.record_file("g", {"/cam/12.txt", "unreadable", false});
+  const auto of_f = failures.files_of("f");
+  ASSERT_EQ(of_f.size(), 1u);
+  EXPECT_EQ(of_f[0].reason, "full");
+  EXPECT_TRUE(of_f[0].passing);
+  EXPECT_TRUE(failures.files_of("none").empty());
 }
 
 TEST(CopyFailures, APhotoIsKnownByItsFlightLensIdAndGroup) {

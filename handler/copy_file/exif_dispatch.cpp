@@ -37,9 +37,13 @@ void dispatch_exif_jobs(const ExifDispatchSetup& setup, std::shared_ptr<ByteCoun
   exiftool::CopySinks sinks;
   sinks.add_copied = [copied](std::uint64_t bytes) { *copied += bytes; };
   sinks.send_row = [results](FilterPos row) { return results.send(std::move(row)); };
-  sinks.photo_failed = [failures = setup.failures](const FilterPos& row, const std::string& reason, bool reported) {
-    // A photo never confirmed (ExifTool ended or was stopped first) can be tried again.
-    if (failures) failures->record(row, "ExifTool: " + reason, !reported || is_passing_failure(reason));
+  sinks.photo_failed = [failures = setup.failures](const exiftool::ExifCopyJob& job, const std::string& reason,
+                                                    bool reported) {
+    if (!failures) return;
+    // A photo never confirmed (ExifTool ended or was stopped first) can be tried again, as can one
+    // that failed on a full target or a pulled camera, whatever ExifTool said.
+    PhotoFailure failure = classify_failure("ExifTool: " + reason, job.source_path, job.source_disk, job.dest_path);
+    failures->record(job.pos, std::move(failure.reason), !reported || failure.passing);
   };
 
   // Sessions take the next chunk until none is left or a stop is asked for: a chunk not yet

@@ -41,6 +41,14 @@ void delete_orphan_rows(const std::shared_ptr<db::DbPool>& pool, const std::set<
 }  // namespace
 
 void mark_killed_imports(const std::filesystem::path& data_dir, const std::shared_ptr<db::DbPool>& pool) {
+  const auto folder = json_store::kind_folder(data_dir, static_cast<std::uint32_t>(JsonKind::flight));
+  std::error_code missing;
+  // A first import killed before any flight was stored leaves rows and no flight folder yet: every
+  // row is then an orphan.
+  if (!std::filesystem::exists(folder, missing) && !missing) {
+    delete_orphan_rows(pool, {});
+    return;
+  }
   auto stored = json_store::read_user_data_json(static_cast<std::uint32_t>(JsonKind::flight), data_dir);
   if (!stored) return;
   std::size_t marked = 0;

@@ -80,31 +80,28 @@ void copy_photo(const std::string& target, FilterPos row, const std::string& dis
     if (!regular_file_size(*source)) {
       log_message(Level::warn, "文件" + *source + "不存在");
       // With its disk gone the camera was pulled; otherwise the card lacks the photo.
-      struct stat info {};
-      note_failure(context, row, "文件" + *source + "不存在", ::stat(disk.c_str(), &info) != 0);
+      note_failure(context, row, "文件" + *source + "不存在", disk_gone(disk));
       return;
     }
-    exiftool::ExifCopyJob job{row, target, std::move(tags).value(), *source};
+    exiftool::ExifCopyJob job{row, target, std::move(tags).value(), *source, disk};
     (void)context.jobs.send(std::move(job));
     return;
   }
   auto copied = copy_one_file(*source, target, *context.copied);
   row.copy = copied.ok();
   if (!copied) {
-    // Gone only when nothing stands at the path: a source that is there but cannot be read (or is
-    // no file) fails the same way every time, while the rest of the camera is still read.
+    // A pulled card stops the import; a photo missing from a disk still attached, or one that is
+    // there but cannot be read, fails the same way every time while the rest is still copied.
     struct stat info {};
-    const bool source_gone = ::stat(source->c_str(), &info) != 0;
-    if (source_gone) {
-      if (!copy_stop_requested()) {
-        log_message(Level::error, "文件" + *source + "不存在,SD卡可能已拔出");
-        camera_state::camera_state().copy_state.store(true);
-        log_message(Level::warn, "拷贝中断，修改拷贝状态标志位为true");
-      }
+    if (::stat(source->c_str(), &info) != 0 && disk_gone(disk) && !copy_stop_requested()) {
+      log_message(Level::error, "文件" + *source + "不存在,SD卡可能已拔出");
+      camera_state::camera_state().copy_state.store(true);
+      log_message(Level::warn, "拷贝中断，修改拷贝状态标志位为true");
     }
-    const std::string reason = "复制文件" + *source + ",失败: " + copied.error();
-    log_message(Level::error, reason);
-    note_failure(context, row, reason, source_gone || is_passing_failure(copied.error()));
+    const PhotoFailure failure =
+        classify_failure("复制文件" + *source + ",失败: " + copied.error(), *source, disk, target);
+    log_message(Level::error, failure.reason);
+    note_failure(context, row, failure.reason, failure.passing);
   }
   (void)context.results.send(std::move(row));
 }
@@ -153,21 +150,33 @@ void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::v
   }
 }
 
-void copy_raw_photos(const std::vector<std::string>& paths, const std::string& dng_folder,
-                     std::shared_ptr<ByteCounter> copied, ResultSender results) {
-  for (const std::string& path : paths) {
+void copy_raw_photos(const RawPhotoCopy& copy, std::shared_ptr<ByteCounter> copied, ResultSender results) {
+  for (const std::string& path : copy.paths) {
     const fs::path name = fs::path(path).filename();
     if (name.empty()) continue;
-    const std::string target = read_photos::join_path(dng_folder, name.string());
+    const std::string target = read_photos::join_path(copy.dng_folder, name.string());
     if (!copy_stop_requested()) {
       if (const auto size = regular_file_size(target)) {
         *copied += *size;
       } else if (auto done = copy_one_file(path, target, *copied); !done) {
-        log_message(Level::error, "复制文件" + path + ",失败: " + done.error());
+        PhotoFailure failure =
+            classify_failure("复制文件" + path + ",失败: " + done.error(), path, disk_of(copy.disks, path), target);
+        log_message(Level::error, failure.reason);
+        if (copy.failures) {
+          copy.failures->record_file(copy.flight_id, {path, std::move(failure.reason), failure.passing});
+        }
       }
     }
     (void)results.send(std::nullopt);
   }
+}
+
+std::string disk_of(const std::vector<FlightPath>& disks, const std::string& path) {
+  std::string best;
+  for (const FlightPath& disk : disks) {
+    if (disk.camera != 0 && path.starts_with(disk.disk) && disk.disk.size() > best.size()) best = disk.disk;
+  }
+  return best;
 }
 
 void remove_stale_temporaries(const std::string& folder) {

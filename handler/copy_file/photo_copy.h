@@ -38,10 +38,21 @@ struct PhotoTaskContext {
 void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::vector<FilterPos> rows,
                         PhotoTaskContext context);
 
-// Copies each raw photo into `dng_folder` unless a file of its name is there (then only its size
-// counts); one empty tick per photo. A failed copy is logged.
-void copy_raw_photos(const std::vector<std::string>& paths, const std::string& dng_folder,
-                     std::shared_ptr<ByteCounter> copied, ResultSender results);
+// The raw photos of one flight and where they go.
+struct RawPhotoCopy {
+  std::string flight_id;
+  std::vector<std::string> paths;
+  std::string dng_folder;
+  std::vector<FlightPath> disks;            // the flight's camera disks, to tell a pulled one
+  std::shared_ptr<CopyFailures> failures;   // where raw photos not copied are noted
+};
+
+// Copies each raw photo into the DNG folder unless a file of its name is there (then only its size
+// counts); one empty tick per photo. A failed copy is logged and noted like a photo's.
+void copy_raw_photos(const RawPhotoCopy& copy, std::shared_ptr<ByteCounter> copied, ResultSender results);
+
+// The lens disk of `disks` that holds `path` (its longest prefix); empty when none does.
+std::string disk_of(const std::vector<FlightPath>& disks, const std::string& path);
 
 // Removes the temporaries that an earlier, killed copy left in `folder` (a flight imported again).
 void remove_stale_temporaries(const std::string& folder);

@@ -147,6 +147,33 @@ TEST_F(Ledger, SettlesInOrderAndCleansUp) {
   EXPECT_EQ(left, std::vector<std::string>{"a.JPG"});
 }
 
+// Paired with standard error, a photo is settled once both of its blocks are there, in whichever
+// order they come, and one not written is told by ExifTool's own error line.
+TEST_F(Ledger, PairedErrorBlocksGiveTheCause) {
+  std::vector<std::string> settled;
+  PhotoLedger ledger(
+      [&](const HandedPhoto& photo, bool written, const std::string& reason) {
+        settled.push_back(photo.final_path.filename().string() + (written ? " ok" : " no: " + reason));
+      },
+      ErrorBlocks::paired);
+  for (const char* name : {"a", "b", "c"}) {
+    HandedPhoto photo;
+    photo.final_path = dir_ / (std::string(name) + ".JPG");
+    ledger.hand(photo);
+  }
+  const ReportBlock failed{{"    0 image files updated", "    1 files weren't updated due to errors"}};
+  ledger.settle_next(failed);
+  EXPECT_TRUE(settled.empty());  // its error block is still to come
+  ledger.note_errors(ReportBlock{{"Warning: minor", "Error: Error opening file - /cam/a.JPG"}});
+  ledger.note_errors(ReportBlock{{"Error: Error writing output file - /d/b.JPG\r"}});
+  ledger.settle_next(failed);
+  ledger.settle_next(failed);  // c's report came, its error block never did
+  ledger.settle_rest("stopped");
+  EXPECT_EQ(settled, (std::vector<std::string>{"a.JPG no: Error opening file - /cam/a.JPG",
+                                               "b.JPG no: Error writing output file - /d/b.JPG",
+                                               "c.JPG no: 0 image files updated"}));
+}
+
 TEST_F(Ledger, FoldersWithPercentGetAnAlias) {
   std::filesystem::create_directories(dir_ / "per%dcent");
   std::optional<std::filesystem::path> alias;

@@ -21,12 +21,13 @@ constexpr const char* kNotConfirmed = "not confirmed";
 void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& setup, const CopySinks& sinks) {
   PermitHold permit(setup.permits);
   if (setup.stop.stop_requested()) return;
-  auto failed = [&](const FilterPos& row, const std::string& reason, bool reported) {
-    if (sinks.photo_failed) sinks.photo_failed(row, reason, reported);
+  auto failed = [&](const ExifCopyJob& job, const std::string& reason, bool reported) {
+    if (sinks.photo_failed) sinks.photo_failed(job, reason, reported);
   };
-  PhotoLedger ledger([&](const HandedPhoto& photo, bool written, const std::string& reason) {
+  PhotoLedger ledger(
+      [&](const HandedPhoto& photo, bool written, const std::string& reason) {
     if (!written) {
-      failed(jobs[photo.index].pos, reason, reason != kNotConfirmed);
+      failed(jobs[photo.index], reason, reason != kNotConfirmed);
       return;
     }
     FilterPos row = jobs[photo.index].pos;
@@ -35,7 +36,7 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     if (error) {
       log_message(Level::error, "读取文件信息失败路径：" + photo.final_path.string() + ",报错信息" + error.message());
       row.copy = false;
-      failed(row, "读取文件信息失败: " + error.message(), false);
+      failed(jobs[photo.index], "读取文件信息失败: " + error.message(), false);
     } else {
       if (sinks.add_copied) sinks.add_copied(size);
       row.copy = true;
@@ -43,8 +44,13 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     if (sinks.send_row && !sinks.send_row(std::move(row))) {
       log_message(Level::error, "copy_sender发送管道失败,报错信息channel closed");
     }
-  });
-  auto process = StayOpenProcess::start(setup.program, [&](ReportBlock&& block) { ledger.settle_next(block); });
+      },
+      ErrorBlocks::paired);
+  // Each command also ends its standard error with "{ready}", so that a photo not written is told
+  // by ExifTool's own error line.
+  auto process = StayOpenProcess::start(
+      setup.program, [&](ReportBlock&& block) { ledger.settle_next(block); },
+      [&](ReportBlock&& block) { ledger.note_errors(block); });
   if (!process) {
     log_message(Level::error, "启动exiftool程序失败,报错信息" + process.error());
     return;
@@ -65,7 +71,7 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     const auto folder = aliases.folder_for_exiftool(photo.final_path.parent_path());
     if (!folder) {
       log_message(Level::error, "exiftool无法使用目标文件夹,已跳过:" + job.dest_path);
-      failed(job.pos, "exiftool无法使用目标文件夹", true);
+      failed(job, "exiftool无法使用目标文件夹", true);
       continue;
     }
     photo.target_argument = (*folder / photo.temporary->filename()).string();
@@ -73,17 +79,19 @@ void handle_exif_tool(const std::vector<ExifCopyJob>& jobs, const SessionSetup& 
     auto source = encode_file_name(path_argument(job.source_path));
     if (!target || !source) {
       log_message(Level::error, "GBK编码失败,报错信息" + (target ? source.error() : target.error()));
-      failed(job.pos, "GBK编码失败: " + (target ? source.error() : target.error()), true);
+      failed(job, "GBK编码失败: " + (target ? source.error() : target.error()), true);
       continue;
     }
     std::vector<std::string> arguments{*target};
     arguments.insert(arguments.end(), job.tags.begin(), job.tags.end());
     arguments.push_back(*source);
     arguments.push_back("-v");
+    arguments.push_back("-echo4");
+    arguments.push_back("{ready}");
     auto command = ExifToolCommand::of(arguments);
     if (!command) {
       log_message(Level::error, "exiftool参数不安全,照片已跳过: " + command.error());
-      failed(job.pos, "exiftool参数不安全: " + command.error(), true);
+      failed(job, "exiftool参数不安全: " + command.error(), true);
       continue;
     }
     std::error_code ignored;

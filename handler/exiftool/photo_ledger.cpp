@@ -17,40 +17,87 @@ void PhotoLedger::hand(HandedPhoto photo) {
 }
 
 void PhotoLedger::settle_next(const ReportBlock& block) {
-  std::optional<HandedPhoto> photo;
+  {
+    // A photo is handed before its command is written: a block beyond the photos open is stray.
+    std::lock_guard lock(mutex_);
+    if (reports_.size() >= open_.size()) return;
+    reports_.push_back(block);
+  }
+  while (auto reports = take_settled()) settle_by(reports->photo, reports->report, reports->errors);
+}
+
+void PhotoLedger::note_errors(const ReportBlock& block) {
   {
     std::lock_guard lock(mutex_);
-    if (open_.empty()) return;
-    photo = std::move(open_.front());
-    open_.pop_front();
+    if (!paired_ || errors_.size() >= open_.size()) return;
+    errors_.push_back(block);
   }
-  const PhotoOutcome outcome = outcome_of(block);
+  while (auto reports = take_settled()) settle_by(reports->photo, reports->report, reports->errors);
+}
+
+std::optional<PhotoLedger::Reports> PhotoLedger::take_settled() {
+  std::lock_guard lock(mutex_);
+  if (open_.empty() || reports_.empty()) return std::nullopt;
+  if (paired_ && errors_.empty()) return std::nullopt;
+  Reports reports{std::move(open_.front()), std::move(reports_.front()), {}};
+  open_.pop_front();
+  reports_.pop_front();
+  if (paired_) {
+    reports.errors = std::move(errors_.front());
+    errors_.pop_front();
+  }
+  return reports;
+}
+
+void PhotoLedger::settle_by(const HandedPhoto& photo, const ReportBlock& report, const ReportBlock& errors) {
+  const PhotoOutcome outcome = outcome_of(report);
   if (!outcome.written) {
-    settle(*photo, false, outcome.reason);
+    const std::string error = first_error_line(errors);
+    settle(photo, false, error.empty() ? outcome.reason : error);
     return;
   }
-  if (!photo->temporary) {
-    settle(*photo, true, "");
+  if (!photo.temporary) {
+    settle(photo, true, "");
     return;
   }
-  if (outcome.reported_target != photo->target_argument) {
-    settle(*photo, false, "ExifTool reported another target: " + outcome.reported_target.value_or(""));
+  if (outcome.reported_target != photo.target_argument) {
+    settle(photo, false, "ExifTool reported another target: " + outcome.reported_target.value_or(""));
     return;
   }
-  if (auto failed = rename_without_replacing(*photo->temporary, photo->final_path)) {
-    settle(*photo, false, *failed);
+  if (auto failed = rename_without_replacing(*photo.temporary, photo.final_path)) {
+    settle(photo, false, *failed);
     return;
   }
-  settle(*photo, true, "");
+  settle(photo, true, "");
 }
 
 void PhotoLedger::settle_rest(const std::string& reason) {
   std::deque<HandedPhoto> rest;
+  std::deque<ReportBlock> reports;
   {
     std::lock_guard lock(mutex_);
     rest.swap(open_);
+    reports.swap(reports_);
+    errors_.clear();
   }
-  for (const HandedPhoto& photo : rest) settle(photo, false, reason);
+  for (const HandedPhoto& photo : rest) {
+    if (reports.empty()) {
+      settle(photo, false, reason);
+      continue;
+    }
+    settle_by(photo, reports.front(), {});
+    reports.pop_front();
+  }
+}
+
+std::string first_error_line(const ReportBlock& errors) {
+  constexpr std::string_view kError = "Error: ";
+  for (const std::string& line : errors.lines) {
+    std::string_view text = line;
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+    if (text.starts_with(kError)) return std::string(text.substr(kError.size()));
+  }
+  return {};
 }
 
 void PhotoLedger::settle(const HandedPhoto& photo, bool written, std::string reason) {

@@ -26,23 +26,46 @@ struct HandedPhoto {
 // A photo's end: written, or not with the reason.
 using OnSettled = std::function<void(const HandedPhoto& photo, bool written, const std::string& reason)>;
 
+// Whether each command's standard error is cut into a block of its own as well (the command ends
+// with "-echo4 {ready}"), so that a photo not written is settled with ExifTool's own error line.
+enum class ErrorBlocks { none, paired };
+
 class PhotoLedger {
  public:
-  explicit PhotoLedger(OnSettled on_settled) : on_settled_(std::move(on_settled)) {}
+  explicit PhotoLedger(OnSettled on_settled, ErrorBlocks errors = ErrorBlocks::none)
+      : on_settled_(std::move(on_settled)), paired_(errors == ErrorBlocks::paired) {}
 
   // Before the photo's arguments are written.
   void hand(HandedPhoto photo);
-  // The next report block belongs to the oldest photo handed and not yet settled.
+  // The next report block belongs to the oldest photo handed and not yet settled (once its error
+  // block is there too, when they are paired).
   void settle_next(const ReportBlock& block);
-  // Every photo still open counts as not written (its temporary deleted).
+  // The next block of standard error, when they are paired.
+  void note_errors(const ReportBlock& block);
+  // Every photo still open is settled: by its report when it came without its error block,
+  // otherwise as not written (its temporary deleted).
   void settle_rest(const std::string& reason);
 
  private:
+  struct Reports {
+    HandedPhoto photo;
+    ReportBlock report;
+    ReportBlock errors;
+  };
+  std::optional<Reports> take_settled();
+  void settle_by(const HandedPhoto& photo, const ReportBlock& report, const ReportBlock& errors);
   void settle(const HandedPhoto& photo, bool written, std::string reason);
   std::mutex mutex_;
   std::deque<HandedPhoto> open_;
+  std::deque<ReportBlock> reports_;
+  std::deque<ReportBlock> errors_;
   OnSettled on_settled_;
+  bool paired_ = false;
 };
+
+// The first error ExifTool wrote to standard error for a command ("Error: File not found - a.JPG"
+// gives "File not found - a.JPG"); empty when there is none.
+std::string first_error_line(const ReportBlock& errors);
 
 // The temporary name of a photo written under a new name: in the same folder, not ending in the
 // photo's extension, so that nothing reads it as a finished photo, and without "%" (whose codes

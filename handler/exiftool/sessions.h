@@ -35,6 +35,7 @@ struct ExifCopyJob {
   std::string dest_path;          // the finished photo
   std::vector<std::string> tags;  // its tag arguments (build_tag_block)
   std::string source_path;        // the photo on the camera
+  std::string source_disk;        // the camera disk that holds it
 };
 
 struct CopySinks {
@@ -43,7 +44,7 @@ struct CopySinks {
   std::function<bool(FilterPos row)> send_row;
   // A photo not copied, with why; `reported` when ExifTool (or the session's own check) refused
   // it, false when it was never confirmed (the process ended or was stopped first).
-  std::function<void(const FilterPos& row, const std::string& reason, bool reported)> photo_failed;
+  std::function<void(const ExifCopyJob& job, const std::string& reason, bool reported)> photo_failed;
 };
 
 // Copies the jobs. A photo is reported (its size counted, its row sent with `copy` true) only

@@ -13,7 +13,8 @@ using logger::Level;
 using logger::log_message;
 
 Result<std::unique_ptr<StayOpenProcess>> StayOpenProcess::start(const std::filesystem::path& program,
-                                                                 ReportBlockReader::OnBlock on_block) {
+                                                                 ReportBlockReader::OnBlock on_block,
+                                                                 ReportBlockReader::OnBlock on_error_block) {
   platform::ProcessOptions options;
   options.program = program;
   options.args = {"-stay_open", "true", "-@", "-"};
@@ -22,11 +23,14 @@ Result<std::unique_ptr<StayOpenProcess>> StayOpenProcess::start(const std::files
   options.stderr_mode = platform::StreamMode::kPipe;
   auto child = platform::ChildProcess::start(options);
   if (!child) return Error{child.error()};
-  return std::unique_ptr<StayOpenProcess>(new StayOpenProcess(std::move(child).value(), std::move(on_block)));
+  return std::unique_ptr<StayOpenProcess>(
+      new StayOpenProcess(std::move(child).value(), std::move(on_block), std::move(on_error_block)));
 }
 
-StayOpenProcess::StayOpenProcess(platform::ChildProcess child, ReportBlockReader::OnBlock on_block)
+StayOpenProcess::StayOpenProcess(platform::ChildProcess child, ReportBlockReader::OnBlock on_block,
+                                 ReportBlockReader::OnBlock on_error_block)
     : child_(std::move(child)), blocks_(std::move(on_block)) {
+  if (on_error_block) error_blocks_.emplace(std::move(on_error_block));
   reader_ = std::thread([this] { read_output(); });
   drain_ = std::thread([this] { drain_errors(); });
 }
@@ -54,9 +58,12 @@ void StayOpenProcess::drain_errors() {
   while (true) {
     piece.clear();
     auto more = child_.read_stderr_some(piece);
+    if (error_blocks_ && !piece.empty()) error_blocks_->feed(piece);
     text += piece;
     for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
-      if (end > 0) log_message(Level::warn, "exiftool: " + text.substr(0, end));
+      if (end > 0 && !(error_blocks_ && text.compare(0, end, "{ready}") == 0)) {
+        log_message(Level::warn, "exiftool: " + text.substr(0, end));
+      }
     }
     if (!more || !*more) return;
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,9 +22,12 @@ namespace norva::handler::exiftool {
 class StayOpenProcess {
  public:
   // Starts "<program> -stay_open true -@ -" with the environment inherited. `on_block` runs on the
-  // reader thread, once per "{ready}", in order. Fails with the system's text.
+  // reader thread, once per "{ready}", in order. `on_error_block`, when given, runs on the drain
+  // thread once per "{ready}" line of standard error (commands that echo one there). Fails with
+  // the system's text.
   static Result<std::unique_ptr<StayOpenProcess>> start(const std::filesystem::path& program,
-                                                         ReportBlockReader::OnBlock on_block);
+                                                         ReportBlockReader::OnBlock on_block,
+                                                         ReportBlockReader::OnBlock on_error_block = {});
   ~StayOpenProcess();
   StayOpenProcess(const StayOpenProcess&) = delete;
   StayOpenProcess& operator=(const StayOpenProcess&) = delete;
@@ -43,12 +47,14 @@ class StayOpenProcess {
   void finish(std::string_view who);
 
  private:
-  StayOpenProcess(platform::ChildProcess child, ReportBlockReader::OnBlock on_block);
+  StayOpenProcess(platform::ChildProcess child, ReportBlockReader::OnBlock on_block,
+                  ReportBlockReader::OnBlock on_error_block);
   void read_output();
   void drain_errors();
 
   platform::ChildProcess child_;
   ReportBlockReader blocks_;
+  std::optional<ReportBlockReader> error_blocks_;
   mutable std::mutex mutex_;  // guards kill against the reaping
   bool reaped_ = false;
   bool killed_ = false;

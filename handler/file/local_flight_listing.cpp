@@ -28,6 +28,10 @@ constexpr std::size_t kLoadsAtOnce = 10;
 struct Refresh {
   std::vector<json_store::StoredRecord> stored;
   std::vector<std::size_t> to_load;  // indexes into `stored` whose folder exists
+  // Indexes of flights whose copy has not finished and whose folder is not there (yet): a copy
+  // killed before it made the folder, a target disk not attached. They are listed as stored, so
+  // that their copy can be continued.
+  std::vector<std::size_t> unfinished_without_folder;
   std::vector<FlightInfo> loaded;    // one per to_load, in the same order
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> remaining{0};
@@ -59,8 +63,29 @@ struct Refresh {
         logger::log_handler_message(Level::error, "删除文件失败: " + os_error_text(errno));
       }
     }
+    if (!unfinished_without_folder.empty()) kept = with_unfinished(std::move(kept));
     local_flights::append(kept);
     done(std::move(kept));
+  }
+
+  // `kept` and the unfinished flights without a folder, in store order.
+  std::vector<FlightInfo> with_unfinished(std::vector<FlightInfo> kept) const {
+    std::vector<FlightInfo> listed;
+    std::size_t next_kept = 0;
+    std::size_t next_unfinished = 0;
+    for (std::size_t index = 0; index < stored.size(); ++index) {
+      if (next_unfinished < unfinished_without_folder.size() && unfinished_without_folder[next_unfinished] == index) {
+        listed.push_back(std::get<FlightInfo>(stored[index].record.record));
+        ++next_unfinished;
+        continue;
+      }
+      const auto* flight = std::get_if<FlightInfo>(&stored[index].record.record);
+      if (flight != nullptr && next_kept < kept.size() && kept[next_kept].id == flight->id) {
+        listed.push_back(std::move(kept[next_kept++]));
+      }
+    }
+    while (next_kept < kept.size()) listed.push_back(std::move(kept[next_kept++]));
+    return listed;
   }
 };
 
@@ -71,7 +96,12 @@ void refresh(const runtime::AppHandle& app, std::vector<json_store::StoredRecord
   refresh->stored = std::move(stored);
   for (std::size_t i = 0; i < refresh->stored.size(); ++i) {
     const auto* flight = std::get_if<FlightInfo>(&refresh->stored[i].record.record);
-    if (flight != nullptr && file_is_exist(flight->path)) refresh->to_load.push_back(i);
+    if (flight == nullptr) continue;
+    if (file_is_exist(flight->path)) {
+      refresh->to_load.push_back(i);
+    } else if (flight->copyState != CopyState::Finished) {
+      refresh->unfinished_without_folder.push_back(i);
+    }
   }
   refresh->loaded.resize(refresh->to_load.size());
   const std::size_t loaders = std::max<std::size_t>(1, std::min(kLoadsAtOnce, refresh->to_load.size()));

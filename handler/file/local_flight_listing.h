@@ -13,7 +13,8 @@ namespace norva::handler::file {
 
 // Reads the stored flights, leaves out those whose folder is missing (their records stay) and
 // repeats of label and path (their stored files are removed), refreshes the others from their folders (at most 10 at once),
-// adds them to the run's local flight list and answers them in store order.
+// adds them to the run's local flight list and answers them in store order. A flight whose copy
+// has not finished is listed as stored even without its folder, so that its copy can be continued.
 void get_local_flight(const runtime::AppHandle& app, runtime::Responder responder);
 
 // The same refresh for the stored flights of `ids` only (a copy that finished): `done` gets the

@@ -55,7 +55,7 @@ class ImportCase(unittest.TestCase):
                 session.kill()
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def camera(self, local="local", photos=3, write_pos=False, unique_ids=True, layout="flight"):
+    def camera(self, local="local", photos=3, write_pos=False, unique_ids=True, layout="flight", photo_bytes=None):
         """Makes the camera and builds the copy of its flight as the page does: the program lists the
         camera (a session of its own, on a scratch data folder) and the page's code turns the listed
         flight into the copy's record and rows. The record, the rows."""
@@ -63,6 +63,7 @@ class ImportCase(unittest.TestCase):
                    "--configs", str(self.root / "configs.json")]
         command += ["--write-pos"] if write_pos else []
         command += ["--unique-ids"] if unique_ids else []
+        command += ["--photo-bytes", str(photo_bytes)] if photo_bytes else []
         subprocess.run(command, check=True)
         lister = Session(INVOKE, self.root / "page-data", self.volumes, self.root / "configs.json")
         self.sessions.append(lister)
@@ -457,6 +458,10 @@ class FailedPhotoTest(ImportCase):
         Path(rows[4]["path"]).write_bytes(b"not a jpeg at all")
         return rows[4]
 
+    def spoil_source_gone(self, rows):
+        os.remove(rows[4]["path"])  # its disk stays attached
+        return rows[4]
+
     def spoil_tag_value(self, rows):
         rows[4]["date"] = "2024.5.1\n-if\n1"  # a line break in a tag value
         return rows[4]
@@ -464,6 +469,7 @@ class FailedPhotoTest(ImportCase):
     def test_a_photo_that_never_copies_ends_the_flight_with_its_list(self):
         cases = [
             ("plain copy, a source that cannot be read", False, self.spoil_source_with_a_folder, "复制文件"),
+            ("plain copy, a photo missing from a disk still attached", False, self.spoil_source_gone, "复制文件"),
             ("tagged copy, a photo ExifTool refuses", True, self.spoil_source_bytes, "ExifTool"),
             ("tagged copy, a line break in a tag value", True, self.spoil_tag_value, ""),
         ]
@@ -496,6 +502,8 @@ class FailedPhotoTest(ImportCase):
                                           "notCopied": 1, "listFile": str(listing)}])
                 listed = self.wait_listed(session, flight)["payload"]
                 self.assertEqual([f["copyState"] for f in listed if f["id"] == flight["id"]], [2])
+                # The record counts the photos on disk.
+                self.assertEqual([f["photoNumber"] for f in listed if f["id"] == flight["id"]], [len(rows) - 1])
                 self.assertEqual(listing.read_text(), first_list)
                 self.assertEqual(self.stored_rows(), [])
                 self.assertEqual(len(session.events("getInterrupt")), 1)
@@ -511,7 +519,9 @@ class FailedPhotoTest(ImportCase):
 
     def test_a_passing_failure_keeps_the_flight_resumable(self):
         flight, rows = self.camera(photos=3)
-        rows[4]["path"] = rows[4]["path"].replace("/Right/", "/Gone/")  # its disk is not attached
+        # The lens disk of rows[4] is not attached: its photos cannot be copied now, but later.
+        lens = next(d for d in flight["usbDisk"] if d["camera"] == rows[4]["camera"])
+        lens["disk"] = lens["disk"].replace("/Right/", "/Gone/")
         session = self.start()
         for attempt in range(2):
             number = (self.begin_import(session, [flight], rows) if attempt == 0

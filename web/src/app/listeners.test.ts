@@ -41,6 +41,7 @@ const ACCEPTED: Record<string, number[]> = {
   addLocalFlightByJson: [8],
   created_flight_success: [7],
   copy_finished_with_failures: [],
+  copy_target_full: [],
   run_puzzles: [],
   'value-updated': [],
 };

@@ -6,7 +6,7 @@ import { buildCameraFlight, sortCameraFlights } from '../flight/cameraFlight';
 import { ColourCycle, normalizeLocalFlight } from '../flight/normalize';
 import { sortDisks } from '../flight/diskOrder';
 import { parseProgress, type ProgressEvent } from '../flight/progress';
-import { copyFailureText, parseCopyFailures } from '../flight/copyFailures';
+import { copyFailureText, parseCopyFailures, parseTargetFull, targetFullText } from '../flight/copyFailures';
 import { importToldOk } from '../flight/copyOutcome';
 
 export interface ListenerState {
@@ -151,6 +151,22 @@ export const handlers: Record<string, Handler> = {
     }
     state.copyFailedIds = [...state.copyFailedIds, ...notices.map((n) => n.id)];
     deps.copyEndedWithFailures(notices.reduce((sum, n) => sum + n.notCopied, 0));
+  },
+
+  // Flights a full target disk left interrupted: a notice that stays names the flight and the
+  // folder, and says the copy is continued once there is room.
+  copy_target_full(_state, payload, deps) {
+    let notices;
+    try {
+      notices = parseTargetFull(payload);
+    } catch (e) {
+      throw new PayloadError((e as Error).message);
+    }
+    for (const notice of notices) {
+      const text = targetFullText(deps.t('flight.targetFullText'), notice);
+      deps.log('error', text);
+      deps.warn(deps.t('flight.targetFullTitle'), text);
+    }
   },
 
   created_flight_success(_state, payload, deps) {

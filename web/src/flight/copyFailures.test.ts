@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { dispatchEvent, type ListenerDeps, type ListenerState } from '../app/listeners';
 import { setLanguage, t } from '../i18n';
 import { ColourCycle } from './normalize';
-import { CopyFailurePayloadError, parseCopyFailures } from './copyFailures';
+import { CopyFailurePayloadError, parseCopyFailures, parseTargetFull } from './copyFailures';
 
 const notice = { id: '1-0501_F012-7', label: '0501_F012', path: '/d/0501_F012', notCopied: 1, listFile: '/d/0501_F012/未拷贝照片.txt' };
 
@@ -41,5 +41,32 @@ describe('copy_finished_with_failures', () => {
     expect(d.warn).not.toHaveBeenCalled();
     expect(d.copyEndedWithFailures).not.toHaveBeenCalled();
     expect(d.message).toHaveBeenCalledWith('error', expect.stringContaining('copy_finished_with_failures'));
+  });
+});
+
+describe('copy_target_full', () => {
+  const full = { id: notice.id, label: notice.label, path: notice.path };
+  const dispatch = (lang: 'CN' | 'EN', payload: unknown) => {
+    setLanguage(lang);
+    const d = { log: vi.fn(), message: vi.fn(), warn: vi.fn(), t } as unknown as ListenerDeps;
+    return { ok: dispatchEvent('copy_target_full', {} as ListenerState, payload, d), d };
+  };
+
+  it.each([
+    ['CN', '目标磁盘空间不足，拷贝未完成', '架次0501_F012的目标磁盘空间不足（/d/0501_F012），未拷贝的照片仍在相机中。请腾出空间后点击“继续”完成拷贝。'],
+    ['EN', 'Target disk full, the copy is not complete',
+      'Flight 0501_F012: the target disk is full (/d/0501_F012); the photos not copied are still on the camera. Free some space, then press Continue to complete the copy.'],
+  ] as const)('%s: a lasting notice a flight, naming its folder and the way on', (lang, title, text) => {
+    const { ok, d } = dispatch(lang, [full]);
+    expect(ok).toBe(true);
+    expect(d.warn).toHaveBeenCalledWith(title, text);
+    expect(d.log).toHaveBeenCalledWith('error', text);
+  });
+
+  it.each([['no flight', []], ['no path', [{ ...full, path: 3 }]], ['not a list', full]])('refuses %s', (_name, payload) => {
+    expect(() => parseTargetFull(payload)).toThrow(CopyFailurePayloadError);
+    const { ok, d } = dispatch('CN', payload);
+    expect(ok).toBe(false);
+    expect(d.warn).not.toHaveBeenCalled();
   });
 });

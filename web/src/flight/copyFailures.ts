@@ -33,3 +33,29 @@ export function copyFailureText(template: string, notice: CopyFailureNotice): st
     .replaceAll('#count#', String(notice.notCopied))
     .replaceAll('#file#', notice.listFile);
 }
+
+// The flights a full target disk keeps from being copied whole (`copy_target_full`): each stays
+// interrupted, to be continued once there is room.
+export interface TargetFullNotice {
+  id: string;
+  label: string;
+  path: string;
+}
+
+const isTargetFull = (v: unknown): v is TargetFullNotice => {
+  if (typeof v !== 'object' || v === null || Array.isArray(v)) return false;
+  const o = v as Record<string, unknown>;
+  return typeof o.id === 'string' && typeof o.label === 'string' && typeof o.path === 'string';
+};
+
+export function parseTargetFull(payload: unknown): TargetFullNotice[] {
+  if (!Array.isArray(payload) || payload.length === 0 || !payload.every(isTargetFull)) {
+    throw new CopyFailurePayloadError('copy_target_full: the payload is not a list of flights');
+  }
+  return payload;
+}
+
+// The message for one flight: the template's #label# and #path# filled in.
+export function targetFullText(template: string, notice: TargetFullNotice): string {
+  return template.replaceAll('#label#', notice.label).replaceAll('#path#', notice.path);
+}

@@ -1,6 +1,8 @@
 export default {
   copyFailuresTitle: '架次拷贝完成，有照片未能拷贝',
   copyFailuresText: '架次#label#有#count#张照片无法拷贝，已拷贝的照片已生成偏移文件和导入表。未拷贝照片及原因见：#file#',
+  targetFullTitle: '目标磁盘空间不足，拷贝未完成',
+  targetFullText: '架次#label#的目标磁盘空间不足（#path#），未拷贝的照片仍在相机中。请腾出空间后点击“继续”完成拷贝。',
   copyFlight: '拷贝架次', clearFlight: '清除架次', importData: '导入数据', selectAll: '全选',
   disconnect: '断开连接', connected: '相机已连接', cameraInfo: '相机信息',
   pickToCopy: '请选择要拷贝的架次', pickToClear: '请选择要清除的架次',

@@ -1,6 +1,8 @@
 export default {
   copyFailuresTitle: 'Flight copied, some photos could not be copied',
   copyFailuresText: 'Flight #label#: #count# photo(s) could not be copied; the copied photos have their offset files and import workbook. The photos not copied and the reasons are listed in #file#',
+  targetFullTitle: 'Target disk full, the copy is not complete',
+  targetFullText: 'Flight #label#: the target disk is full (#path#); the photos not copied are still on the camera. Free some space, then press Continue to complete the copy.',
   copyFlight: 'Copy Flight', clearFlight: 'Clear Flight', importData: 'Import Data', selectAll: 'Select All',
   disconnect: 'Disconnect', connected: 'Camera connected', cameraInfo: 'Camera Information',
   pickToCopy: 'Please select the flight to copy', pickToClear: 'Please select the flight to clear',

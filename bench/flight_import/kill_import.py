@@ -1,0 +1,216 @@
+#!/usr/bin/python3
+"""Kills a tagged flight import (kill -9) at random moments, then continues it as the page does, and
+counts what a surveyor would lose: photos that never arrived, photos with another photo's position,
+and flights told finished (stored finished, listed, or closed with the finished progress) while
+photos were missing. A third of the kills fall in the last second of the import.
+
+    kill_import.py BUILD_DIR [KILLS] [PHOTOS_PER_LENS] [SEED]
+
+Every kill gets a fresh data folder and flight folder; the program is started again on the same
+data, the flight continued (or imported anew when the kill came before the flight was stored), and
+every photo checked against the camera: the same image data, its own row's latitude and longitude.
+Exits non-zero when anything was lost or told finished early.
+"""
+import json
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+from import_run import camera_plan, target_of
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests" / "integration" / "flight_import"))
+from session import Session  # noqa: E402
+
+
+def scan_data(path):
+    data = Path(path).read_bytes()
+    return data[data.index(b"\xff\xda"):]
+
+
+def copy_state_in(value, flight_id):
+    """The copyState of the record of `flight_id` inside a stored JSON value; None when absent."""
+    if isinstance(value, dict):
+        if value.get("id") == flight_id and "copyState" in value:
+            return value["copyState"]
+        value = list(value.values())
+    if isinstance(value, list):
+        for item in value:
+            found = copy_state_in(item, flight_id)
+            if found is not None:
+                return found
+    return None
+
+
+def stored_state(data, flight):
+    """The stored flight's copyState, or None when it is not stored."""
+    for path in (data / "userData" / "flights").glob("*.json"):
+        try:
+            found = copy_state_in(json.loads(path.read_text()), flight["id"])
+        except (ValueError, OSError):
+            continue
+        if found is not None:
+            return found
+    return None
+
+
+def photos_right(plan):
+    """(photos present with their own data and position, photos in all)."""
+    rows = plan["rows"]
+    targets = [target_of(r) for r in rows]
+    present = [t for t in targets if t.exists()]
+    tags = {}
+    if present:
+        out = subprocess.run(["exiftool", "-j", "-n", "-GPSLatitude", "-GPSLongitude"] + [str(t) for t in present],
+                             capture_output=True).stdout
+        tags = {t["SourceFile"]: t for t in json.loads(out or b"[]")}
+    right = 0
+    for row, target in zip(rows, targets):
+        tag = tags.get(str(target))
+        if (tag and scan_data(target) == scan_data(row["path"]) and abs(tag.get("GPSLatitude", 1e9) - row["lat"]) < 1e-6
+                and abs(tag.get("GPSLongitude", 1e9) - row["lon"]) < 1e-6):
+            right += 1
+    return right, len(rows)
+
+
+def told_finished(session):
+    """True when the run told the flight finished: listed it, or closed with the finished state."""
+    for item in list(session.lines):
+        if item.get("event") == "addLocalFlightByJson":
+            return True
+        if item.get("event") == "progress" and item["payload"].get("progress_state") == 2:
+            return True
+    return False
+
+
+def start(build, work, env):
+    session = Session(str(Path(build) / "bin" / "norva-invoke"), work / "data", work / "vol", work / "configs.json", env)
+    session.wait_event("handleGPSInfo")
+    return session
+
+
+def wait_end(session, number):
+    """Waits for the continued copy's end: 'listed', 'interrupted' or the refusal."""
+    def outcome():
+        for item in list(session.lines):
+            if item.get("reply") == number and not item["ok"]:
+                return "refused: " + str(item["value"])
+            if item.get("event") == "addLocalFlightByJson":
+                return "listed"
+            if item.get("event") == "getInterrupt":
+                return "interrupted"
+        return None
+    return session._wait(outcome, 300)
+
+
+def begin(build, work, plan, env, kill_at=None):
+    """A fresh data and flight folder, the program started and the page's three calls of a copy,
+    each after the answer to the one before, as the page makes them; killed `kill_at` seconds after
+    the first call when given. The session and the instant the first call went."""
+    shutil.rmtree(work / "data", ignore_errors=True)
+    shutil.rmtree(work / "local", ignore_errors=True)
+    flight = plan["flight"]
+    session = start(build, work, env)
+    began = time.monotonic()
+    if kill_at is not None:
+        session.timer = threading.Timer(kill_at, session.process.kill)
+        session.timer.start()
+    try:
+        session.call("add_copying_photos", {"record": plan["rows"]})
+        session.call("save_flight", {"flights": [flight]})
+        session.send("handle_flight_by_file", {"newFlights": [flight]})
+    except (BrokenPipeError, OSError, AssertionError):
+        pass  # killed meanwhile
+    return session, began
+
+
+def whole_import(build, work, plan, env):
+    """Seconds from the first call to the listing of the copied flight, as the kill runs begin."""
+    session, began = begin(build, work, plan, env)
+    try:
+        listed = session.wait_event("addLocalFlightByJson", limit=300)[0]
+        return listed["at"] - began
+    finally:
+        session.close()
+
+
+def one_kill(build, work, plan, moment, env):
+    """Imports, kills at `moment` seconds after the first call, continues. A dict of what happened."""
+    flight = plan["flight"]
+    session, began = begin(build, work, plan, env, kill_at=moment)
+    session.process.wait()
+    session.timer.cancel()
+    killed_at = time.monotonic() - began
+    session.reader.join(5)
+    right, total = photos_right(plan)
+    state = stored_state(work / "data", flight)
+    early = (told_finished(session) or state == 2) and right < total
+    result = {"moment": round(moment, 3), "killed_at": round(killed_at, 3), "stored": state,
+              "photos_before": right, "told_finished_early": early}
+
+    again = start(build, work, env)
+    try:
+        ok, listed = again.call("get_local_flight", {})
+        offered = [f["id"] for f in again.call("get_interrupt_flight", {})[1]]
+        result["offered"] = flight["id"] in offered
+        if state == 2:
+            result["end"] = "finished before the kill"
+        else:
+            if state is None:
+                # Not stored: the page never showed it as copying; the user copies it again.
+                again.call("add_copying_photos", {"record": plan["rows"]})
+                again.call("save_flight", {"flights": [flight]})
+            number = again.send("handle_flight_by_file", {"newFlights": [flight]})
+            result["end"] = wait_end(again, number)
+        right, total = photos_right(plan)
+        result["photos_after"] = right
+        result["total"] = total
+        result["told_finished_early"] = result["told_finished_early"] or (told_finished(again) and right < total)
+    finally:
+        again.close()
+    return result
+
+
+def main():
+    build = sys.argv[1]
+    kills = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+    photos = int(sys.argv[3]) if len(sys.argv) > 3 else 20
+    chance = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 36)
+    work = Path(tempfile.mkdtemp(prefix="norva_kill_import_"))
+    env = {"EXIFTOOL_HOME": str(work)}
+    try:
+        plan = camera_plan(build, work, photos, "--write-pos")
+        # How long a whole import takes, begun as the kill runs begin (the longest of three): the
+        # window the kills fall in.
+        whole = max(whole_import(build, work, plan, env) for _ in range(3))
+        print(f"# {len(plan['rows'])} photos; a whole tagged import takes {whole:.2f} s", flush=True)
+        results = []
+        for n in range(kills):
+            last_second = n % 3 == 2
+            moment = chance.uniform(max(0.0, whole - 1.0), whole) if last_second else chance.uniform(0.0, whole)
+            result = one_kill(build, work, plan, moment, env)
+            result["last_second"] = last_second
+            results.append(result)
+            print(json.dumps(result, ensure_ascii=False), flush=True)
+        complete = sum(1 for r in results if r["photos_after"] == r["total"])
+        early = sum(1 for r in results if r["told_finished_early"])
+        before = sum(1 for r in results if r["end"] == "finished before the kill")
+        not_stored = sum(1 for r in results if r["stored"] is None)
+        print(f"kills: {len(results)} ({sum(r['last_second'] for r in results)} in the last second); "
+              f"finished before the kill: {before}; flight not yet stored: {not_stored}; "
+              f"continued to the end: {sum(1 for r in results if r['end'] == 'listed')}; "
+              f"every photo with its own position: {complete}/{len(results)} runs, "
+              f"{sum(r['photos_after'] for r in results)}/{sum(r['total'] for r in results)} photos; "
+              f"told finished early: {early}")
+        return 0 if complete == len(results) and early == 0 else 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
