@@ -1,5 +1,6 @@
 #include "handler/copy_file/copy_job.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -113,7 +114,15 @@ std::vector<FilterPos> hand_off_rows(const FlightOutcome& outcome) {
   return kept;
 }
 
-std::string failures_payload(const std::vector<FlightInfo>& flights, const std::map<std::string, FlightOutcome>& outcomes) {
+// How many of the flight's missing photos can never be copied.
+std::size_t lasting_count(const FlightOutcome& outcome) {
+  return static_cast<std::size_t>(std::count_if(outcome.missing.begin(), outcome.missing.end(),
+                                                [](const MissingPhoto& photo) { return photo.lasting; }));
+}
+
+// For each flight: its id, label, folder, how many photos `count` gives and its list file.
+std::string failures_payload(const std::vector<FlightInfo>& flights, const std::map<std::string, FlightOutcome>& outcomes,
+                             std::size_t (*count)(const FlightOutcome&)) {
   std::string text;
   codec::Writer out(text, codec::Style::compact);
   out.begin_array();
@@ -126,7 +135,7 @@ std::string failures_payload(const std::vector<FlightInfo>& flights, const std::
     out.key("path");
     out.string(flight.path);
     out.key("notCopied");
-    out.uint64(outcomes.at(flight.id).missing.size());
+    out.uint64(count(outcomes.at(flight.id)));
     out.key("listFile");
     out.string(not_copied_list_path(flight.path));
     out.end_object();
@@ -172,6 +181,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
     }
   });
 
+  std::vector<FlightInfo> with_lasting;  // photos that can never be copied, told at their first end
   for (const FlightInfo& flight : interrupted) {
     const auto found = outcomes.find(flight.id);
     if (found == outcomes.end() || found->second.first_reason.empty()) continue;
@@ -179,11 +189,16 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
     if (!outcome.missing.empty() && !stopped) {
       if (auto written = write_not_copied_list(flight.path, outcome.list_text); !written) {
         log_message(Level::error, "写入未拷贝照片清单失败,path:" + flight.path + ",报错信息:" + written.error());
+      } else if (lasting_count(outcome) > 0) {
+        with_lasting.push_back(flight);
       }
     }
     log_message(Level::error, "架次" + flight.label + "(" + flight.id + ")有" +
                                   std::to_string(std::max<std::size_t>(1, outcome.missing.size())) +
                                   "张照片未拷贝完成,首个原因: " + outcome.first_reason);
+  }
+  if (!with_lasting.empty() && app.events) {
+    app.events->emit("copy_interrupted_with_failures", failures_payload(with_lasting, outcomes, lasting_count));
   }
   if (stopped || !interrupted.empty()) report_interrupted(app, interrupted);
   if (stopped || ending.empty()) return;
@@ -254,7 +269,8 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
   // The photos not copied are told before the run's close, so that the page never tells the run
   // fully copied first.
   if (!with_failures.empty() && app.events) {
-    app.events->emit("copy_finished_with_failures", failures_payload(with_failures, outcomes));
+    app.events->emit("copy_finished_with_failures",
+                     failures_payload(with_failures, outcomes, [](const FlightOutcome& o) { return o.missing.size(); }));
   }
   if (interrupted.empty() && unfinished.empty()) post_progress(app, closing_progress(ProgressState::Finished));
   log_message(Level::warn, logger::debug_quoted_list(ids) + "拷贝完成，清理sql数据");

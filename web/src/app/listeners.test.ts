@@ -12,6 +12,7 @@ function state(): ListenerState {
     norvaInfo: null,
     flightStatus: { camera: { connected: true, progressBar: 0 } },
     copyFailedIds: [],
+    copyLastingFailures: [],
   };
 }
 
@@ -41,6 +42,7 @@ const ACCEPTED: Record<string, number[]> = {
   addLocalFlightByJson: [8],
   created_flight_success: [7],
   copy_finished_with_failures: [],
+  copy_interrupted_with_failures: [],
   run_puzzles: [],
   'value-updated': [],
 };

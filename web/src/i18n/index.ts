@@ -26,6 +26,6 @@ export function setLanguage(lang: LanguageCode): void {
   (i18n.global.locale as unknown as { value: string }).value = lang;
 }
 
-export function t(key: string): string {
-  return i18n.global.t(key);
+export function t(key: string, params?: Record<string, unknown>): string {
+  return params ? i18n.global.t(key, params) : i18n.global.t(key);
 }
