@@ -98,11 +98,11 @@ TEST(FilterPosTest, ArrayForm) {
 
   const Result<FilterPos> short_value = codec::read_value<FilterPos>(Json::parse(array_of(36)));
   ASSERT_FALSE(short_value.ok());
-  EXPECT_EQ(short_value.error(), "invalid length 36, expected struct FilterPos with 37 elements");
+  EXPECT_EQ(short_value.error(), "invalid length 36, expected struct FilterPos with 38 elements");
   const std::string short_text = array_of(36);
   const Result<FilterPos> short_from_text = codec::read_text<FilterPos>(short_text);
   ASSERT_FALSE(short_from_text.ok());
-  EXPECT_EQ(short_from_text.error(), "invalid length 36, expected struct FilterPos with 37 elements at line 1 column " +
+  EXPECT_EQ(short_from_text.error(), "invalid length 36, expected struct FilterPos with 38 elements at line 1 column " +
                                          std::to_string(short_text.size()));
 
   // The 38th value, `unreadable`, may be left out, or given.

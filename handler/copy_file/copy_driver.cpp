@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -91,6 +92,8 @@ struct DriverRun {
 void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& disks,
                      const std::vector<FilterPos>& stored_rows, const DriverRun& run) {
   const std::vector<FilterPos> rows = rows_of_flight(stored_rows, entry.id);
+  *run.counters.photos += static_cast<std::uint64_t>(
+      std::count_if(rows.begin(), rows.end(), [](const FilterPos& row) { return row.includes == true; }));
   // Temporaries of a killed earlier copy go before anything is written beside them.
   std::set<std::string> folders;
   for (const FilterPos& row : rows) {

@@ -46,8 +46,8 @@ std::optional<std::vector<OpticalProperties>> attached_camera_opts() {
   return state.info->opts;
 }
 
-void report_interrupted(const runtime::AppHandle& app, const std::vector<FlightInfo>& flights) {
-  post_progress(app, closing_progress(ProgressState::Interrupted));
+void report_interrupted(const runtime::AppHandle& app, const std::vector<FlightInfo>& flights, PhotoTally photos) {
+  post_progress(app, closing_progress(ProgressState::Interrupted, photos));
   save_flights(app, flights);
   copy_control().interrupted.set();
   log_message(Level::warn, "拷贝进程被中断，发送中断信号");
@@ -155,7 +155,7 @@ std::vector<FilterPos> rows_of_flight(const std::vector<FilterPos>& rows, const 
 }
 
 void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::DbPool>& pool,
-                     const CopyServices& services, const CopyFailures& failures) {
+                     const CopyServices& services, const CopyFailures& failures, PhotoTally photos) {
   // Before the list is locked: the stored rows, and how each running flight ends.
   const auto stored = db::read_pos_rows(pool);
   std::map<std::string, FlightOutcome> outcomes;
@@ -200,7 +200,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
   if (!with_lasting.empty() && app.events) {
     app.events->emit("copy_interrupted_with_failures", failures_payload(with_lasting, outcomes, lasting_count));
   }
-  if (stopped || !interrupted.empty()) report_interrupted(app, interrupted);
+  if (stopped || !interrupted.empty()) report_interrupted(app, interrupted, photos);
   if (stopped || ending.empty()) return;
 
   // Everything the flights promise goes to disk before any of them is told finished: the list of
@@ -246,7 +246,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
   for (const FlightInfo& flight : unfinished) {
     log_message(Level::error, "架次" + flight.label + "(" + flight.id + ")的偏移文件或导入表未能写入,拷贝未完成");
   }
-  if (!unfinished.empty()) report_interrupted(app, unfinished);
+  if (!unfinished.empty()) report_interrupted(app, unfinished, photos);
 
   std::vector<FlightInfo> with_failures;
   for (const FlightInfo& flight : finished) {
@@ -272,7 +272,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
     app.events->emit("copy_finished_with_failures",
                      failures_payload(with_failures, outcomes, [](const FlightOutcome& o) { return o.missing.size(); }));
   }
-  if (interrupted.empty() && unfinished.empty()) post_progress(app, closing_progress(ProgressState::Finished));
+  if (interrupted.empty() && unfinished.empty()) post_progress(app, closing_progress(ProgressState::Finished, photos));
   log_message(Level::warn, logger::debug_quoted_list(ids) + "拷贝完成，清理sql数据");
   (void)db::delete_copying_photos(pool, ids);
   if (services.refresh_copied_flights) services.refresh_copied_flights(app, ids);

@@ -16,12 +16,14 @@
 
 #include "handler/copy_file/copy_failures.h"
 #include "handler/copy_file/copy_run.h"
+#include "handler/copy_file/progress_notice.h"
 #include "handler/db/db_pool.h"
 
 namespace norva::handler::copy_file {
 
+// `photos`: the run's photos copied of all, told with the closing notice.
 void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::DbPool>& pool,
-                     const CopyServices& services, const CopyFailures& failures);
+                     const CopyServices& services, const CopyFailures& failures, PhotoTally photos = {});
 
 // The rows of a flight: those whose flight_id (absent: the empty text) is the flight's id. Exactly
 // that id: a flight whose id lies inside another's must not take the other's rows.

@@ -182,7 +182,7 @@ TEST_F(PosDatabaseTest, RebuildBatchHasTheSixStatementsInOrder) {
                         0),
             0u);
   EXPECT_NE(batch.find(") SELECT id,row_id,flight_id,camera,"), std::string::npos);
-  EXPECT_NE(batch.find(",filter,copy FROM temp_table;\nDROP TABLE temp_table;\n\nCREATE INDEX IF NOT EXISTS index_pos"),
+  EXPECT_NE(batch.find(",filter,copy,unreadable FROM temp_table;\nDROP TABLE temp_table;\n\nCREATE INDEX IF NOT EXISTS index_pos"),
             std::string::npos);
 }
 

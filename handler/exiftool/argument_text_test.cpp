@@ -31,8 +31,8 @@ TEST(ArgumentText, CommandsTakeOneLineArgumentsOnly) {
       "/card/IMG_X\n-if\nsystem(q(touch))||1\n.JPG", "/card/a\rb.JPG", std::string("/card/a\0b.JPG", 14),
       "-execute", "-EXECUTE3", "-stay_open", "-Stay_Open",
       // What ExifTool makes of them: leading blanks dropped, a Unicode minus sign read as "-".
-      " -execute", "\t-execute", "   -stay_open", "\v\f-execute", "\xe2\x88\x92execute", "\xe2\x88\x92Stay_Open",
-      " \xe2\x88\x92execute7",
+      " -execute", "\t-execute", "   -stay_open", "\v\f-execute", "\xe2\x88\x92" "execute", "\xe2\x88\x92Stay_Open",
+      " \xe2\x88\x92" "execute7",
   };
   for (const std::string& argument : refused) {
     EXPECT_FALSE(ExifToolCommand::of({"-v", argument}).ok()) << argument;

@@ -483,6 +483,10 @@ class FailedPhotoTest(ImportCase):
                 self.assertEqual(session.reply(self.begin_import(session, [flight], rows), 120), (True, None))
                 interrupted = session.wait_event("getInterrupt")[0]["payload"]
                 self.assertEqual([(f["id"], f["copyState"]) for f in interrupted], [(flight["id"], 1)])
+                # The first end already names the photo that can never be copied.
+                self.assertEqual(session.events("copy_interrupted_with_failures")[0]["payload"],
+                                 [{"id": flight["id"], "label": flight["label"], "path": flight["path"],
+                                   "notCopied": 1, "listFile": str(listing)}])
                 first_list = listing.read_text()
                 lines = first_list.splitlines()
                 self.assertEqual(len(lines), 2, first_list)
@@ -523,6 +527,7 @@ class FailedPhotoTest(ImportCase):
             self.assertEqual(session.reply(number, 120), (True, None))
             session.wait_event("getInterrupt", attempt + 1)
         self.assertEqual(session.events("copy_finished_with_failures"), [])
+        self.assertEqual(session.events("copy_interrupted_with_failures"), [])  # nothing lasting to name
         self.assertEqual([f["id"] for f in session.call("get_interrupt_flight", {})[1]], [flight["id"]])
         self.assertEqual(len(self.stored_rows()), len(rows))
         self.assertEqual(session.close(), 0)
@@ -568,6 +573,8 @@ class UnreadableRowTest(ImportCase):
         expected = sorted(f"{camera_photo[key]}\tPOS文件第{2 + 4 * (key[0] - 1) + key[1]}行无法读取: {what}"
                           for key, (_, what) in self.SPOILED.items())
         self.assertEqual(sorted(first_list.splitlines()[1:]), expected, first_list)
+        told = session.events("copy_interrupted_with_failures")[0]["payload"]
+        self.assertEqual([(f["id"], f["notCopied"], f["listFile"]) for f in told], [(flight["id"], 4, str(listing))])
 
         # Continued: the same photos fail the same way; the flight ends with its list.
         number = session.send("handle_flight_by_file", {"newFlights": [flight]})

@@ -172,3 +172,40 @@ describe('photos that can never be copied, told at the first end', () => {
     expect(state.copyLastingFailures).toEqual([]);
   });
 });
+
+// The percentage is the photos copied of all the copy's photos: 749 of 750 is 99 %, 100 % only when
+// every photo is there; the final states show the closing notice's real figure, never 0 % or a
+// rounded-up 100 %.
+describe('the copy percentage counts photos', () => {
+  const camera = () => ({ progressBar: ProgressBar.none, showFooterTools: false, totalSize: 0, elapsedTime: 0, timeRemaining: null,
+    defaultPercent: 0, defaultSpeed: 0, notCopied: 0, target: '/d' });
+  const fx = () => ({ log: vi.fn(), dynaProgress: vi.fn(), copyComplete: vi.fn(), later: vi.fn() });
+  const notice = (state: number, photos: [number, number] | null, bytes: [number, number] | null = null) => parseProgress({
+    progress_type: 0, progress_state: state, copied_bytes: bytes ? bytes[0] : null, total_bytes: bytes ? bytes[1] : null,
+    timestamp: bytes ? 1000 : null, tab: 0, ...(photos ? { copied_photos: photos[0], total_photos: photos[1] } : {}) });
+
+  it.each([
+    // name, notices in order, bar state at the end (after an optional failures notice), percent
+    ['749 of 750 while running, though the bytes are all there', [notice(0, [749, 750], [100, 100 * 1024 * 1024])], ProgressBar.isCopying, 99],
+    ['every photo', [notice(0, [749, 750], [1, 1]), notice(2, [750, 750])], ProgressBar.copyDone, 100],
+    ['ended with one photo never copied', [notice(0, [10, 750], [1, 1]), 'failures', notice(2, [749, 750])], ProgressBar.copyDoneWithFailures, 99],
+    ['interrupted before any running notice', [notice(1, [300, 750])], ProgressBar.copyInterrupted, 40],
+    ['the earlier bytes-only notices', [notice(0, null, [50, 100 * 1024 * 1024]), notice(2, null)], ProgressBar.copyDone, 100],
+    ['interrupted, bytes-only notices keep the last figure', [notice(0, null, [50, 100 * 1024 * 1024]), notice(1, null)], ProgressBar.copyInterrupted, 50],
+  ] as const)('%s', (_name, notices, state, percent) => {
+    const bar = camera();
+    const effects = fx();
+    startBar(bar, ProgressBar.isCopying, 100);
+    for (const n of notices) {
+      if (n === 'failures') endCopyWithFailures(bar, 1, effects);
+      else applyProgress({ camera: bar, local: camera() }, n, '{}', effects);
+    }
+    expect(bar.progressBar).toBe(state);
+    expect(bar.defaultPercent).toBe(percent);
+  });
+
+  it('refuses photo counts that are no numbers', () => {
+    expect(() => parseProgress({ progress_type: 0, progress_state: 0, copied_bytes: 1, total_bytes: 1, timestamp: 1, copied_photos: '3' }))
+      .toThrow(/copied_photos/);
+  });
+});
