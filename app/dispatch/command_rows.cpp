@@ -83,7 +83,8 @@ using Text = std::string;
 using Texts = std::vector<std::string>;
 constexpr Kind S = Kind::sync;
 constexpr Kind A = Kind::async;
-constexpr Kind F = Kind::file_work;  // reads, writes or walks files: kept off the command workers
+constexpr Kind F = Kind::file_work;  // reads or writes files: kept off the command workers
+constexpr Kind W = Kind::folder_walk;  // walks a whole tree: a few at once, the others queued
 
 }  // namespace
 
@@ -263,7 +264,7 @@ void add_commands(CommandTable& table) {
   table.add("split_pos_by_line", F,
             [](const Text& path, std::uint32_t ignore, SplitCode split_type) {
               auto split = handler::camera_data::split_pos_by_line(path, ignore, static_cast<std::uint8_t>(split_type));
-              return std::vector<handler::camera_data::Rows>{std::move(split.head), std::move(split.body)};
+              return std::vector<handler::camera_data::Rows>{std::move(split.body), std::move(split.head)};
             },
             path_arg<Text>("path"), arg<std::uint32_t>("ignore"), arg<SplitCode>("splitType"));
   table.add("read_opts", F, handler::camera_data::read_opts, path_arg<Text>("path"));
@@ -286,9 +287,9 @@ void add_commands(CommandTable& table) {
             arg<Text>("id"));
   table.add("copy_file_to_path", F, handler::file::copy_file_to_path, path_arg<Text>("from"), path_arg<Text>("to"));
   table.add("copy_dir_all", F, handler::file::copy_dir_all, path_arg<Text>("from"), path_arg<Text>("to"));
-  table.add("count_files_in_directory", F, handler::file::count_files_in_directory, path_arg<Text>("dir"),
+  table.add("count_files_in_directory", W, handler::file::count_files_in_directory, path_arg<Text>("dir"),
             arg<Text>("fileType"));
-  table.add("get_folder_size", F, handler::get_folder_size::folder_size, path_arg<Text>("path"));
+  table.add("get_folder_size", W, handler::get_folder_size::folder_size, path_arg<Text>("path"));
   table.add("get_file_metadata", F, handler::file::get_file_metadata, path_arg<Text>("path"));
 
   // File reading, writing and opening commands.

@@ -41,6 +41,8 @@ bool CommandTable::invoke(Call call, ReplyFn reply) {
   };
   if (entry.kind == Kind::file_work) {
     runtime_->post_blocking(std::move(task));
+  } else if (entry.kind == Kind::folder_walk) {
+    runtime_->post_folder_walk(std::move(task));
   } else {
     runtime_->post(std::move(task));
   }

@@ -27,8 +27,10 @@ namespace norva::dispatch {
 // sync: runs inside invoke() on the caller's thread. async: a task on a command worker; its body
 // must be quick or hand its waiting elsewhere. file_work: a task whose body does blocking file work
 // (walks, copies, reads and writes of files): it runs on the blocking pool, so that no command waits
-// for a command worker behind another command's file work.
-enum class Kind { sync, async, file_work };
+// for a command worker behind another command's file work. folder_walk: file work that walks a whole
+// tree; a few walks run at once and the others wait in their queue, so that walks never take every
+// thread of the blocking pool from quick file reads.
+enum class Kind { sync, async, file_work, folder_walk };
 
 // A body's value as the reply's JSON text.
 template <class T>

@@ -1,13 +1,12 @@
 #include "app/shell/shell_plugins.h"
 
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
-#include "app/shell/dialog_answers.h"
+#include "app/shell/file_dialog.h"
 #include "app/shell/shell.h"
 #include "app/shell/shell_window.h"
 
@@ -65,44 +64,6 @@ void add_window_operation(Shell& shell, PluginOperations& operations, const char
   });
 }
 
-QString dialog_filters(const nlohmann::json& filters) {
-  QStringList parts;
-  if (!filters.is_array()) return {};
-  for (const auto& filter : filters) {
-    if (!filter.is_object()) continue;
-    QStringList patterns;
-    for (const auto& extension : filter.value("extensions", nlohmann::json::array())) {
-      if (extension.is_string()) patterns << QStringLiteral("*.") + QString::fromStdString(extension.get<std::string>());
-    }
-    parts << QString::fromStdString(filter.value("name", std::string())) + QStringLiteral(" (") + patterns.join(u' ') + u')';
-  }
-  return parts.join(QStringLiteral(";;"));
-}
-
-// The chosen path, list or null, from the test hook or from a file dialog over `parent`.
-std::string open_dialog(QWidget* parent, const nlohmann::json& args) {
-  if (const auto answers = dialog_answers_file()) return take_dialog_answer(*answers);
-  const bool directory = args.value("directory", false);
-  const bool multiple = args.value("multiple", false);
-  const QString start = QString::fromStdString(args.contains("defaultPath") && args["defaultPath"].is_string()
-                                                   ? args["defaultPath"].get<std::string>()
-                                                   : std::string());
-  const QString filters = dialog_filters(args.value("filters", nlohmann::json()));
-  if (directory) {
-    const QString chosen = QFileDialog::getExistingDirectory(parent, {}, start);
-    return chosen.isEmpty() ? "null" : dump(chosen.toStdString());
-  }
-  if (multiple) {
-    const QStringList chosen = QFileDialog::getOpenFileNames(parent, {}, start, filters);
-    if (chosen.isEmpty()) return "null";
-    nlohmann::json list = nlohmann::json::array();
-    for (const QString& path : chosen) list.push_back(path.toStdString());
-    return dump(list);
-  }
-  const QString chosen = QFileDialog::getOpenFileName(parent, {}, start, filters);
-  return chosen.isEmpty() ? "null" : dump(chosen.toStdString());
-}
-
 }  // namespace
 
 void add_shell_plugin_operations(Shell& shell, PluginOperations& operations) {
@@ -158,7 +119,7 @@ void add_shell_plugin_operations(Shell& shell, PluginOperations& operations) {
     // runs under the bridge's call.
     QTimer::singleShot(0, &shell, [&shell, call = std::move(call), shared] {
       QPointer<ShellWindow> parent = shell.window(call.app.window_label);
-      shared->succeed(open_dialog(parent, call.args));
+      shared->succeed(open_file_dialog(parent, call.args));
     });
   });
 

@@ -34,12 +34,14 @@ def make_tree(root, folders, files):
 class Invoke:
     """norva-invoke with a reader that stamps each reply with the time it was read."""
 
-    def __init__(self, program, data_dir):
+    def __init__(self, program, data_dir, flags=(), env=None):
         self.process = subprocess.Popen(
-            [program, "--data-dir", data_dir, "--resources", data_dir, "--test-commands"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+            [program, "--data-dir", data_dir, "--resources", data_dir, "--test-commands", *flags],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1,
+            env={**os.environ, **(env or {})})
         self.lines_sent = 0
         self.replies = {}
+        self.channel_total = 0  # the sum of the progress channels' messages so far
         self.arrived = threading.Condition()
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -47,6 +49,10 @@ class Invoke:
         for line in self.process.stdout:
             stamp = time.monotonic()
             message = json.loads(line)
+            if "channel" in message:
+                with self.arrived:
+                    self.channel_total += message["message"]
+                    self.arrived.notify_all()
             if "reply" not in message:
                 continue
             with self.arrived:
@@ -64,6 +70,11 @@ class Invoke:
             if not self.arrived.wait_for(lambda: line in self.replies, timeout=limit):
                 sys.exit(f"no reply to line {line} within {limit} s")
             return self.replies[line]
+
+    def wait_channel(self, total, limit=600):
+        with self.arrived:
+            if not self.arrived.wait_for(lambda: self.channel_total >= total, timeout=limit):
+                sys.exit(f"the progress channels did not reach {total} within {limit} s")
 
     def close(self):
         self.process.stdin.close()

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Plain import of a five-lens flight through norva-invoke against `cp -r` of the same lens folders,
-in alternating pairs (the page cache dropped before each run when allowed: root). The import is
+in alternating pairs, the camera's files evicted from the page cache before each run (only this
+benchmark's own files: the rest of the machine keeps its cache). The import is
 timed from the call of handle_flight_by_file to the event that lists the copied flight, and stops
 the benchmark at once when it fails. After every run the copied photos are compared byte for byte
 with the camera's.
@@ -8,7 +9,6 @@ with the camera's.
     bench_plain_import.py BUILD_DIR [PHOTOS_PER_LENS] [BYTES_PER_PHOTO] [RUNS]
 """
 import filecmp
-import os
 import shutil
 import subprocess
 import sys
@@ -18,15 +18,10 @@ from pathlib import Path
 
 from import_run import camera_plan, import_flight, target_of
 from alternating import load_text, pairs, report
+from page_cache import evict
 
 ROOT = Path(__file__).resolve().parents[2]
 DISKS = ["1前视", "Right", "下视", "Back", "Left"]
-
-
-def drop_caches():
-    subprocess.run(["sync"], check=True)
-    if os.geteuid() == 0:
-        Path("/proc/sys/vm/drop_caches").write_text("3\n")
 
 
 def same_bytes(pairs_of_files, side):
@@ -49,7 +44,7 @@ def main():
             for folder in ("local", "data", "cp"):
                 shutil.rmtree(work / folder, ignore_errors=True)
             (work / "cp").mkdir()
-            drop_caches()
+            evict(work / "vol")
 
         def norva():
             seconds = import_flight(build, work, plan)

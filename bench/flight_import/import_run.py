@@ -22,10 +22,11 @@ def target_of(row):
 
 def camera_plan(build, work, photos, *options):
     """Makes the five-lens flight camera in work/vol (tests/fixtures/camera/make_camera.py, its
-    options) and the copy into work/local as the page builds it from the program's listing:
-    {"flight": the record, "rows": the rows}."""
+    options; the five photos of a shot share one POS Id, as the camera writes them) and the copy into
+    work/local as the page builds it from the program's listing: {"flight": the record, "rows": the
+    rows}."""
     subprocess.run(["/usr/bin/python3", str(ROOT / "tests/fixtures/camera/make_camera.py"), str(work / "vol"), "flight",
-                    "--photos", str(photos), "--unique-ids", "--configs", str(work / "configs.json"), *options],
+                    "--photos", str(photos), "--configs", str(work / "configs.json"), *options],
                    check=True)
     lister = Session(str(Path(build) / "bin" / "norva-invoke"), work / "listing", work / "vol", work / "configs.json")
     try:

@@ -1,29 +1,73 @@
 // Flight screen timings, run by hand (xvfb-run -a node bench/web/local_list.mjs [scroll step, px a
-// frame: 400] from the top folder, default preset built): in norva's main window, 500 local flights
-// of 5 × 20 rows arrive as one `addLocalFlightByJson` event; measured: time until the Local tab shows
-// the list (its first items, with the count of 500; from the emit, and from the event's arrival back
-// in the page), until the
-// last flight is shown once the list is scrolled to its end (from the arrival), the longest task that
-// held up the page while the list was scrolled (a step a frame) and in the second after it
-// (the map draws what waited for the scrolling to end), and the longest task while copy progress
-// events arrive every 100 ms, and the median time of a map frame while it is panned over the drawn
-// flights. Long-task entries reach the observer late: each phase waits a second before its longest
+// frame: 400] from the top folder, default preset built; RUNS=n, default 5, each in a new norva):
+// in norva's main window, 500 local flights of 5 × 20 rows arrive as one `addLocalFlightByJson`
+// event sent by the back end. Measured, as the median of the runs: the time from the back end
+// sending the event (the web engine's own log line of the message, one bridge hop before the page;
+// see sentAt) until the Local tab shows the list (its first items, with the count of 500), also from
+// the event's arrival in the page, and until the last flight is shown once the list is scrolled to
+// its end; the longest task that held up the page while the list was scrolled (a step a frame) and
+// in the second after it (the map draws what waited for the scrolling to end); the longest task
+// while copy progress events arrive every 100 ms; the median time of a map frame while it is panned
+// over the drawn flights. The page hands the flights to the program (plugin:event|emit), which sends
+// them back as every back-end event goes; that first hop comes before the back end's send and is not
+// counted. Long-task entries reach the observer late: each phase waits a second before its longest
 // task is read.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { cleanup, norvaPath, start, tempDir } from '../../tests/e2e/lib/harness.mjs';
 
 const dist = join(process.cwd(), 'web', 'dist');
 const scrollStep = Number(process.argv[2] ?? 400);
-const data = tempDir('norva-bench-list-');
-mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
-writeFileSync(join(data, 'userData', 'settings', 'settings.json'),
-  JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: false, user_info: { id: 1, token: 'bench', role: 0 } }));
-const norva = await start(norvaPath, ['--data-dir', data, '--web-root', dist]);
-try {
-  const main = await norva.page('main');
-  await main.waitForSelector('[data-pane="local"]', { timeout: 60000 });
-  const result = await main.evaluate(async (scrollStep) => {
+const RUNS = Number(process.env.RUNS ?? 5);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+// The web engine logs every bridge message it sends or receives, stamped to the millisecond.
+const messageLog = {
+  QT_LOGGING_RULES: 'qt.webengine.webchanneltransport.debug=true',
+  QT_MESSAGE_PATTERN: '%{if-category}[%{category}][%{time yyyy-MM-ddTHH:mm:ss.zzz}]%{endif} %{message}',
+};
+
+// When the program sent the event to the main window's page, in ms since the epoch like the page's
+// performance.timeOrigin + performance.now(): `start` is the stamp of the event's own log line, taken
+// before the program writes that line (5 MB here) and hands the message to the engine; `handedOver`
+// the stamp of the next message sent, after both. The time the page waited lies between the two.
+function sentAt(log, event) {
+  const lines = log.split('\n').filter((l) => l.includes('sending webchannel message'));
+  const at = lines.findIndex((l) => l.includes(`{"args":["${event}",`));
+  const stamp = (line) => {
+    const found = line && /\]\[(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3})\]/.exec(line);
+    if (!found) throw new Error(`no log line of the program sending ${event} and the message after it`);
+    return new Date(found[1]).getTime(); // local time, as the log writes it
+  };
+  return { start: stamp(lines[at]), handedOver: stamp(lines[at + 1]) };
+}
+
+async function oneRun() {
+  const data = tempDir('norva-bench-list-');
+  mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
+  writeFileSync(join(data, 'userData', 'settings', 'settings.json'),
+    JSON.stringify({ language: 'EN', theme: 'Dark', skip_login: false, user_info: { id: 1, token: 'bench', role: 0 } }));
+  // The log goes to a file: a pipe would hold the program up while it writes the 5 MB lines.
+  const log = join(data, 'messages.log');
+  const norva = await start('/bin/sh', ['-c', `exec "$0" "$@" 2>"${log}"`, norvaPath, '--data-dir', data, '--web-root', dist],
+    { env: messageLog });
+  try {
+    const main = await norva.page('main');
+    await main.waitForSelector('[data-pane="local"]', { timeout: 60000 });
+    const result = await pageRun(main);
+    const sent = sentAt(readFileSync(log, 'utf8'), 'addLocalFlightByJson');
+    return {
+      listedMs: result.listedAt - sent.start, listedAfterHandOverMs: result.listedAt - sent.handedOver, fromArrivalMs: result.listedAt - result.arrivedAt, lastItemMs: result.lastItemAt - sent.start,
+      listLongest: result.listLongest, scrollLongest: result.scrollLongest, afterScrollLongest: result.afterScrollLongest,
+      progressLongest: result.progressLongest, panFrameMs: result.panFrameMs,
+    };
+  } finally {
+    await norva.stop();
+    cleanup(data);
+  }
+}
+
+async function pageRun(main) {
+  return main.evaluate(async (scrollStep) => {
     const longest = { value: 0 };
     const tasks = [];
     new PerformanceObserver((list) => {
@@ -41,21 +85,22 @@ try {
       createTime: 1714962030000 + f, dateTime: '10:20', size: 1e9, photoNumber: 100, copyState: 2,
       posRecord: Array.from({ length: 100 }, (_, k) => row(f, (k % 5) + 1, Math.floor(k / 5))),
     }));
-    let arrived = 0;
-    window.norva.listen('addLocalFlightByJson', () => { arrived = arrived || performance.now(); });
-    const t0 = performance.now();
-    await window.norva.emit('addLocalFlightByJson', flights);
+    const now = () => performance.timeOrigin + performance.now(); // ms since the epoch
+    let arrivedAt = 0;
+    window.norva.listen('addLocalFlightByJson', () => { arrivedAt = arrivedAt || now(); });
     const until = (done) => new Promise((resolve) => {
       const check = () => (done() ? resolve() : requestAnimationFrame(check));
       check();
     });
+    // Watched from before the hand-over, so that a list drawn before the call's answer is seen then.
+    const emitted = window.norva.emit('addLocalFlightByJson', flights);
     await until(() => document.querySelector('[data-pane="local"] [data-count="500"] [data-flight]') !== null);
-    const listedMs = performance.now() - t0;
-    const fromArrivalMs = performance.now() - arrived;
+    const listedAt = now();
+    await emitted;
     // The end of the list: scrolled to the bottom, the last flight is there.
     document.querySelector('.sidebar').scrollTop = 1e9;
     await until(() => document.querySelector('[data-pane="local"] [data-flight="0506_F499"]') !== null);
-    const lastItemMs = performance.now() - arrived;
+    const lastItemAt = now();
     document.querySelector('.sidebar').scrollTop = 0;
     const settle = () => new Promise((r) => setTimeout(r, 1000));
     await settle();
@@ -96,10 +141,11 @@ try {
       await new Promise((r) => requestAnimationFrame(r));
     }
     const panFrameMs = frames.sort((a, b) => a - b)[10];
-    return { listedMs, fromArrivalMs, lastItemMs, listLongest, scrollLongest, afterScrollLongest, progressLongest, panFrameMs };
+    return { listedAt, arrivedAt, lastItemAt, listLongest, scrollLongest, afterScrollLongest, progressLongest, panFrameMs };
   }, scrollStep);
-  console.log(JSON.stringify(result));
-} finally {
-  await norva.stop();
-  cleanup(data);
 }
+
+const runs = [];
+for (let i = 0; i < RUNS; i++) runs.push(await oneRun());
+const summary = Object.fromEntries(Object.keys(runs[0]).map((key) => [key, Math.round(median(runs.map((r) => r[key])) * 10) / 10]));
+console.log(JSON.stringify({ runs: RUNS, medians: summary, each: runs.map((r) => Math.round(r.listedMs)) }));

@@ -23,9 +23,13 @@ std::string text_or(const Cell& cell, std::string_view otherwise) {
   return cell.kind == Cell::Kind::text ? cell.text : std::string(otherwise);
 }
 
-// The cell's value when it holds a floating-point number (a whole-number cell does not), else
-// `otherwise`.
-double float_or(const Cell& cell, double otherwise) { return cell.kind == Cell::Kind::number ? cell.number : otherwise; }
+// The cell's value when it holds a number: a floating-point number, or a whole number stored as an
+// integer (as xls and xlsb store them, where xlsx and ods store a float); else `otherwise`.
+double number_or(const Cell& cell, double otherwise) {
+  if (cell.kind == Cell::Kind::number) return cell.number;
+  if (cell.kind == Cell::Kind::integer) return static_cast<double>(cell.integer);
+  return otherwise;
+}
 
 // The fraction cut off, below 0 giving 0, above the range the largest value, not a number 0.
 std::uint32_t to_u32(double value) {
@@ -54,19 +58,19 @@ CameraConfig camera_config_from_row(const std::vector<Cell>& row) {
   const std::string lenses = text_or(at(row, 1), "五镜头");
   config.camera_type = lenses == "单镜头" ? CameraMode::One : lenses == "三镜头" ? CameraMode::Three : CameraMode::Five;
   config.storage_type = text_or(at(row, 2), "unite") == "unite" ? StorageType::Unite : StorageType::Apart;
-  config.sensor_width = float_or(at(row, 3), 0.0);
-  config.sensor_height = float_or(at(row, 4), 0.0);
-  config.pixel_width = to_u32(float_or(at(row, 5), 0.0));
-  config.pixel_height = to_u32(float_or(at(row, 6), 0.0));
-  config.pixel_size = float_or(at(row, 7), 0.0);
-  config.focal_length = float_or(at(row, 8), 0.0);
-  config.side_focal_length = float_or(at(row, 9), 0.0);
-  config.life_cycle = to_u32(float_or(at(row, 10), 0.0));
-  config.cx = float_or(at(row, 11), 0.0);
-  config.cy = float_or(at(row, 12), 0.0);
-  config.focal_length35mm = float_or(at(row, 13), 0.0);
+  config.sensor_width = number_or(at(row, 3), 0.0);
+  config.sensor_height = number_or(at(row, 4), 0.0);
+  config.pixel_width = to_u32(number_or(at(row, 5), 0.0));
+  config.pixel_height = to_u32(number_or(at(row, 6), 0.0));
+  config.pixel_size = number_or(at(row, 7), 0.0);
+  config.focal_length = number_or(at(row, 8), 0.0);
+  config.side_focal_length = number_or(at(row, 9), 0.0);
+  config.life_cycle = to_u32(number_or(at(row, 10), 0.0));
+  config.cx = number_or(at(row, 11), 0.0);
+  config.cy = number_or(at(row, 12), 0.0);
+  config.focal_length35mm = number_or(at(row, 13), 0.0);
   config.in_wayline = switch_of(at(row, 14));
-  const std::uint32_t rule = to_u32(float_or(at(row, 16), 1.0));
+  const std::uint32_t rule = to_u32(number_or(at(row, 16), 1.0));
   config.rule = rule == 3 ? FlightRule::Isolate : rule == 2 ? FlightRule::Temporary : FlightRule::Sony;
   config.write_pos = switch_of(at(row, 17));
   config.in_calculator = switch_of(at(row, 18));

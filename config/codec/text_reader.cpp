@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "config/codec/debug_quoted.h"
 #include "config/codec/float_text.h"
 #include "config/codec/utf8.h"
 
@@ -22,10 +23,6 @@ int hex_value(int c) {
 }
 
 }  // namespace
-
-// Describes a text as the failure texts quote it: in double quotes, with '"' and '\\' and the
-// control characters escaped.
-std::string quoted_for_failure(std::string_view text);
 
 TextReader::TextReader(std::string_view text)
     : begin_(text.data()), cur_(text.data()), end_(text.data() + text.size()) {}
@@ -563,7 +560,7 @@ bool TextReader::describe_value(std::string& found) {
       advance();
       std::string text;
       if (!read_string(text)) return false;
-      found = "string " + quoted_for_failure(text);
+      found = "string " + debug_quoted(text);
       return true;
     }
     default: break;

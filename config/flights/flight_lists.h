@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/flights/flight_info.h"
@@ -10,13 +11,12 @@
 
 namespace norva {
 
-// The rows whose `flight_id` (absent counts as empty) contains the flight's `id`.
-std::vector<FilterPos> select_flight_rows(std::vector<FilterPos> rows, const FlightInfo& flight);
+// Copies of the rows whose `flight_id` (absent counts as empty) is `flight_id`, exactly: the rows
+// of flight "1-F1-5" never go to flight "1-F1-55" or "F1".
+std::vector<FilterPos> select_flight_rows(const std::vector<FilterPos>& rows, std::string_view flight_id);
 
-// The ids of the flights whose copy is running (`copyState` 0).
-std::vector<std::string> running_flight_ids(std::vector<FlightInfo> flights);
-
-// The ids of the given flights.
-std::vector<std::string> flight_ids(const std::vector<const FlightInfo*>& flights);
+// Takes the flights whose copy is running (`copyState` 0) out of the list, which keeps the others
+// in their order; the ids of the flights taken.
+std::vector<std::string> take_running_flights(std::vector<FlightInfo>& flights);
 
 }  // namespace norva

@@ -45,14 +45,18 @@ std::vector<PosRecord> complete_calculated_rows(std::vector<PosRecord> printed,
   return printed;
 }
 
-std::vector<std::vector<std::string>> split_lines_into_fields(std::vector<std::string> lines, SplitType type) {
-  char separator = ',';
+char separator_of(SplitType type) {
   switch (type) {
-    case SplitType::kComma: separator = ','; break;
-    case SplitType::kSemicolon: separator = ';'; break;
-    case SplitType::kSpace: separator = ' '; break;
-    case SplitType::kTab: separator = '\t'; break;
+    case SplitType::kSemicolon: return ';';
+    case SplitType::kSpace: return ' ';
+    case SplitType::kTab: return '\t';
+    case SplitType::kComma: break;
   }
+  return ',';
+}
+
+std::vector<std::vector<std::string>> split_lines_into_fields(std::vector<std::string> lines, SplitType type) {
+  const char separator = separator_of(type);
   std::vector<std::vector<std::string>> result;
   result.reserve(lines.size());
   for (const std::string& line : lines) {

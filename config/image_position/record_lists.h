@@ -25,7 +25,11 @@ std::vector<PosRecord> complete_calculated_rows(std::vector<PosRecord> printed,
 // Separator of `split_lines_into_fields`: 0 comma, 1 semicolon, 2 space, 3 tab.
 enum class SplitType : std::uint8_t { kComma = 0, kSemicolon = 1, kSpace = 2, kTab = 3 };
 
-// Cuts every line at every separator; nothing is trimmed or dropped.
+// The separator character of a split type.
+char separator_of(SplitType type);
+
+// Cuts every line at every separator; nothing is trimmed or dropped: two separators in a row give an
+// empty field, a line without the separator one field, an empty line one empty field.
 std::vector<std::vector<std::string>> split_lines_into_fields(std::vector<std::string> lines, SplitType type);
 
 // Consecutive chunks of `size` copied elements, the last one shorter; none for an empty list.

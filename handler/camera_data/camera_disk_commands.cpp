@@ -49,7 +49,7 @@ DriveInfo get_drive_info(const std::string& path, platform::VolumeSource& volume
   return {};
 }
 
-void remove_usb_device(const runtime::AppHandle& app) {
+bool remove_usb_device(const runtime::AppHandle& app) {
   const auto camera = attached_camera();
   if (camera && camera->usb_disk && app.volumes) {
     const auto listed = app.volumes->list();
@@ -62,6 +62,7 @@ void remove_usb_device(const runtime::AppHandle& app) {
     }
   }
   camera_state::clear_usb_state(app, camera_state::camera_state());
+  return true;
 }
 
 void read_opts(const std::string& path, runtime::Responder responder) {

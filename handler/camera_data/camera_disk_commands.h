@@ -23,8 +23,8 @@ struct DriveInfo {
 DriveInfo get_drive_info(const std::string& path, platform::VolumeSource& volumes);
 
 // Ejects each disk of the attached camera (failures logged, the others still ejected), then
-// forgets the camera. Answers null.
-void remove_usb_device(const runtime::AppHandle& app);
+// forgets the camera. Answers true, whatever was ejected.
+bool remove_usb_device(const runtime::AppHandle& app);
 
 // The lens files of the attached camera below `path` ("app" for unite storage, else
 // "cameraInfo"), or the lens records built from its configuration when there are none or they do

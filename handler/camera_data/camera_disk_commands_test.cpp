@@ -85,15 +85,15 @@ TEST(RemoveUsbDeviceTest, EjectsEveryCameraDiskThenForgetsTheCamera) {
     state.info = info;
   }
   state.attached = true;
-  remove_usb_device(app);
+  EXPECT_TRUE(remove_usb_device(app));
   EXPECT_EQ(volumes->ejected(), (std::vector<std::string>{"/media/Down/", "/media/GPS/"}));
   EXPECT_FALSE(state.attached);
   {
     const std::shared_lock lock(state.info_mutex);
     EXPECT_FALSE(state.info.has_value());
   }
-  // Without a camera only the clean-up runs.
-  remove_usb_device(app);
+  // Without a camera only the clean-up runs, and the answer is true all the same.
+  EXPECT_TRUE(remove_usb_device(app));
   EXPECT_EQ(volumes->ejected().size(), 2u);
 }
 

@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::uint32_t ignore = size > 0 ? data[0] % 8 : 0;
   const std::uint8_t split_type = size > 1 ? data[1] % 5 : 0;
-  const char separator = norva::handler::camera_data::separator_of(split_type);
-  const auto split = norva::handler::camera_data::split_rows(*lines, ignore, separator);
+  const auto type = norva::handler::camera_data::split_type_of(split_type);
+  const char separator = norva::separator_of(type);
+  const auto split = norva::handler::camera_data::split_rows(*lines, ignore, type);
   if (split.head.size() + split.body.size() != lines->size()) std::abort();
   for (const auto* rows : {&split.head, &split.body}) {
     for (const auto& row : *rows) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/flights/export_pos.h"
+#include "config/image_position/record_lists.h"
 #include "config/result.h"
 
 namespace norva::handler::camera_data {
@@ -18,13 +19,14 @@ struct SplitPos {
   Rows head;  // the first `ignore` rows (all of them when the file has fewer)
 };
 
-// The separator of a split type: 1 ";", 2 " ", 3 tab, anything else ",".
-char separator_of(std::uint8_t split_type);
+// The split type of the command's code: 1 semicolon, 2 space, 3 tab, anything else comma.
+SplitType split_type_of(std::uint8_t code);
 
-// Cuts every line at each separator; nothing is trimmed, quotes mean nothing, empty cells stay.
-SplitPos split_rows(const std::vector<std::string>& lines, std::uint32_t ignore, char separator);
+// The first `ignore` lines (all of them when the file has fewer) apart from the rest, every line
+// cut into its fields by split_lines_into_fields.
+SplitPos split_rows(std::vector<std::string> lines, std::uint32_t ignore, SplitType type);
 
-// The lines of the file at `path` split as above (the command answers [head rows, body rows]). A
+// The lines of the file at `path` split as above (the command answers [body rows, head rows]). A
 // file that cannot be read is logged and answers two empty lists.
 SplitPos split_pos_by_line(const std::string& path, std::uint32_t ignore, std::uint8_t split_type);
 

@@ -22,12 +22,12 @@ TEST(SplitPosTest, RowsAndHeadByTypeAndIgnore) {
       {99, 0, {}, {{"h1", "x"}, {"a", "b", ""}, {""}, {"c  d"}}},  // beyond the lines: all in the head
   };
   for (const auto& c : cases) {
-    const SplitPos split = split_rows(lines, c.ignore, separator_of(c.split_type));
+    const SplitPos split = split_rows(lines, c.ignore, split_type_of(c.split_type));
     EXPECT_EQ(split.body, c.body) << c.ignore << "/" << int(c.split_type);
     EXPECT_EQ(split.head, c.head) << c.ignore << "/" << int(c.split_type);
   }
-  EXPECT_EQ(split_rows({"a;b\tc"}, 0, separator_of(1)).body, (Rows{{"a", "b\tc"}}));
-  EXPECT_EQ(split_rows({"a;b\tc"}, 0, separator_of(3)).body, (Rows{{"a;b", "c"}}));
+  EXPECT_EQ(split_rows({"a;b\tc"}, 0, split_type_of(1)).body, (Rows{{"a", "b\tc"}}));
+  EXPECT_EQ(split_rows({"a;b\tc"}, 0, split_type_of(3)).body, (Rows{{"a;b", "c"}}));
 }
 
 TEST(SplitPosTest, AnUnreadableFileAnswersTwoEmptyLists) {

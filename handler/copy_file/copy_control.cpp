@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/flights/flight_lists.h"
 #include "handler/camera_state/camera_state.h"
 #include "handler/file/deletion_cancel.h"
 #include "handler/local_flights/local_flights.h"
@@ -19,15 +20,6 @@ void begin_copy_run() {
 }
 
 bool copy_stop_requested() { return camera_state::camera_state().copy_state.load(); }
-
-std::vector<std::string> take_running_flights(std::vector<FlightInfo>& flights) {
-  std::vector<std::string> ids;
-  for (const FlightInfo& flight : flights) {
-    if (flight.copyState == CopyState::Running) ids.push_back(flight.id);
-  }
-  std::erase_if(flights, [](const FlightInfo& flight) { return flight.copyState == CopyState::Running; });
-  return ids;
-}
 
 std::vector<std::string> cancel_copy() {
   // The request is visible before any lock is taken, so running copy steps stop at once.

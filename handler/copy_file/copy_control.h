@@ -38,7 +38,4 @@ void get_interrupt_flag(runtime::Responder responder);
 // get_interrupt_flight: the flights whose copy was interrupted (copyState 1), in list order.
 std::vector<FlightInfo> get_interrupt_flight();
 
-// Used by cancel_copy on the list itself (no locking): removes the running flights, returns their ids.
-std::vector<std::string> take_running_flights(std::vector<FlightInfo>& flights);
-
 }  // namespace norva::handler::copy_file

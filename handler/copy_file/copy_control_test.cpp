@@ -24,28 +24,6 @@ std::vector<std::string> ids_of(const std::vector<FlightInfo>& flights) {
   return ids;
 }
 
-TEST(TakeRunningFlights, RemovesOnlyRunningFlightsKeepingOrder) {
-  using S = CopyState;
-  struct Case {
-    std::vector<FlightInfo> list;
-    std::vector<std::string> taken;
-    std::vector<std::string> kept;
-  };
-  const std::vector<Case> cases = {
-      {{}, {}, {}},
-      {{flight("a", S::Running), flight("b", S::Interrupted), flight("c", S::Running), flight("d", S::Finished)},
-       {"a", "c"},
-       {"b", "d"}},
-      {{flight("a", S::Running), flight("a", S::Running)}, {"a", "a"}, {}},
-      {{flight("x", S::Finished), flight("y", S::Interrupted)}, {}, {"x", "y"}},
-  };
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    auto list = cases[i].list;
-    EXPECT_EQ(take_running_flights(list), cases[i].taken) << i;
-    EXPECT_EQ(ids_of(list), cases[i].kept) << i;
-  }
-}
-
 TEST(CopyControl, CancelStopsTheCopyAndListsOnlyInterruptedFlightsAfterwards) {
   local_flights::change([](std::vector<FlightInfo>& flights) { flights.clear(); });
   local_flights::append({flight("a", CopyState::Running), flight("b", CopyState::Interrupted),

@@ -10,6 +10,7 @@
 #include <shared_mutex>
 
 #include "config/file_name/plain_file_name.h"
+#include "config/flights/flight_lists.h"
 #include "handler/camera_state/camera_state.h"
 #include "handler/copy_file/copy_control.h"
 #include "handler/copy_file/copy_job.h"
@@ -91,7 +92,7 @@ struct DriverRun {
 // Starts the photo tasks of one flight; `stored_rows` are every stored photo row of the run.
 void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& disks,
                      const std::vector<FilterPos>& stored_rows, const DriverRun& run) {
-  const std::vector<FilterPos> rows = rows_of_flight(stored_rows, entry.id);
+  const std::vector<FilterPos> rows = select_flight_rows(stored_rows, entry.id);
   *run.counters.photos += static_cast<std::uint64_t>(
       std::count_if(rows.begin(), rows.end(), [](const FilterPos& row) { return row.includes == true; }));
   // Temporaries of a killed earlier copy go before anything is written beside them.

@@ -8,6 +8,7 @@
 
 #include "config/codec/writer.h"
 #include "config/stored_record/json_record.h"
+#include "config/flights/flight_lists.h"
 #include "handler/camera_state/camera_state.h"
 #include "handler/copy_file/copy_control.h"
 #include "handler/copy_file/not_copied_list.h"
@@ -75,7 +76,7 @@ FlightOutcome outcome_of(const FlightInfo& flight, const Result<std::vector<Filt
     outcome.first_reason = stored.error();
     return outcome;
   }
-  outcome.rows = rows_of_flight(*stored, flight.id);
+  outcome.rows = select_flight_rows(*stored, flight.id);
   // Without its rows nothing says which photos the flight promises: it cannot be finished.
   if (outcome.rows.empty()) {
     outcome.first_reason = "数据库中没有该架次的照片行";
@@ -145,14 +146,6 @@ std::string failures_payload(const std::vector<FlightInfo>& flights, const std::
 }
 
 }  // namespace
-
-std::vector<FilterPos> rows_of_flight(const std::vector<FilterPos>& rows, const std::string& id) {
-  std::vector<FilterPos> kept;
-  for (const FilterPos& row : rows) {
-    if (row.flight_id.value_or("") == id) kept.push_back(row);
-  }
-  return kept;
-}
 
 void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::DbPool>& pool,
                      const CopyServices& services, const CopyFailures& failures, PhotoTally photos) {

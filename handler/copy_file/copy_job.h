@@ -25,8 +25,4 @@ namespace norva::handler::copy_file {
 void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::DbPool>& pool,
                      const CopyServices& services, const CopyFailures& failures, PhotoTally photos = {});
 
-// The rows of a flight: those whose flight_id (absent: the empty text) is the flight's id. Exactly
-// that id: a flight whose id lies inside another's must not take the other's rows.
-std::vector<FilterPos> rows_of_flight(const std::vector<FilterPos>& rows, const std::string& id);
-
 }  // namespace norva::handler::copy_file

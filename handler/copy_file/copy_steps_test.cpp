@@ -54,23 +54,6 @@ FilterPos row(std::optional<std::string> row_id, std::string group = "1") {
   return r;
 }
 
-TEST(RowsOfFlight, MatchTheFlightIdExactly) {
-  std::vector<FilterPos> rows(4);
-  rows[0].flight_id = "1-F1-5";
-  rows[1].flight_id = "1-F1-55";  // holds the first id
-  rows[2].flight_id = "x1-F1-5";
-  rows[3].row_id = "no flight";
-  const auto ids = [](const std::vector<FilterPos>& kept) {
-    std::vector<std::optional<std::string>> out;
-    for (const FilterPos& r : kept) out.push_back(r.flight_id);
-    return out;
-  };
-  EXPECT_EQ(ids(rows_of_flight(rows, "1-F1-5")), (std::vector<std::optional<std::string>>{"1-F1-5"}));
-  EXPECT_EQ(ids(rows_of_flight(rows, "1-F1-55")), (std::vector<std::optional<std::string>>{"1-F1-55"}));
-  EXPECT_EQ(rows_of_flight(rows, "F1").size(), 0u);
-  EXPECT_EQ(rows_of_flight(rows, "").size(), 1u);  // only the row without a flight id
-}
-
 TEST(OffsetFiles, RowsSortedByRowIdTextAbsentFirstEqualOnesKeptInOrder) {
   const auto sorted = sorted_by_row_id({row("9", "a"), row("10"), row(std::nullopt), row("9", "b")});
   std::vector<std::string> order;

@@ -7,10 +7,11 @@
 #include <set>
 #include <string>
 
-#include "handler/copy_file/bounded_workers.h"
+#include "config/image_position/record_lists.h"
 #include "handler/db/pos_rows.h"
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
+#include "handler/runtime/bounded_workers.h"
 
 namespace norva::handler::copy_file {
 
@@ -27,16 +28,11 @@ Result<void> add_copying_photos(const std::shared_ptr<db::DbPool>& pool, std::ve
   }
   std::set<std::string> flight_ids;
   for (const FilterPos& row : rows) flight_ids.insert(row.flight_id.value_or(""));
-  std::vector<std::vector<FilterPos>> batches;
-  for (std::size_t first = 0; first < rows.size(); first += db::kInsertBatchRows) {
-    const auto end = rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), first + db::kInsertBatchRows));
-    batches.emplace_back(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(first)),
-                         std::make_move_iterator(end));
-  }
+  const std::vector<std::vector<FilterPos>> batches = copy_in_chunks(rows, db::kInsertBatchRows);
   // At most 20 batches are stored at once.
   std::mutex failure_mutex;
   std::optional<std::string> failure;
-  for_each_item(runtime, batches.size(), kBatchesAtOnce, [&](std::size_t i) {
+  runtime::for_each_item(runtime, batches.size(), kBatchesAtOnce, [&](std::size_t i) {
     if (auto stored = db::insert_pos_rows(pool, batches[i]); !stored) {
       std::lock_guard lock(failure_mutex);
       if (!failure) failure = stored.error();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <stop_token>
 
+#include "config/image_position/record_lists.h"
 #include "handler/copy_file/copy_control.h"
 #include "handler/logger/logger.h"
 #include "handler/runtime/task_group.h"
@@ -21,13 +22,7 @@ void dispatch_exif_jobs(const ExifDispatchSetup& setup, std::shared_ptr<ByteCoun
                         const std::shared_ptr<runtime::TaskRuntime>& runtime) {
   std::vector<exiftool::ExifCopyJob> all;
   while (auto job = jobs.receive()) all.push_back(std::move(*job));
-  std::vector<std::vector<exiftool::ExifCopyJob>> chunks;
-  for (std::size_t first = 0; first < all.size(); first += kChunkJobs) {
-    const auto begin = all.begin() + static_cast<std::ptrdiff_t>(first);
-    chunks.emplace_back(std::make_move_iterator(begin),
-                        std::make_move_iterator(begin + static_cast<std::ptrdiff_t>(
-                                                            std::min(kChunkJobs, all.size() - first))));
-  }
+  const std::vector<std::vector<exiftool::ExifCopyJob>> chunks = copy_in_chunks(all, kChunkJobs);
   if (chunks.empty()) return;
   if (setup.program.empty()) {
     logger::log_message(logger::Level::error, "启动exiftool程序失败,报错信息exiftool not found");

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "config/flights/transformed_pos.h"
-#include "handler/copy_file/bounded_workers.h"
+#include "handler/runtime/bounded_workers.h"
 #include "handler/copy_file/photo_names.h"
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
@@ -73,7 +73,7 @@ CcFilesOutcome create_cc_files(const std::vector<std::string>& paths, const std:
   }
   CcFilesOutcome outcome;
   std::vector<char> failed(folders.size(), 0);
-  for_each_item(runtime, folders.size(), kOffsetFilesAtOnce, [&](std::size_t i) {
+  runtime::for_each_item(runtime, folders.size(), kOffsetFilesAtOnce, [&](std::size_t i) {
     failed[i] = !write_cc_offset_file(folders[i], sorted_by_row_id(rows_by_path.at(folders[i])), opts, writer);
   });
   for (std::size_t i = 0; i < folders.size(); ++i) {

@@ -1,9 +1,9 @@
 #include "handler/exiftool/pos_exif_job.h"
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 
+#include "config/image_position/record_lists.h"
 #include "handler/camera_configs/camera_configs.h"
 #include "handler/camera_data/camera_disk_commands.h"
 #include "handler/camera_files/camera_options.h"
@@ -12,6 +12,7 @@
 #include "handler/exiftool/tag_builders.h"
 #include "handler/logger/logger.h"
 #include "handler/pos_calculator/calculator.h"
+#include "handler/runtime/bounded_workers.h"
 
 namespace norva::handler::exiftool {
 namespace {
@@ -20,30 +21,8 @@ using logger::Level;
 using logger::log_message;
 
 constexpr std::size_t kChunkRows = 50;
-constexpr std::ptrdiff_t kSessionsAtOnce = 5;
+constexpr std::size_t kSessionsAtOnce = 5;
 constexpr std::string_view kFailurePrefix = "处理pos写入exif失败,错误信息：";
-
-// Waits until `count` tasks have called done().
-class TaskCount {
- public:
-  void add() {
-    std::lock_guard lock(mutex_);
-    ++open_;
-  }
-  void done() {
-    std::lock_guard lock(mutex_);
-    if (--open_ == 0) ended_.notify_all();
-  }
-  void wait() {
-    std::unique_lock lock(mutex_);
-    ended_.wait(lock, [&] { return open_ == 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  std::size_t open_ = 0;
-};
 
 }  // namespace
 
@@ -86,47 +65,36 @@ PosExifJobOutcome start_pos_exif_job(const runtime::AppHandle& app, const std::s
   SessionSetup setup;
   setup.program = program ? *program : std::filesystem::path("exiftool");
   setup.scratch = app.paths ? app.paths->data_dir / "temp" : std::filesystem::temp_directory_path();
-  setup.permits = std::make_shared<Permits>(kSessionsAtOnce);
+  setup.permits = std::make_shared<Permits>(static_cast<std::ptrdiff_t>(kSessionsAtOnce));
 
   std::mutex tally_mutex;
-  TaskCount tasks;
   outcome.ran = true;
-  for (std::size_t start = 0; start < rows.size(); start += kChunkRows) {
-    std::vector<FilterPos> chunk(rows.begin() + static_cast<std::ptrdiff_t>(start),
-                                 rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), start + kChunkRows)));
+  // The chunks wait in this list; at most one thread a session takes them one after the other
+  // (the caller's own thread among them), so a long job never holds more threads than sessions.
+  std::vector<std::vector<FilterPos>> chunks = copy_in_chunks(rows, kChunkRows);
+  runtime::for_each_item(app.runtime, chunks.size(), kSessionsAtOnce, [&](std::size_t index) {
+    std::vector<FilterPos> chunk = std::move(chunks[index]);
     if (config->write_pos) chunk = services.pos_to_kv(model, drone, std::move(chunk));
-    auto input = std::make_shared<WriteSessionInput>();
-    input->info = info;
-    input->rows = std::move(chunk);
-    input->new_name_mode = new_name_mode;
-    input->namespace_uri = services.namespace_uri_setting();
-    input->clock = services.clock;
-    input->progress = [channel](std::uint64_t count) { channel.send(std::to_string(count)); };
-    tasks.add();
-    auto run = [&, input, program_ok = program.ok(), program_error = program ? std::string() : program.error()] {
-      WriteTally tally;
-      if (program_ok) {
-        tally = write_exif_by_pos(*input, setup);
-      } else {
-        log_message(Level::error, "启动exiftool程序失败,报错信息" + program_error);
-        for (const FilterPos& row : input->rows) tally.failed += row.copy ? 1 : 0;
-        tally.first_reason = "启动exiftool程序失败,报错信息" + program_error;
-      }
-      {
-        std::lock_guard lock(tally_mutex);
-        outcome.written += tally.written;
-        outcome.failed += tally.failed;
-        if (outcome.first_reason.empty()) outcome.first_reason = tally.first_reason;
-      }
-      tasks.done();
-    };
-    if (app.runtime) {
-      app.runtime->post_blocking(run);
+    WriteSessionInput input;
+    input.info = info;
+    input.rows = std::move(chunk);
+    input.new_name_mode = new_name_mode;
+    input.namespace_uri = services.namespace_uri_setting();
+    input.clock = services.clock;
+    input.progress = [channel](std::uint64_t count) { channel.send(std::to_string(count)); };
+    WriteTally tally;
+    if (program) {
+      tally = write_exif_by_pos(input, setup);
     } else {
-      run();
+      log_message(Level::error, "启动exiftool程序失败,报错信息" + program.error());
+      for (const FilterPos& row : input.rows) tally.failed += row.copy ? 1 : 0;
+      tally.first_reason = "启动exiftool程序失败,报错信息" + program.error();
     }
-  }
-  tasks.wait();
+    std::lock_guard lock(tally_mutex);
+    outcome.written += tally.written;
+    outcome.failed += tally.failed;
+    if (outcome.first_reason.empty()) outcome.first_reason = tally.first_reason;
+  });
   return outcome;
 }
 

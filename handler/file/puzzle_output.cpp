@@ -38,7 +38,9 @@ Result<void> remove_puzzle_output(const std::string& id, const std::vector<Fligh
       return refused(*preview + " 与架次目录 " + other.path + " 重叠");
     }
   }
-  return remove_folder_tree(folder);
+  // The reason names the folder: the page shows it as it stands.
+  if (auto removed = remove_folder_tree(folder); !removed) return Error{folder.string() + ": " + removed.error()};
+  return {};
 }
 
 Result<void> remove_puzzle_output(const std::string& id) { return remove_puzzle_output(id, local_flights::copy_all()); }

@@ -1,34 +1,8 @@
 #include "handler/logger/debug_text.h"
 
-#include <cstdio>
+#include <cstdint>
 
 namespace norva::handler::logger {
-
-std::string debug_quoted(std::string_view text) {
-  std::string out = "\"";
-  out.reserve(text.size() + 2);
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char code[12];
-          std::snprintf(code, sizeof code, "\\u{%x}", c);
-          out += code;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
 
 std::string debug_quoted_list(const std::vector<std::string>& texts) {
   std::string out = "[";

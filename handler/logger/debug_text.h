@@ -1,15 +1,17 @@
-// The debug form of a text in a log line: between double quotes, with backslash, double quote and
-// control characters escaped as in a string literal (\t, \r, \n, other controls as \u{hex}).
+// Debug forms in log lines: texts quoted as the codec's failure texts quote them, lists of texts, time
+// spans.
 #pragma once
 
 #include <chrono>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "config/codec/debug_quoted.h"
 
 namespace norva::handler::logger {
 
-std::string debug_quoted(std::string_view text);
+// A text between double quotes with backslash, double quote and control characters escaped.
+using codec::debug_quoted;
 
 // A list of texts in debug form: ["a", "b"].
 std::string debug_quoted_list(const std::vector<std::string>& texts);

@@ -9,6 +9,7 @@
 
 #include "config/codec/codec.h"
 #include "config/codec/failure.h"
+#include "handler/file/text_files.h"
 #include "handler/logger/logger.h"
 #include "handler/mark_file_parser/mrk_record.h"
 #include "handler/read_photos/pos_file_readers.h"
@@ -21,28 +22,6 @@ using logger::Level;
 using logger::log_message;
 
 std::string system_text(int error) { return codec::io_failure(error).text(); }
-
-Result<std::string> read_whole_file(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return Error{system_text(errno)};
-  // Read straight into the text, sized by the file's length, then on in steps for a file that grew.
-  std::string bytes;
-  std::error_code size_error;
-  const auto size = std::filesystem::file_size(path, size_error);
-  std::size_t filled = 0;
-  bytes.resize(size_error ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1);
-  while (true) {
-    filled += std::fread(bytes.data() + filled, 1, bytes.size() - filled, file);
-    if (filled < bytes.size()) break;
-    bytes.resize(bytes.size() * 2);
-  }
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) return Error{system_text(error)};
-  bytes.resize(filled);
-  return bytes;
-}
 
 }  // namespace
 
@@ -107,7 +86,7 @@ Result<std::vector<ExportPOS>> parse_mrk_bytes(const std::string& path, std::str
 }
 
 Result<std::vector<ExportPOS>> parse_mrk_file(const std::string& path) {
-  auto bytes = read_whole_file(path);
+  auto bytes = file::read_whole_file(path);
   if (!bytes) return Error{bytes.error()};
   auto rows = parse_mrk_bytes(path, *bytes);
   if (!rows) return Error{"asset not found: " + rows.error()};

@@ -15,6 +15,9 @@ struct RuntimeSizes {
   // once (20 database inserts, 10 copy sessions, 10 offset files, 10 flight loads, 5 geotag
   // sessions), so that holders of permits never wait for a blocking thread held by a waiter.
   std::size_t blocking_workers = 64;
+  // Folder walks running at once; the others wait in their queue, holding no thread, so that many
+  // walks (the page asks the size of every folder it lists) leave threads for quick file reads.
+  std::size_t folder_walks = 8;
 };
 
 class TaskRuntime {
@@ -29,6 +32,9 @@ class TaskRuntime {
 
   // Runs `work` on a thread of the blocking pool.
   void post_blocking(std::function<void()> work);
+
+  // Runs `work` on a thread of the blocking pool once fewer than `folder_walks` walks run.
+  void post_folder_walk(std::function<void()> work);
 
   // Runs `work` on the task pool after `delay_ms`, holding no thread meanwhile.
   void post_after(std::size_t delay_ms, std::function<void()> work);

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <set>
 #include <thread>
 
+#include "handler/runtime/bounded_workers.h"
 #include "handler/runtime/flag_waiters.h"
 #include "handler/runtime/front_events.h"
 #include "handler/runtime/closing_channel.h"
@@ -120,6 +124,78 @@ TEST(TaskGroup, WaitEndsAlsoWhenThePoolNoLongerRunsWork) {
     for (int i = 0; i < 5; ++i) group.start([&] { ++runs; });
     group.wait();
     EXPECT_EQ(runs, 5) << stopped;
+  }
+}
+
+// Counts how many holders are inside at once.
+class Concurrency {
+ public:
+  void enter() {
+    std::lock_guard lock(mutex_);
+    most_ = std::max(most_, ++inside_);
+    threads_.insert(std::this_thread::get_id());
+  }
+  void leave() {
+    std::lock_guard lock(mutex_);
+    --inside_;
+  }
+  int most() {
+    std::lock_guard lock(mutex_);
+    return most_;
+  }
+  std::size_t threads() {
+    std::lock_guard lock(mutex_);
+    return threads_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  int inside_ = 0;
+  int most_ = 0;
+  std::set<std::thread::id> threads_;
+};
+
+// Walks that never end on their own hold only their share of the blocking pool: other file work
+// still finds a thread, and the walks waiting in the queue run once the first ones end.
+TEST(TaskRuntimeTest, FolderWalksLeaveBlockingThreadsForOtherWork) {
+  TaskRuntime runtime({.task_workers = 1, .blocking_workers = 4, .folder_walks = 2});
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  Concurrency walks;
+  std::atomic<int> ended{0};
+  std::promise<void> all_ended;
+  constexpr int kWalks = 10;
+  for (int i = 0; i < kWalks; ++i) {
+    runtime.post_folder_walk([&, released] {
+      walks.enter();
+      released.wait();
+      walks.leave();
+      if (++ended == kWalks) all_ended.set_value();
+    });
+  }
+  std::promise<void> read;
+  runtime.post_blocking([&] { read.set_value(); });
+  EXPECT_EQ(read.get_future().wait_for(5s), std::future_status::ready) << "a read waited behind the walks";
+  release.set_value();
+  ASSERT_EQ(all_ended.get_future().wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(walks.most(), 2);
+}
+
+// A job over many items holds at most `at_once` threads, its caller's included, and does every item once.
+TEST(BoundedWorkers, AJobHoldsNoMoreThreadsThanItsWorkers) {
+  auto runtime = std::make_shared<TaskRuntime>(RuntimeSizes{.task_workers = 1, .blocking_workers = 8});
+  for (const std::size_t count : {0u, 1u, 2u, 80u}) {
+    Concurrency items;
+    std::vector<std::atomic<int>> done(count);
+    for_each_item(runtime, count, 3, [&](std::size_t i) {
+      items.enter();
+      std::this_thread::sleep_for(1ms);
+      ++done[i];
+      items.leave();
+    });
+    EXPECT_LE(items.most(), 3) << count;
+    EXPECT_LE(items.threads(), 3u) << count;
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(done[i], 1) << i;
   }
 }
 

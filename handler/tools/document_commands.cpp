@@ -46,15 +46,15 @@ Result<void> open_document(Document document, const runtime::AppHandle& app, pla
   const std::string absolute = absolute_path(app.paths->resources_dir, path);
   logger::log_message(Level::info, (help ? "打开帮助文档,文件路径为：" : "打开隐私政策文档，文件路径为: ") + absolute);
   std::error_code error;
+  // The page tells the failure in its own language: the answer is the document's path (and the
+  // opener's reason), the log line keeps its text.
   if (!std::filesystem::is_regular_file(absolute, error)) {
-    const std::string text = (help ? "帮助文档不存在: " : "隐私政策文档不存在: ") + absolute;
-    logger::log_message(Level::error, text);
-    return Error{text};
+    logger::log_message(Level::error, (help ? "帮助文档不存在: " : "隐私政策文档不存在: ") + absolute);
+    return Error{absolute};
   }
   if (auto opened = opener.open(absolute); !opened) {
-    const std::string text = "启动explorer失败: " + opened.error();
-    logger::log_message(Level::warn, text);
-    return Error{text};
+    logger::log_message(Level::warn, "启动explorer失败: " + opened.error());
+    return Error{absolute + ": " + opened.error()};
   }
   return {};
 }

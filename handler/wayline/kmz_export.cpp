@@ -10,6 +10,7 @@
 
 #include "config/file_name/plain_file_name.h"
 #include "handler/logger/logger.h"
+#include "handler/wayline/zip_failure_text.h"
 #include "platform/files/replace_file.h"
 
 namespace norva::handler::wayline {
@@ -19,8 +20,6 @@ namespace {
 constexpr std::uint16_t kDosDate1980 = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
 constexpr std::uint32_t kFileAttributes = 0100755u << 16;
 constexpr std::uint32_t kDirectoryAttributes = 040755u << 16;
-
-std::string archive_error(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
 
 Result<void> stamp(zip_t* archive, zip_int64_t index, std::uint32_t attributes) {
   if (zip_set_file_compression(archive, index, ZIP_CM_STORE, 0) != 0 ||
@@ -84,11 +83,7 @@ Result<void> write_archive(const fs::path& source, const fs::path& kmz) {
   int code = 0;
   zip_t* archive = zip_open(kmz.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!archive) {
-    zip_error_t failure;
-    zip_error_init_with_code(&failure, code);
-    std::string text = zip_error_strerror(&failure);
-    zip_error_fini(&failure);
-    return Error{text};
+    return Error{zip_code_text(code)};
   }
   auto packed = pack(archive, source);
   if (!packed) {

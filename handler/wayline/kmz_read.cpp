@@ -11,6 +11,7 @@
 
 #include "handler/logger/logger.h"
 #include "handler/wayline/kml_entry_name.h"
+#include "handler/wayline/zip_failure_text.h"
 #include "platform/files/replace_file.h"
 
 namespace norva::handler::wayline {
@@ -88,16 +89,12 @@ Result<std::string> extract_kml_from_kmz(const std::string& kmz, const fs::path&
   int code = 0;
   Archive archive(zip_open(kmz.c_str(), ZIP_RDONLY, &code));
   if (!archive) {
-    zip_error_t failure;
-    zip_error_init_with_code(&failure, code);
-    std::string text = zip_error_strerror(&failure);
-    zip_error_fini(&failure);
-    return Error{text};
+    return Error{zip_code_text(code)};
   }
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     Entry entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
-    if (!entry) return Error{zip_error_strerror(zip_get_error(archive.get()))};
+    if (!entry) return Error{archive_error(archive.get())};
     const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
     const auto parts = clean_entry_name(raw ? raw : "");
     if (!has_kml_extension(parts)) continue;

@@ -337,7 +337,7 @@ describe('flight screens', () => {
         answer(small);
         await main.click('[data-key="selectTarget"]');
         await until('the small target', async () => (await texts(main, '[data-key="copyTarget"]'))[0] === small);
-        assert.equal((await texts(main, '[data-key="freeSpace"]'))[0], '0 GiB');
+        assert.equal((await texts(main, '[data-key="freeSpace"]'))[0], '0.00 GiB');
         await main.click('[data-key="startCopying"]');
         await messageShown(main, 'The disk space is insufficient');
         assert.equal(await hash(main), '#/copy');
@@ -352,6 +352,8 @@ describe('flight screens', () => {
     await main.click('[data-key="selectTarget"]');
     await until('the target', async () => (await texts(main, '[data-key="copyTarget"]'))[0] === target());
     await until('its free space', async () => Number.parseFloat((await texts(main, '[data-key="freeSpace"]'))[0]) > 0);
+    // two decimals, GiB as the label
+    assert.match((await texts(main, '[data-key="freeSpace"]'))[0], /^\d+\.\d\d GiB$/);
     await main.click('[data-key="groundFilter"]');
     // KML filtering: one entry for the flight, its rows split into removed and remaining.
     await main.click('[data-key="kmlFilter"]');

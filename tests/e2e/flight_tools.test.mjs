@@ -460,20 +460,31 @@ describe('flight tools', () => {
       shiftHigh: '0.72', shiftLow: '0.67', photoInterval: '16.4', lineInterval: '36.8', OfHigh: '78.4', OsHigh: '67.6',
       OfLow: '80', OsLow: '70', count: '1659', countExpanded: '2688', count5: '8298', count5Expanded: '13443', // from H as shown, 136.364
     });
-    await main.$eval('[data-dialog="surveyCalculator"] input[data-key="g"]', (e) => {
-      e.value = '3';
+    const typeInto = (key, value) => main.$eval(`[data-dialog="surveyCalculator"] input[data-key="${key}"]`, (e, value) => {
+      e.value = value;
+      e.dispatchEvent(new Event('input'));
       e.dispatchEvent(new Event('change'));
-    });
+    }, value);
+    await typeInto('g', '3');
     await until('the new height', async () => (await main.$eval('input[data-key="H"]', (e) => e.value)) === '272.727');
     await screenshot(main, 'survey-calculator');
-    // A ground resolution of 0 is refused: no figure (it gave a negative GSD).
-    await main.$eval('[data-dialog="surveyCalculator"] input[data-key="g"]', (e) => {
-      e.value = '0';
-      e.dispatchEvent(new Event('change'));
-    });
-    await main.waitForSelector('[data-dialog="surveyCalculator"] [data-key="surveyRefused"]');
-    assert.equal(await text('[data-dialog="surveyCalculator"] [data-key="surveyRefused"]'), 'The ground resolution must be greater than 0');
-    assert.deepEqual(Object.values(await out()).filter((v) => v !== ''), []);
+    // Unusable inputs are refused with a message naming them, and no figure stays: a ground
+    // resolution of 0 (it gave a negative GSD), an emptied field, full side overlap (it gave 0
+    // photos) and a huge area (it gave counts in the hundreds of trillions).
+    const refused = '[data-dialog="surveyCalculator"] [data-key="surveyRefused"]';
+    for (const [key, value, said] of [
+      ['g', '0', 'Ground resolution (cm) must be greater than 0'],
+      ['g', '', 'Ground resolution (cm): enter a number'],
+      ['Os', '100', 'Side overlap (%) must be at least 0 and below 100'],
+      ['A', '100000000', 'Area (km²) must be from 0 to 1000'],
+    ]) {
+      await typeInto(key, value);
+      await until(`the message for ${key} "${value}"`, async () => (await main.$(refused)) && (await text(refused)) === said);
+      assert.deepEqual(Object.values(await out()).filter((v) => v !== ''), [], `${key} "${value}"`);
+      assert.equal(await main.$eval(`input[data-key="${key}"]`, (e) => e.value), value, 'the typed text stays');
+      await typeInto(key, key === 'g' ? '3' : key === 'Os' ? '70' : '1');
+      await until('the figures back', async () => (await out()).count !== '' && !(await main.$(refused)));
+    }
     await closeDialogs();
   });
 

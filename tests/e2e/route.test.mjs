@@ -289,6 +289,97 @@ describe('route planning', () => {
     });
   }
 
+  test('an emptied or unusable field stays with its label and message; Save and export refuse; export writes the stored task', async () => {
+    const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
+    const id = expected.seeded.mapping;
+    const file = join(waylines(), `${id}.json`);
+    await clearMessages();
+    await enter(id);
+    await idle('edit');
+    await until('the generated line', () => main.$('[data-figure="length"]'));
+    const storedBefore = readFileSync(file, 'utf8');
+    const storedHeight = JSON.parse(storedBefore).waylineConfig.height;
+    // each input with the text of the label it sits in
+    const fields = () => main.$$eval(`${editor} .params input[type="number"]`, (els) => els.map((e) => [e.dataset.param, e.closest('label').firstChild.textContent.trim()]));
+    const layout = await fields();
+    const problem = (key) => main.$eval(`[data-problem="${key}"]`, (e) => e.textContent.trim()).catch(() => null);
+    const generation = () => main.$eval('[data-key="generationProblem"]', (e) => e.textContent.trim()).catch(() => null);
+
+    // Emptied: the field stays where it was, under its label, with a message naming it.
+    await setParam('groundResolution', '');
+    await until('the emptied field in its place', async () => JSON.stringify(await fields()) === JSON.stringify(layout))
+      .catch(async (e) => { throw new Error(`${e.message}: ${JSON.stringify(await fields())}`); });
+    assert.equal(await main.$eval('[data-param="groundResolution"]', (e) => e.value), '');
+    await until('the field\'s message', async () => (await problem('groundResolution')) === 'Ground resolution (cm): enter a number');
+    assert.deepEqual(layout.slice(0, 3), [['focalLength', 'Focal length (mm)'], ['groundResolution', 'Ground resolution (cm)'], ['height', 'Relative altitude (m)']]);
+    for (const [key, label] of layout) assert.doesNotMatch(label, /[a-z][A-Z]/, `${key} is labelled by its raw key`);
+    assert.equal(await generation(), 'Route not generated: Ground resolution (cm): enter a number');
+    await shot('emptied-field');
+    await main.click('[data-key="saveSettings"]');
+    await messageShown('Not saved: Ground resolution (cm): enter a number');
+    assert.equal(readFileSync(file, 'utf8'), storedBefore, 'the stored task is unchanged');
+    // Export from the editor is refused too: no folder is asked for, nothing written.
+    const exportFromEditor = async (name, said) => {
+      await clearMessages();
+      const out = join(dir, name);
+      mkdirSync(out);
+      answer(out);
+      await main.click('[data-key="exportRoute"]');
+      await messageShown(said);
+      return out;
+    };
+    assert.deepEqual(readdirSync(await exportFromEditor('export-refused', 'Not saved: Ground resolution (cm): enter a number')), []);
+    writeFileSync(answers, ''); // the unused answer goes
+
+    // Full side overlap and a speed of 0 are refused the same way; usable values bring the route back.
+    for (const [key, value, said, back] of [
+      ['groundResolution', '0', 'Ground resolution (cm) must be greater than 0', '1.5'],
+      ['lateralOverlapRate', '100', 'Side overlap (%) must be at least 0 and below 100', '70'],
+      ['speed', '0', 'Speed (m/s) must be greater than 0', '10'],
+      ['speed', '-3', 'Speed (m/s) must be greater than 0', '10'],
+    ]) {
+      await clearMessages();
+      await setParam(key, value);
+      await until(`the message of ${key} ${value}`, async () => (await problem(key)) === said);
+      await main.click('[data-key="saveSettings"]');
+      await messageShown(`Not saved: ${said}`);
+      assert.equal(readFileSync(file, 'utf8'), storedBefore, `${key} ${value}: the stored task is unchanged`);
+      await setParam(key, back);
+      await until(`${key} usable again`, async () => (await problem(key)) === null && (await generation()) === null);
+      await idle('edit');
+    }
+    // An unsaved but usable change: the export writes the task as stored, with its stored height.
+    await setParam('height', '120');
+    await idle('edit');
+    const stored = await exportFromEditor('export-stored', 'Operation Successful');
+    const [kmz] = readdirSync(stored);
+    const text = kml(join(stored, kmz));
+    assert.match(text, new RegExp(`<wpml:globalHeight>${storedHeight}</wpml:globalHeight>`));
+    assert.equal(readFileSync(file, 'utf8'), storedBefore);
+    await clearMessages();
+  });
+
+  test('the editor\'s labels are words with units in English and Chinese', async () => {
+    const expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
+    const setting = async (entry) => {
+      await main.click('.menu[data-key="settings"] > .menu-title');
+      await main.waitForSelector(`.menu[data-key="settings"] [data-key="${entry}"]`);
+      await main.click(`.menu[data-key="settings"] [data-key="${entry}"]`);
+    };
+    const label = (key) => main.$eval(`${editor} [data-field="${key}"]`, (e) => e.firstChild.textContent.trim());
+    for (const [kind, keys] of [['mapping', ['groundResolution', 'correctHight', 'headingOverlapRate']], ['surround', ['surroundSampling', 'radius']]]) {
+      await enter(expected.seeded[kind]);
+      await idle('edit');
+      for (const [language, words] of [['CN', { groundResolution: '地面分辨率 (cm)', correctHight: '高程修正 (m)', headingOverlapRate: '航向重叠率 (%)', surroundSampling: '每环采样点数', radius: '环绕半径 (m)' }],
+        ['EN', { groundResolution: 'Ground resolution (cm)', correctHight: 'Elevation correction (m)', headingOverlapRate: 'Frontal overlap (%)', surroundSampling: 'Sampling points per ring', radius: 'Ring radius (m)' }]]) {
+        await setting(language);
+        await until(`${language} labels`, async () => (await label(keys[0])) === words[keys[0]]);
+        for (const key of keys) assert.equal(await label(key), words[key], `${kind} ${language} ${key}`);
+        await main.screenshot({ path: `/tmp/norva-route-labels-${kind}-${language}.png`, type: 'png' });
+      }
+    }
+  });
+
   test('drawing by clicks: corners, a drag, an inserted corner, then the area is confirmed', async () => {
     await newTask();
     const id = await main.evaluate(() => new URLSearchParams(location.hash.split('?')[1]).get('id'));

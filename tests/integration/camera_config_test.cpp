@@ -54,9 +54,18 @@ const std::string kNarrow =
     R"("lifeCycle":0,"focalLength35mm":0.0,"inWayline":true,"rule":1,"writePos":true,"inCalculator":true,)"
     R"("cx":0.0,"cy":0.0}])";
 
-// Whole numbers stored as integers (as xls and xlsb keep them) are no floats: only 13.2 is read.
+// Whole numbers stored as integers (as xls and xlsb keep them) are numbers where the row wants one;
+// in a text or switch column they are no text, as any number.
 const std::string kWholeNumbers =
     R"([{"label":"NORVA N612","model":"NORVAN612","storageType":0,"cameraType":1,"sensorWidth":13.2,)"
+    R"("sensorHeight":0.0,"pixelWidth":5472,"pixelHeight":3648,"pixelSize":0.0,"focalLength":35.0,"sideFocalLength":0.0,)"
+    R"("lifeCycle":1000,"focalLength35mm":0.0,"inWayline":true,"rule":3,"writePos":true,"inCalculator":true,)"
+    R"("cx":0.0,"cy":0.0},)"
+    R"({"label":"NORVA T587 PRO","model":"NORVAT587PRO","storageType":0,"cameraType":3,"sensorWidth":36.0,)"
+    R"("sensorHeight":24.0,"pixelWidth":0,"pixelHeight":0,"pixelSize":4.0,"focalLength":0.0,"sideFocalLength":56.0,)"
+    R"("lifeCycle":0,"focalLength35mm":35.0,"inWayline":true,"rule":2,"writePos":true,"inCalculator":true,)"
+    R"("cx":4096.0,"cy":2730.0},)"
+    R"({"label":"NORVA N612","model":"NORVAN612","storageType":0,"cameraType":3,"sensorWidth":0.0,)"
     R"("sensorHeight":0.0,"pixelWidth":0,"pixelHeight":0,"pixelSize":0.0,"focalLength":0.0,"sideFocalLength":0.0,)"
     R"("lifeCycle":0,"focalLength35mm":0.0,"inWayline":true,"rule":1,"writePos":true,"inCalculator":true,)"
     R"("cx":0.0,"cy":0.0}])";

@@ -156,7 +156,7 @@ const std::map<std::string, Answer> kAnswers = {
     // No settings file in the data folder: the documents cannot be chosen, and the page is told.
     {"write_xml", {false, "asset not found: xmlType 0不能写入EquipmentInfo（0写OpticalProperties，1写CameraModelDB）"}},
     {"open_help_file", {false, "open_help_file 获取配置失败: No such file or directory (os error 2)"}},
-    {"remove_usb_device", {true, nullptr}},
+    {"remove_usb_device", {true, true}},
     {"get_local_flight", {false, "No such file or directory (os error 2)"}},
     {"open_policy_file", {false, "open_policy_file 获取配置失败: No such file or directory (os error 2)"}},
     {"get_native_photos", {true, json::parse("[[],[],[]]")}},
@@ -380,7 +380,7 @@ TEST_F(DispatcherTableTest, ByteBodiesChannelsAndExtraKeys) {
       {R"({"cmd":"add_log","bytes":true})",
        invalid("level", "add_log", "command add_log expected a value for key level but the IPC call used a bytes payload")},
       {R"({"cmd":"get_software_settings","bytes":true})", kDefaultSettings.dump()},
-      {R"({"cmd":"remove_usb_device","bytes":true})", "null"},
+      {R"({"cmd":"remove_usb_device","bytes":true})", "true"},
       {R"({"cmd":"cancel_copy","bytes":true})", "[]"},
       {invoke_line("created_flight", R"({"newFlight":)" + kFlight + R"(,"channel":"__CHANNEL__:abc"})"),
        "invalid channel value `__CHANNEL__:abc`, expected a string in the `__CHANNEL__:ID` format"},

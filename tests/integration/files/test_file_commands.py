@@ -473,7 +473,8 @@ class DocumentOpenerTest(InvokeCase):
                               env={"NORVA_OPENER_RECORD": str(record)}, flags=flags)
         help_path = program / "resources" / "help" / "Help-EN.pdf"
         policy_path = program / "resources" / "config" / "Policy-EN.pdf"
-        self.assertEqual(replies, [(True, None), (False, f"隐私政策文档不存在: {policy_path}")])
+        # the answer is the path, which the page tells in its own language; the log line keeps its text
+        self.assertEqual(replies, [(True, None), (False, str(policy_path))])
         self.assertEqual([json.loads(line) for line in record.read_text().splitlines()],
                          [{"program": "xdg-open", "argument": str(help_path)}])
         self.assertIn(f"隐私政策文档不存在: {policy_path}", self.log())
@@ -481,7 +482,8 @@ class DocumentOpenerTest(InvokeCase):
         # An opener that cannot be started: its reason reaches the page.
         unwritable = self.root / "no-such-folder" / "opened.jsonl"
         self.assertEqual(self.call("open_help_file", {}, env={"NORVA_OPENER_RECORD": str(unwritable)}, flags=flags),
-                         (False, "启动explorer失败: the opener record cannot be written"))
+                         (False, f"{help_path}: the opener record cannot be written"))
+        self.assertIn("启动explorer失败: the opener record cannot be written", self.log())
 
 
 if __name__ == "__main__":

@@ -114,15 +114,15 @@ class RemoveFlightTest(InvokeCase):
 class PosTextTest(InvokeCase):
     def test_split_table(self):
         path = self.put("pos.txt", "h1,h2\nh3\na,b,\n\nc  d\ttab;x\n".encode())
-        # [leading `ignore` lines, remaining lines], each line cut at the separator of the split type
+        # [remaining lines, leading `ignore` lines], each line cut at the separator of the split type
         cases = [
-            (0, 0, [[], [["h1", "h2"], ["h3"], ["a", "b", ""], [""], ["c  d\ttab;x"]]]),
-            (1, 0, [[["h1", "h2"]], [["h3"], ["a", "b", ""], [""], ["c  d\ttab;x"]]]),
-            (2, 0, [[["h1", "h2"], ["h3"]], [["a", "b", ""], [""], ["c  d\ttab;x"]]]),
-            (2, 1, [[["h1,h2"], ["h3"]], [["a,b,"], [""], ["c  d\ttab", "x"]]]),
-            (2, 2, [[["h1,h2"], ["h3"]], [["a,b,"], [""], ["c", "", "d\ttab;x"]]]),
-            (2, 3, [[["h1,h2"], ["h3"]], [["a,b,"], [""], ["c  d", "tab;x"]]]),
-            (9, 0, [[["h1", "h2"], ["h3"], ["a", "b", ""], [""], ["c  d\ttab;x"]], []]),
+            (0, 0, [[["h1", "h2"], ["h3"], ["a", "b", ""], [""], ["c  d\ttab;x"]], []]),
+            (1, 0, [[["h3"], ["a", "b", ""], [""], ["c  d\ttab;x"]], [["h1", "h2"]]]),
+            (2, 0, [[["a", "b", ""], [""], ["c  d\ttab;x"]], [["h1", "h2"], ["h3"]]]),
+            (2, 1, [[["a,b,"], [""], ["c  d\ttab", "x"]], [["h1,h2"], ["h3"]]]),
+            (2, 2, [[["a,b,"], [""], ["c", "", "d\ttab;x"]], [["h1,h2"], ["h3"]]]),
+            (2, 3, [[["a,b,"], [""], ["c  d", "tab;x"]], [["h1,h2"], ["h3"]]]),
+            (9, 0, [[], [["h1", "h2"], ["h3"], ["a", "b", ""], [""], ["c  d\ttab;x"]]]),
         ]
         replies = self.invoke([("split_pos_by_line", {"path": str(path), "ignore": i, "splitType": t})
                                for i, t, _ in cases])

@@ -46,6 +46,15 @@ class Session:
         self.sent += 1
         return self.sent
 
+    def send_all(self, calls):
+        """Sends (cmd, args) calls in one write, so that they reach the program together; their numbers."""
+        text = "".join(json.dumps({"cmd": c, "args": a}, ensure_ascii=False) + "\n" for c, a in calls)
+        self.process.stdin.write(text.encode())
+        self.process.stdin.flush()
+        first = self.sent + 1
+        self.sent += len(calls)
+        return list(range(first, self.sent + 1))
+
     def reply(self, number, limit=60):
         item = self._wait(lambda: next((i for i in self.lines if i.get("reply") == number), None), limit)
         return item["ok"], item["value"]

@@ -10,7 +10,10 @@ import { forgetFlightWarnings } from './flightWarnings';
 import { cameraDeletion, checkCameraPaths, localDeletion } from '../flight/deletionPaths';
 import { connectedCamera } from '../flight/connectedCamera';
 import { MIB } from '../flight/progress';
-import { startBar } from '../flight/progressState';
+import { endDeletionEarly, startBar } from '../flight/progressState';
+import { message } from 'ant-design-vue';
+import { t } from '../i18n';
+import { dynaProgress } from './flightEvents';
 
 const totalMb = (flights: FlightRecord[]) => flights.reduce((s, f) => s + (Number(f.size) || 0), 0) / MIB;
 
@@ -19,7 +22,9 @@ export async function deleteLocalFlights(flights: FlightRecord[]): Promise<void>
   const bar = store.flightStatus.local;
   startBar(bar, ProgressBar.isDeleting, totalMb(flights));
   const ids = new Set(flights.map((f) => f.id));
-  store.localFlightList = store.localFlightList.filter((f) => !ids.has(f.id));
+  const before = store.localFlightList;
+  const listed = new Set(before.map((f) => f.id));
+  store.localFlightList = before.filter((f) => !ids.has(f.id));
   bus.emit('redraw');
   const plan = localDeletion(flights);
   for (const p of plan.refused) log('error', '拒绝删除的路径：' + p);
@@ -30,6 +35,14 @@ export async function deleteLocalFlights(flights: FlightRecord[]): Promise<void>
     forgetFlightWarnings([...ids]);
   } catch (e) {
     log('error', '删除本地架次错误，报错信息:' + errorText(e));
+    // Their records stay: the flights come back to the list and the bar ends with the reason.
+    const now = new Set(store.localFlightList.map((f) => f.id));
+    const added = store.localFlightList.filter((f) => !listed.has(f.id));
+    store.localFlightList = [...added, ...before.filter((f) => ids.has(f.id) || now.has(f.id))];
+    bus.emit('redraw');
+    endDeletionEarly(bar);
+    dynaProgress(true, TabKind.Local);
+    message.error(`${t('flight.deleteFailed')}: ${errorText(e)}`, 8);
   }
 }
 

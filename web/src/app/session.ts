@@ -171,13 +171,18 @@ export async function addLocalFlightsByPath(paths: string[]): Promise<void> {
   const store = useMainStore();
   try {
     const made: FlightRecord[] = [];
+    const empty: string[] = [];
     for (const folder of paths) {
       try {
         made.push(await flightFromFolder(folder, commands));
       } catch {
         log('error', folder + '架次pos文件丢失');
+        empty.push(folder);
       }
     }
+    // Folders that held no flight are named; nothing is told successful when nothing was imported.
+    if (empty.length > 0) message.warning(t('notice.noFlightFound', { paths: empty.join(', ') }), 8);
+    if (made.length === 0) return;
     await commands.saveFlight(made.map(storedCopy));
     await commands.addFlightLocal(made.map((f) => f.id));
     const drawn = made.map((f) => normalizeLocalFlight(f, colours));

@@ -7,7 +7,7 @@ import { parseProgress, MIB } from './progress';
 import { spaceRefused, GIB } from './space';
 import { once } from './throttle';
 import { chosenPaths } from './dialogAnswer';
-import { alreadyLocal } from './localImport';
+import { addedPaths, alreadyLocal } from './localImport';
 
 const puzzle = (state: number, mappingTask = false): PuzzleState => ({ previewPath: '/p', show: false, state, mappingTask, progress: 0 });
 
@@ -174,5 +174,12 @@ describe('small helpers', () => {
   it('folders already local, whatever their trailing separator', () => {
     const local = [{ path: '/d/0506_F007' }, { path: '/d/x/' }] as never;
     expect(alreadyLocal(['/d/0506_F007/', '/d/x', '/d/y'], local)).toEqual(['/d/0506_F007/', '/d/x']);
+  });
+
+  it('a second pick of the import adds to the first, each folder once', () => {
+    expect(addedPaths([], ['/d/a', '/d/b'])).toEqual(['/d/a', '/d/b']);
+    expect(addedPaths(['/d/a'], ['/d/b'])).toEqual(['/d/a', '/d/b']);
+    expect(addedPaths(['/d/a', '/d/b'], ['/d/b/', '/d/c', '/d/c'])).toEqual(['/d/a', '/d/b', '/d/c']);
+    expect(addedPaths(['/d/a'], [])).toEqual(['/d/a']);
   });
 });

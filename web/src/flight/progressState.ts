@@ -70,6 +70,12 @@ export function endCopyWithFailures(bar: BarStatus, notCopied: number, effects: 
   });
 }
 
+// A deletion that could not go on: its bar leaves the running state at once; a closing notice
+// that still comes finds no deletion to close.
+export function endDeletionEarly(bar: BarStatus): void {
+  if (bar.progressBar === ProgressBar.isDeleting) bar.progressBar = ProgressBar.none;
+}
+
 function figuresInto(bar: BarStatus, event: ProgressEvent): void {
   const f = progressFigures(event, bar.totalSize);
   if (!f) return;

@@ -36,7 +36,7 @@ const cn: typeof en = {
   },
   notice: {
     complete: '操作完成', importOk: '导入成功！', cameraError: '相机连接错误',
-    cameraLost: '相机连接已断开，拷贝进度中断！', addLocalFailed: '添加本地架次失败', operationFailed: '操作失败',
+    cameraLost: '相机连接已断开，拷贝进度中断！', noFlightFound: '以下文件夹中没有找到架次：{paths}', addLocalFailed: '添加本地架次失败', operationFailed: '操作失败',
     finishRouteFirst: '请先完成航线编辑', exitRouteFirst: '请先退出航线规划',
     downloadFailed: '下载失败', downloadAborted: 'USB设备已断开，下载已中止。', fileMissing: '文件不存在',
     fileMissingText: '畸变文件不存在，请联系技术支持人员！', downloadTimeout: '下载超时',

@@ -41,7 +41,7 @@ export default {
   notice: {
     complete: 'Operation Complete', importOk: 'Import successful!', cameraError: 'Camera Connection Error',
     cameraLost: 'Camera connection has been disconnected, copy progress interrupted! ',
-    addLocalFailed: 'Failed to add local flights', operationFailed: 'Operation Failed',
+    noFlightFound: 'No flight was found in: {paths}', addLocalFailed: 'Failed to add local flights', operationFailed: 'Operation Failed',
     finishRouteFirst: 'Please complete flight path editing', exitRouteFirst: 'Please exit the route planning first',
     downloadFailed: 'download failed', downloadAborted: 'The USB device was disconnected, and the download was aborted.',
     fileMissing: 'file does not exist',

@@ -7,10 +7,11 @@ import type { LanguageCode } from '../ipc/types';
 import { toolMessages } from '../tools/messages';
 import { flightMessages } from '../flight/messages';
 import { mapMessages } from '../layout/map/messages';
+import { routeFormMessages } from '../wayline/messages';
 
 export const messages = {
-  CN: { ...cn, ...toolMessages.CN, ...flightMessages.CN, ...mapMessages.CN },
-  EN: { ...en, ...toolMessages.EN, ...flightMessages.EN, ...mapMessages.EN },
+  CN: { ...cn, ...toolMessages.CN, ...flightMessages.CN, ...mapMessages.CN, ...routeFormMessages.CN },
+  EN: { ...en, ...toolMessages.EN, ...flightMessages.EN, ...mapMessages.EN, ...routeFormMessages.EN },
 };
 
 export const i18n = createI18n({
@@ -26,6 +27,7 @@ export function setLanguage(lang: LanguageCode): void {
   (i18n.global.locale as unknown as { value: string }).value = lang;
 }
 
-export function t(key: string, params?: Record<string, unknown>): string {
-  return params ? i18n.global.t(key, params) : i18n.global.t(key);
+// The text of `key`, with `{name}` places filled from `named`.
+export function t(key: string, named?: Record<string, unknown>): string {
+  return named ? i18n.global.t(key, named) : i18n.global.t(key);
 }

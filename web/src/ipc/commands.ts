@@ -63,12 +63,12 @@ export const commands = {
   removePuzzleOutput: (id: string) => invoke<void>('remove_puzzle_output', { id }),
   removeFlight: (tab: number, paths: string[]) => invoke<void>('remove_flight', { tab, paths }),
   removeFlightBySony: (tab: number, paths: string[]) => invoke<void>('remove_flight_by_sony', { tab, paths }),
-  removeUsbDevice: () => invoke<void>('remove_usb_device'),
+  removeUsbDevice: () => invoke<boolean>('remove_usb_device'),
   saveCoordinate: (coordinate: 0 | 1) => invoke<void>('save_coordinate', { coordinate }),
   saveFlight: (flights: JsonObject[]) => invoke<void>('save_flight', { flights }),
   saveSettings: (userConfig: UserConfig) => invoke<void>('save_settings', { userConfig }),
   splitPosByLine: (path: string, ignore: number, splitType: number) =>
-    invoke<[head: string[][], rows: string[][]]>('split_pos_by_line', { path, ignore, splitType }),
+    invoke<[rows: string[][], head: string[][]]>('split_pos_by_line', { path, ignore, splitType }),
   startCcEngine: (mode: 0 | 1 | 2) => invoke<void>('start_cc_engine', { mode }),
   writeBinFile: (buffer: number[], path: string, flag = false) => invoke<string>('write_bin_file', { buffer, path, flag }),
   writePosExif: (model: string, drone: string, sn: string, optPath: string, photos: JsonObject[], channel: NorvaChannel) =>

@@ -64,12 +64,13 @@ export interface DialogFilter {
 }
 
 export const dialog = {
-  open: (options: { directory?: boolean; multiple?: boolean; filters?: DialogFilter[]; defaultPath?: string }) =>
+  open: (options: { directory?: boolean; multiple?: boolean; filters?: DialogFilter[]; defaultPath?: string; title?: string }) =>
     plugin<string | string[] | null>('dialog|open', {
       directory: options.directory ?? false,
       multiple: options.multiple ?? false,
       filters: options.filters ?? [],
       ...(options.defaultPath ? { defaultPath: options.defaultPath } : {}),
+      ...(options.title ? { title: options.title } : {}),
     }),
 };
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { inphoName, inphoText, mapMatrixName, mapMatrixText, optRecord } from './optText';
-import { heightFromGsd, gsdFromHeight, kmhToMs, msToKmh, survey, SURVEY_DEFAULTS, type SurveyInput } from './survey';
+import { firstSurveyProblem, heightFromGsd, gsdFromHeight, kmhToMs, msToKmh, survey, SURVEY_DEFAULTS, SURVEY_INPUTS, surveyFieldProblem, type SurveyInput, type SurveyInputKey } from './survey';
 
 const reference = fileURLToPath(new URL('../../../tests/fixtures/opt_texts/opt_reference.py', import.meta.url));
 
@@ -100,6 +100,36 @@ describe('survey calculator', () => {
     expect(survey({ ...base(), g: 0, A: 1, H: 0 })).toBeNull();
     expect(survey({ ...base(), g: 1.5, A: 0 })).toMatchObject({ count: 0, gsdLow: 1.5 });
     expect(survey({ ...base(), Of: 100 })).toMatchObject({ photoInterval: 0, count: 0, count5: 0 });
+  });
+
+  it.each([
+    // input, typed text, problem
+    ['Os', '100', 'overlap'],
+    ['Of', '100', 'overlap'],
+    ['Os', '99.5', null],
+    ['Os', '-1', 'overlap'],
+    ['A', '1000', null],
+    ['A', '1000.01', 'area'],
+    ['A', '1e9', 'area'],
+    ['A', '0', null],
+    ['A', '', 'empty'],
+    ['g', '', 'empty'],
+    ['g', '0', 'positive'],
+    ['H', '-10', 'positive'],
+    ['p', '0', 'positive'],
+    ['v', '0', null],
+    ['v', '-3', 'notNegative'],
+    ['Emax', '-20', null],
+    ['E0', 'x', 'empty'],
+  ])('input %s typed "%s" → %s', (key, text, problem) => {
+    expect(surveyFieldProblem(key as SurveyInputKey, text)).toBe(problem);
+  });
+
+  it('the first unusable input of the form is the one named', () => {
+    const texts = Object.fromEntries(SURVEY_INPUTS.map((k) => [k, String((SURVEY_DEFAULTS as unknown as Record<string, number>)[k] ?? 100)])) as Record<SurveyInputKey, string>;
+    expect(firstSurveyProblem(texts)).toBeNull();
+    expect(firstSurveyProblem({ ...texts, A: '5000000', Os: '100' })).toEqual({ key: 'Os', problem: 'overlap' });
+    expect(firstSurveyProblem({ ...texts, A: '5000000' })).toEqual({ key: 'A', problem: 'area' });
   });
 
   it('height and resolution both ways; km/h both ways', () => {

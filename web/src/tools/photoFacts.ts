@@ -1,5 +1,6 @@
 // What the metadata dialog shows of a photo, from the EXIF and XMP groups read in the page.
 import { lensBlock, type LensBlock } from './lensBlock';
+import { findTag as tag, tagText as text, type TagGroups } from './metadataTags';
 import { photoRtkKey } from './rtk';
 
 export interface PhotoFacts {
@@ -21,28 +22,8 @@ export interface PhotoFacts {
 }
 
 const PRODUCT_NAMESPACE = 'norva';
-type Groups = Record<string, unknown>;
-const isObject = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v) && !(v instanceof Uint8Array);
 
-// The first value of `name` in the preferred groups, else in any group (one level of nesting).
-function tag(groups: Groups, name: string, prefer: string[] = []): unknown {
-  for (const g of prefer) {
-    const group = groups[g];
-    if (isObject(group) && group[name] !== undefined) return group[name];
-  }
-  for (const group of Object.values(groups)) {
-    if (isObject(group) && group[name] !== undefined) return group[name];
-  }
-  return groups[name];
-}
-
-const text = (v: unknown): string => {
-  if (v === undefined || v === null) return '';
-  if (v instanceof Date) return v.toISOString().replace('T', ' ').replace(/\.\d+Z$/, '');
-  return String(v);
-};
-
-export function photoFacts(name: string, groups: Groups): PhotoFacts {
+export function photoFacts(name: string, groups: TagGroups): PhotoFacts {
   const speed = Number(tag(groups, 'ShutterSpeedValue', ['exif']));
   const norvaData = tag(groups, 'NorvaData', [PRODUCT_NAMESPACE]);
   const dewarp = tag(groups, 'DewarpData');

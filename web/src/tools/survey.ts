@@ -51,6 +51,37 @@ export const SURVEY_DEFAULTS = {
 export const FOCAL_LENGTHS = [25, 35, 40, 50, 56, 70, 75, 110];
 export const SHUTTER_DENOMINATORS = [200, 250, 320, 400, 500, 640, 800, 1000, 1250, 1600, 2000, 2500, 3200, 4000, 5000, 6400, 8000, 10000, 12800, 16000];
 
+// The typed inputs, in form order.
+export const SURVEY_INPUTS = ['p', 'Of', 'Os', 'g', 'H', 'Emax', 'Emin', 'E0', 'A', 'v'] as const;
+export type SurveyInputKey = (typeof SURVEY_INPUTS)[number];
+
+// Larger areas give photo counts no survey flies.
+export const MAX_AREA_KM2 = 1000;
+
+export type SurveyProblem = 'empty' | 'positive' | 'overlap' | 'area' | 'notNegative';
+
+// What is wrong with the text typed into input `key`, or null when the figures can use it.
+export function surveyFieldProblem(key: SurveyInputKey, text: string): SurveyProblem | null {
+  const value = Number(text);
+  if (text.trim() === '' || !Number.isFinite(value)) return 'empty';
+  switch (key) {
+    case 'p': case 'g': case 'H': return value > 0 ? null : 'positive';
+    case 'Of': case 'Os': return value >= 0 && value < 100 ? null : 'overlap';
+    case 'A': return value >= 0 && value <= MAX_AREA_KM2 ? null : 'area';
+    case 'v': return value >= 0 ? null : 'notNegative';
+    default: return null;
+  }
+}
+
+// The first input that cannot be used, with its problem.
+export function firstSurveyProblem(texts: Record<SurveyInputKey, string>): { key: SurveyInputKey; problem: SurveyProblem } | null {
+  for (const key of SURVEY_INPUTS) {
+    const problem = surveyFieldProblem(key, texts[key]);
+    if (problem) return { key, problem };
+  }
+  return null;
+}
+
 const round = (x: number, digits: number): number => {
   if (!Number.isFinite(x)) return 0;
   const r = Number(x.toFixed(digits));

@@ -37,7 +37,7 @@ export default {
   cancelCopyText: '取消所选架次的拷贝，已拷贝的部分不会被删除',
   cancelDelete: '确定要取消删除吗？',
   interrupted: '检测到异常架次，请继续拷贝', continue: '继续',
-  selectFlightPath: '选择架次路径', import: '导入', conflictTitle: '操作冲突',
+  dropPath: '从列表中移除', selectFlightPath: '选择架次路径', import: '导入', conflictTitle: '操作冲突',
   conflictText: '该架次在本地已存在',
   removeTitle: '移除架次', removeText: '确定要移除所选架次吗？',
   removeFiles: '同时删除本地影像文件',

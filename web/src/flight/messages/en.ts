@@ -37,7 +37,7 @@ export default {
   cancelCopyText: 'Canceling the copy of the selected flight, the already copied parts will not be deleted',
   cancelDelete: 'Are you sure you want to cancel the deletion?',
   interrupted: 'Abnormal flights detected, please continue copying', continue: 'Continue',
-  selectFlightPath: 'Select Flight Path', import: 'Import', conflictTitle: 'Operation Conflict',
+  dropPath: 'Remove from the list', selectFlightPath: 'Select Flight Path', import: 'Import', conflictTitle: 'Operation Conflict',
   conflictText: 'The flight already exists locally',
   removeTitle: 'Remove Flight', removeText: 'Are you sure you want to Remove the selected flight?',
   removeFiles: 'Also delete local image files',

@@ -1,5 +1,6 @@
 // The measuring tools on the globe: a left click adds a point, a right click ends a distance or an
 // area (a point ends at once). Each finished measurement stays drawn with its label until cleared.
+import { pickCartographic } from './globePick';
 import { measured, type MeasureKind, type Units } from './measure';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -32,10 +33,8 @@ export function createMeasureTool(C: AnyCesium, viewer: AnyCesium, units: () => 
   const toCartesian = ([lon, lat, h]: [number, number, number]) => C.Cartesian3.fromDegrees(lon, lat, h);
 
   function pick(position: AnyCesium): [number, number, number] | null {
-    const ray = viewer.camera.getPickRay(position);
-    const cartesian = (ray && scene.globe.pick(ray, scene)) || viewer.camera.pickEllipsoid(position, scene.globe.ellipsoid);
-    if (!cartesian) return null;
-    const c = C.Cartographic.fromCartesian(cartesian);
+    const c = pickCartographic(C, viewer, position);
+    if (!c) return null;
     return [C.Math.toDegrees(c.longitude), C.Math.toDegrees(c.latitude), scene.globe.getHeight(c) ?? c.height ?? 0];
   }
 

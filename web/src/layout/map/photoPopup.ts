@@ -1,14 +1,13 @@
 // The pop-up of a POS row of the selected flight: the photo's name and position, read from the
 // photo's XMP, or from the POS row for photos named "DSC…" (cameras whose photos carry none).
 import type { PosRow } from '../../ipc/types';
+import { findTag, tagText, type TagGroups } from '../../tools/metadataTags';
 import { markQualityKey, photoRtkKey } from '../../tools/rtk';
 
 export const POPUP_FIELDS = ['name', 'lon', 'lat', 'absAlt', 'rltAlt', 'pitch', 'roll', 'yaw', 'rtk', 'time'] as const;
 export type PopupField = (typeof POPUP_FIELDS)[number];
 // Values; `rtk` is a message key.
 export type PopupFacts = Record<PopupField, string>;
-
-type Groups = Record<string, unknown>;
 
 export function photoName(row: PosRow): string {
   const path = String(row.path ?? row.file_name ?? '');
@@ -18,18 +17,9 @@ export function photoName(row: PosRow): string {
 // Whether the row's facts come from the row itself rather than the photo.
 export const fromRow = (row: PosRow): boolean => /^DSC/i.test(photoName(row));
 
-// The first value of `name` in any group (one level of nesting).
-function tag(groups: Groups, name: string): unknown {
-  for (const group of Object.values(groups)) {
-    if (typeof group === 'object' && group !== null && name in group) return (group as Record<string, unknown>)[name];
-  }
-  return name in groups ? groups[name] : undefined;
-}
+const first = (groups: TagGroups, ...names: string[]) => tagText(names.map((n) => findTag(groups, n)).find((v) => v !== undefined));
 
-const text = (v: unknown) => (v === undefined || v === null ? '' : v instanceof Date ? v.toISOString().replace('T', ' ').replace(/\.\d+Z$/, '') : String(v));
-const first = (groups: Groups, ...names: string[]) => text(names.map((n) => tag(groups, n)).find((v) => v !== undefined));
-
-export function popupFacts(row: PosRow, groups: Groups | null): PopupFacts {
+export function popupFacts(row: PosRow, groups: TagGroups | null): PopupFacts {
   const name = photoName(row);
   if (fromRow(row) || !groups) {
     const num = (v: unknown) => (v === undefined || v === null || v === '' ? '' : String(v));
@@ -48,7 +38,7 @@ export function popupFacts(row: PosRow, groups: Groups | null): PopupFacts {
     pitch: first(groups, 'Pitch', 'GimbalPitchDegree'),
     roll: first(groups, 'Roll', 'GimbalRollDegree'),
     yaw: first(groups, 'Yaw', 'GimbalYawDegree'),
-    rtk: photoRtkKey(tag(groups, 'RTK')),
+    rtk: photoRtkKey(findTag(groups, 'RTK')),
     time: first(groups, 'DateTime', 'DateTimeOriginal', 'CreateDate'),
   };
 }

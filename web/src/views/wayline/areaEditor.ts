@@ -1,6 +1,7 @@
 // Drawing a survey area on the globe: left click adds a corner, right click ends, dragging a corner
 // moves it, a double click on an edge inserts a corner. Also shows the confirmed area and the line.
 
+import { pickCartographic } from '../../layout/map/globePick';
 import { insertCorner, nearestEdge } from '../../wayline/area';
 import { distance, type LonLat, type LonLatAlt } from '../../wayline/sphere';
 
@@ -49,10 +50,8 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
   });
 
   function pick(position: AnyCesium): LonLat | null {
-    const ray = viewer.camera.getPickRay(position);
-    const cartesian = (ray && scene.globe.pick(ray, scene)) || viewer.camera.pickEllipsoid(position, scene.globe.ellipsoid);
-    if (!cartesian) return null;
-    const c = C.Cartographic.fromCartesian(cartesian);
+    const c = pickCartographic(C, viewer, position);
+    if (!c) return null;
     return [C.Math.toDegrees(c.longitude), C.Math.toDegrees(c.latitude)];
   }
 
