@@ -183,10 +183,10 @@ void add_commands(CommandTable& table) {
   table.add("write_xml", F, handler::camera_xml::write_xml, arg<CombinedStructs>("info"),
             arg<std::uint32_t>("xmlType"), path_arg<Text>("path"), arg<std::optional<Texts>>("names"));
   table.add("create_mrk_file", F,
-            [](std::uint64_t offset, std::vector<MrkFlights> flights) {
-              handler::mark_file::create_mrk_file(offset, std::move(flights));
+            [](std::uint64_t offset, std::vector<MrkFlights> flights, const runtime::AppHandle& handle) {
+              handler::mark_file::create_mrk_file(handle, offset, std::move(flights));
             },
-            arg<std::uint64_t>("offset"), path_arg<std::vector<MrkFlights>>("flights"));
+            arg<std::uint64_t>("offset"), path_arg<std::vector<MrkFlights>>("flights"), app);
   table.add("parse_mrk_file", F, [](const Text& path) { return handler::mark_file::parse_mrk_file(path); },
             path_arg<Text>("path"));
   table.add(

@@ -74,6 +74,7 @@ bool CsvReader::next(CsvRow& row) {
   }
   row.bytes_.clear();
   row.cells_.clear();
+  row.unterminated_quote_ = false;
   State state = State::kStartRecord;
   bool quoted_cr = false;  // inside a quoted cell, the last byte was a CR (a CRLF is one line)
   std::size_t cell_begin = 0;
@@ -174,6 +175,11 @@ bool CsvReader::next(CsvRow& row) {
           state = State::kQuoteInQuoted;
           continue;
         }
+        if (line_bound_) {  // the line ends the open quote and the row
+          row.cells_.push_back({cell_begin, row.bytes_.size()});
+          row.unterminated_quote_ = true;
+          return end_row(c);
+        }
         row.bytes_.push_back(c);
         if (c == '\r' || !quoted_cr) ++line_;
         quoted_cr = c == '\r';
@@ -207,6 +213,7 @@ bool CsvReader::next(CsvRow& row) {
   }
   if (state == State::kStartRecord) return false;
   if (state == State::kStartField) cell_begin = row.bytes_.size();  // a trailing empty cell
+  if (state == State::kInQuoted && line_bound_) row.unterminated_quote_ = true;
   row.cells_.push_back({cell_begin, row.bytes_.size()});
   ++next_record_;
   return true;

@@ -38,6 +38,9 @@ class CsvRow {
   }
   // Where cell i ends within bytes().
   std::size_t cell_end(std::size_t i) const { return cells_[i].end; }
+  // Only for a reader whose quoted cells end with their line: the row's last cell opened a quote
+  // that its line never closed.
+  bool unterminated_quote() const { return unterminated_quote_; }
 
  private:
   friend class CsvReader;
@@ -48,6 +51,7 @@ class CsvRow {
   std::string bytes_;
   std::vector<Span> cells_;
   RowPosition position_;
+  bool unterminated_quote_ = false;
 };
 
 class CsvReader {
@@ -59,6 +63,11 @@ class CsvReader {
 
   // Reads the next row into `row`; false once the text has ended.
   bool next(CsvRow& row);
+
+  // For texts whose rows are lines: a quoted cell then ends with its line, so that a quote left
+  // open costs only its own row (flagged, see CsvRow::unterminated_quote) and not the rest of the
+  // text. Set before the first row.
+  void end_quotes_at_line_end() { line_bound_ = true; }
 
  private:
   enum class State {
@@ -81,6 +90,7 @@ class CsvReader {
   std::uint64_t chunk_offset_ = 0;  // bytes of the text before the current chunk
   bool started_ = false;
   bool absorb_lf_ = false;  // the previous row ended at a CR: a following LF belongs to it
+  bool line_bound_ = false;
   std::uint64_t line_ = 1;
   std::uint64_t next_record_ = 0;
 };

@@ -103,5 +103,34 @@ TEST(CsvReader, StreamReadsLikeText) {
   EXPECT_EQ(from_text.back().cells[1].size(), 200000u);
 }
 
+// Rows that are lines: a quote left open ends with its line and flags that row only; a closed
+// quote still holds commas and doubled quotes. Read from a stream in chunks of 3 bytes as well.
+TEST(CsvReader, LineBoundQuotesCostOnlyTheirOwnRow) {
+  const std::string text = "a,\"b\r\nc,d\r\n\"e,\"\"f\"\"\",g\n\"h\nlast,\"open";
+  const std::vector<std::pair<Cells, bool>> expected = {
+      {{"a", "b"}, true}, {{"c", "d"}, false}, {{"e,\"f\"", "g"}, false}, {{"h"}, true}, {{"last", "open"}, true}};
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed);
+    std::istringstream stream(text);
+    CsvReader reader = streamed ? CsvReader(stream, 3) : CsvReader(text);
+    reader.end_quotes_at_line_end();
+    CsvRow row;
+    std::vector<std::pair<Cells, bool>> got;
+    std::vector<std::uint64_t> lines;
+    while (reader.next(row)) {
+      Cells cells;
+      for (std::size_t i = 0; i < row.size(); ++i) cells.emplace_back(row.cell(i));
+      got.emplace_back(cells, row.unterminated_quote());
+      lines.push_back(row.position().line);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(lines, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
+  }
+  // Without it, a quoted cell runs on over lines as before.
+  const auto rows = read_text("a,\"b\nc\",d\n");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].cells, (Cells{"a", "b\nc", "d"}));
+}
+
 }  // namespace
 }  // namespace norva::csv

@@ -135,6 +135,12 @@ class CsvRecordReader {
     return read_row();
   }
 
+  // The row next() read last, as cells, and how the header placed its columns.
+  const CsvRow& row() const { return row_; }
+  const HeaderPlan& header() const { return plan_; }
+  // When the last row failed on a cell: that cell's column.
+  std::optional<std::size_t> failed_column() const { return failed_column_; }
+
  private:
   bool read_header() {
     header_read_ = true;
@@ -156,7 +162,10 @@ class CsvRecordReader {
   std::optional<Result<R>> read_row() {
     std::optional<Result<R>> out;
     out.emplace(R{});
-    if (auto failure = row_encoding_failure(row_)) {
+    failed_column_.reset();
+    if (row_.unterminated_quote()) {
+      *out = Error{row_failure(row_.position(), "quoted field not closed before the end of its line")};
+    } else if (auto failure = row_encoding_failure(row_)) {
       *out = Error{std::move(*failure)};
     } else if (auto reason = plan_.by_position ? read_by_position(out->value()) : read_by_header(out->value())) {
       *out = Error{row_failure(row_.position(), *reason)};
@@ -179,7 +188,10 @@ class CsvRecordReader {
     const std::size_t stop = std::min(present, duplicate);
     for (std::size_t column = 0; column < stop; ++column) {
       const CsvField<R>* field = column_fields_[column];
-      if (field != nullptr && !field->read(record, row_.cell(column), failure)) return cell_reason(column, failure);
+      if (field != nullptr && !field->read(record, row_.cell(column), failure)) {
+        failed_column_ = column;
+        return cell_reason(column, failure);
+      }
     }
     // From there: a field named twice fails; a column without a cell (a short row) is fine only
     // under an optional field.
@@ -200,7 +212,10 @@ class CsvRecordReader {
         return "invalid length " + std::to_string(row_.size()) + ", expected struct " + std::string(type_.name) +
                " with " + std::to_string(count) + " elements";
       }
-      if (!type_.fields[field].read(record, row_.cell(field), failure)) return cell_reason(field, failure);
+      if (!type_.fields[field].read(record, row_.cell(field), failure)) {
+        failed_column_ = field;
+        return cell_reason(field, failure);
+      }
     }
     return std::nullopt;
   }
@@ -211,6 +226,7 @@ class CsvRecordReader {
   HeaderPlan plan_;
   std::vector<const CsvField<R>*> column_fields_;  // the field of each column, null when skipped
   bool header_read_ = false;
+  std::optional<std::size_t> failed_column_;
 };
 
 // "<system text> (os error <n>)" for a file that could not be opened.

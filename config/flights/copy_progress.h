@@ -17,6 +17,9 @@ struct CopyProgress {
   std::optional<codec::uint128> timestamp;  // ms since the sending task started
   ProgressState progress_state = ProgressState::Running;
   TabModuleType tab = TabModuleType::Camera;
+  // A copy's photos at their targets against all the photos it copies; left out when not counted.
+  std::optional<std::uint64_t> copied_photos;
+  std::optional<std::uint64_t> total_photos;
 };
 
 }  // namespace norva

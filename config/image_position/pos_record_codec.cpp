@@ -45,6 +45,7 @@ struct norva::codec::RecordInfo<norva::PosRecord> {
       field<&R::includes>("includes"),
       field<&R::filter>("filter"),
       field<&R::temperature>("temperature"),
+      field<&R::unreadable>("unreadable").omitted_when_none().or_default(),
   };
 };
 

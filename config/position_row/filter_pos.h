@@ -51,6 +51,9 @@ struct FilterPos {
   std::optional<bool> includes;
   std::optional<bool> filter;
   bool copy = false;
+  // The POS row this photo row was made from could not be read (where and what): its photo can
+  // never be copied with a position of its own.
+  std::optional<std::string> unreadable;
 
   bool operator==(const FilterPos&) const = default;
 };

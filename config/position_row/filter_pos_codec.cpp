@@ -43,6 +43,7 @@ struct norva::codec::RecordInfo<norva::FilterPos> {
       field<&R::includes>("includes").written_as("Includes"),
       field<&R::filter>("filter").written_as("Filter"),
       field<&R::copy>("copy").written_as("Copy"),
+      field<&R::unreadable>("unreadable").written_as("Unreadable").omitted_when_none().or_default(),
   };
 };
 

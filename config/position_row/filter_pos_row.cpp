@@ -43,6 +43,17 @@ class RowColumns {
     return true;
   }
 
+  // A column later tables added: none when the result does not hold it.
+  bool text_if_there(std::string_view name, std::optional<std::string>& out) {
+    int index = 0;
+    if (!find(name, index)) {
+      failure_.clear();
+      out.reset();
+      return true;
+    }
+    return text(name, out);
+  }
+
   bool real(std::string_view name, std::optional<double>& out) {
     int index = 0;
     if (!find_typed(name, SQLITE_FLOAT, index)) return false;
@@ -156,7 +167,7 @@ Result<FilterPos> filter_pos_from_row(sqlite3_stmt* statement) {
                   columns.text("directory", row.directory) &&
                   columns.text("photogroup_name", row.photogroup_name) &&
                   columns.boolean("includes", row.includes) && columns.boolean("filter", row.filter) &&
-                  columns.boolean("copy", copy);
+                  columns.boolean("copy", copy) && columns.text_if_there("unreadable", row.unreadable);
   if (!ok) return make_error(columns.failure());
   row.camera = camera.value_or(0);
   row.group_name = group_name.value_or(std::string());

@@ -98,17 +98,22 @@ TEST(FilterPosTest, ArrayForm) {
 
   const Result<FilterPos> short_value = codec::read_value<FilterPos>(Json::parse(array_of(36)));
   ASSERT_FALSE(short_value.ok());
-  EXPECT_EQ(short_value.error(), "invalid length 36, expected struct FilterPos with 37 elements");
+  EXPECT_EQ(short_value.error(), "invalid length 36, expected struct FilterPos with 38 elements");
   const std::string short_text = array_of(36);
   const Result<FilterPos> short_from_text = codec::read_text<FilterPos>(short_text);
   ASSERT_FALSE(short_from_text.ok());
-  EXPECT_EQ(short_from_text.error(), "invalid length 36, expected struct FilterPos with 37 elements at line 1 column " +
+  EXPECT_EQ(short_from_text.error(), "invalid length 36, expected struct FilterPos with 38 elements at line 1 column " +
                                          std::to_string(short_text.size()));
 
-  const std::string long_text = array_of(38);
+  // The 38th value, `unreadable`, may be left out, or given.
+  const Result<FilterPos> with_unreadable = read_both(array_of(38));
+  ASSERT_TRUE(with_unreadable.ok()) << with_unreadable.error();
+  EXPECT_EQ(*with_unreadable, minimal_row());
+
+  const std::string long_text = array_of(39);
   const Result<FilterPos> long_value = codec::read_value<FilterPos>(Json::parse(long_text));
   ASSERT_FALSE(long_value.ok());
-  EXPECT_EQ(long_value.error(), "invalid length 38, expected fewer elements in array");
+  EXPECT_EQ(long_value.error(), "invalid length 39, expected fewer elements in array");
   const Result<FilterPos> long_from_text = codec::read_text<FilterPos>(long_text);
   ASSERT_FALSE(long_from_text.ok());
   EXPECT_EQ(long_from_text.error(), "trailing characters at line 1 column " + std::to_string(long_text.size() - 4));

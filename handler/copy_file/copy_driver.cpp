@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -124,6 +124,8 @@ struct DriverRun {
 void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& disks,
                      const std::vector<FilterPos>& stored_rows, const DriverRun& run) {
   const std::vector<FilterPos> rows = select_flight_rows(stored_rows, entry.id);
+  *run.counters.photos += static_cast<std::uint64_t>(
+      std::count_if(rows.begin(), rows.end(), [](const FilterPos& row) { return row.includes == true; }));
   // Temporaries of a killed earlier copy go before anything is written beside them.
   std::set<std::string> folders;
   for (const FilterPos& row : rows) {

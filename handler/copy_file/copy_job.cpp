@@ -1,5 +1,6 @@
 #include "handler/copy_file/copy_job.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -47,8 +48,8 @@ std::optional<std::vector<OpticalProperties>> attached_camera_opts() {
   return state.info->opts;
 }
 
-void report_interrupted(const runtime::AppHandle& app, const std::vector<FlightInfo>& flights) {
-  post_progress(app, closing_progress(ProgressState::Interrupted));
+void report_interrupted(const runtime::AppHandle& app, const std::vector<FlightInfo>& flights, PhotoTally photos) {
+  post_progress(app, closing_progress(ProgressState::Interrupted, photos));
   save_flights(app, flights);
   copy_control().interrupted.set();
   log_message(Level::warn, "拷贝进程被中断，发送中断信号");
@@ -157,10 +158,19 @@ std::vector<FilterPos> hand_off_rows(const FlightOutcome& outcome) {
   return kept;
 }
 
-std::string failures_payload(const std::vector<FlightInfo>& flights, const std::map<std::string, FlightOutcome>& outcomes) {
+// How many of the flight's missing photos and other files can never be copied.
+std::size_t lasting_count(const FlightOutcome& outcome) {
+  const auto lasting = [](const MissingPhoto& entry) { return entry.lasting; };
+  return static_cast<std::size_t>(std::count_if(outcome.missing.begin(), outcome.missing.end(), lasting) +
+                                  std::count_if(outcome.files.begin(), outcome.files.end(), lasting));
+}
+
+// For each flight: its id, label, folder, how many files `count` gives and its list file.
+std::string failures_payload(const std::vector<FlightInfo>& flights, const std::map<std::string, FlightOutcome>& outcomes,
+                             std::size_t (*count)(const FlightOutcome&)) {
   return flights_payload(flights, [&](codec::Writer& out, const FlightInfo& flight) {
     out.key("notCopied");
-    out.uint64(not_copied_count(outcomes.at(flight.id)));
+    out.uint64(count(outcomes.at(flight.id)));
     out.key("listFile");
     out.string(not_copied_list_path(flight.path));
   });
@@ -169,7 +179,7 @@ std::string failures_payload(const std::vector<FlightInfo>& flights, const std::
 }  // namespace
 
 void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::DbPool>& pool,
-                     const CopyServices& services, const CopyFailures& failures) {
+                     const CopyServices& services, const CopyFailures& failures, PhotoTally photos) {
   // Before the list is locked: the stored rows, and how each running flight ends.
   const auto stored = db::read_pos_rows(pool);
   std::map<std::string, FlightOutcome> outcomes;
@@ -201,6 +211,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
     }
   });
 
+  std::vector<FlightInfo> with_lasting;  // photos that can never be copied, told at their first end
   for (const FlightInfo& flight : interrupted) {
     const auto found = outcomes.find(flight.id);
     if (found == outcomes.end() || found->second.first_reason.empty()) continue;
@@ -208,13 +219,18 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
     if (!outcome.list_text.empty() && !stopped) {
       if (auto written = write_not_copied_list(flight.path, outcome.list_text); !written) {
         log_message(Level::error, "写入未拷贝照片清单失败,path:" + flight.path + ",报错信息:" + written.error());
+      } else if (lasting_count(outcome) > 0) {
+        with_lasting.push_back(flight);
       }
     }
     log_message(Level::error, "架次" + flight.label + "(" + flight.id + ")有" +
                                   std::to_string(std::max<std::size_t>(1, not_copied_count(outcome))) +
                                   "张照片未拷贝完成,首个原因: " + outcome.first_reason);
   }
-  if (stopped || !interrupted.empty()) report_interrupted(app, interrupted);
+  if (!with_lasting.empty() && app.events) {
+    app.events->emit("copy_interrupted_with_failures", failures_payload(with_lasting, outcomes, lasting_count));
+  }
+  if (stopped || !interrupted.empty()) report_interrupted(app, interrupted, photos);
   std::vector<FlightInfo> full;
   for (const FlightInfo& flight : interrupted) {
     if (const auto found = outcomes.find(flight.id); found != outcomes.end() && found->second.target_full) {
@@ -268,7 +284,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
   for (const FlightInfo& flight : unfinished) {
     log_message(Level::error, "架次" + flight.label + "(" + flight.id + ")的偏移文件或导入表未能写入,拷贝未完成");
   }
-  if (!unfinished.empty()) report_interrupted(app, unfinished);
+  if (!unfinished.empty()) report_interrupted(app, unfinished, photos);
 
   std::vector<FlightInfo> with_failures;
   for (const FlightInfo& flight : finished) {
@@ -291,9 +307,10 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
   // The photos not copied are told before the run's close, so that the page never tells the run
   // fully copied first.
   if (!with_failures.empty() && app.events) {
-    app.events->emit("copy_finished_with_failures", failures_payload(with_failures, outcomes));
+    app.events->emit("copy_finished_with_failures",
+                     failures_payload(with_failures, outcomes, not_copied_count));
   }
-  if (interrupted.empty() && unfinished.empty()) post_progress(app, closing_progress(ProgressState::Finished));
+  if (interrupted.empty() && unfinished.empty()) post_progress(app, closing_progress(ProgressState::Finished, photos));
   log_message(Level::warn, logger::debug_quoted_list(ids) + "拷贝完成，清理sql数据");
   (void)db::delete_copying_photos(pool, ids);
   if (services.refresh_copied_flights) services.refresh_copied_flights(app, ids);

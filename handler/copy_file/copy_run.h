@@ -45,6 +45,8 @@ CopyServices default_copy_services();
 struct CopyCounters {
   std::shared_ptr<ByteCounter> copied = std::make_shared<ByteCounter>(0);
   std::shared_ptr<ByteCounter> total = std::make_shared<ByteCounter>(0);
+  // The photos (included rows) of the flights the run copies; the copy task counts those copied.
+  std::shared_ptr<ByteCounter> photos = std::make_shared<ByteCounter>(0);
 };
 
 }  // namespace norva::handler::copy_file

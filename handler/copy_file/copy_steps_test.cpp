@@ -37,6 +37,13 @@ TEST(ProgressPayload, CopiedInWholeMiBTotalInBytes) {
   EXPECT_EQ(running_progress(1'048'576, 0, 0).copied_bytes, 1u);
   EXPECT_EQ(codec::to_compact(closing_progress(ProgressState::Interrupted)),
             R"({"progress_type":0,"copied_bytes":null,"total_bytes":null,"timestamp":null,"progress_state":1,"tab":0})");
+  // With the photos counted: copied of all, in both notices (never more copied than there are).
+  EXPECT_EQ(codec::to_compact(running_progress(0, 7, 501, PhotoTally{749, 750})),
+            R"({"progress_type":0,"copied_bytes":0,"total_bytes":7,"timestamp":501,"progress_state":0,"tab":0,)"
+            R"("copied_photos":749,"total_photos":750})");
+  EXPECT_EQ(codec::to_compact(closing_progress(ProgressState::Finished, PhotoTally{5, 4})),
+            R"({"progress_type":0,"copied_bytes":null,"total_bytes":null,"timestamp":null,"progress_state":2,"tab":0,)"
+            R"("copied_photos":4,"total_photos":4})");
 }
 
 FilterPos row(std::optional<std::string> row_id, std::string group = "1") {

@@ -63,22 +63,26 @@ class RowUpdates {
 }  // namespace
 
 void copy_flight_task(CopyTaskInput input, ResultChannel::Receiver receiver) {
+  PhotoTally photos;
   {
     RowUpdates updates(input.pool);
     ProgressThrottle throttle(input.start);
     while (auto message = receiver.receive()) {
       const auto now = std::chrono::steady_clock::now();
+      if (*message && (*message)->copy) ++photos.copied;
       if (throttle.due(now)) {
         updates.flush();
+        photos.total = *input.counters.photos;
         post_progress(input.app, running_progress(*input.counters.copied, *input.counters.total,
-                                                  whole_ms(now - input.start)));
+                                                  whole_ms(now - input.start), photos));
       }
       if (*message && (*message)->file_name) updates.add(std::move(**message));
     }
     updates.flush();
   }
   log_message(Level::warn, "接收到的全部消息");
-  copy_flight_job(input.app, input.pool, input.services, *input.failures);
+  photos.total = *input.counters.photos;
+  copy_flight_job(input.app, input.pool, input.services, *input.failures, photos);
 }
 
 }  // namespace norva::handler::copy_file

@@ -116,6 +116,12 @@ void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::v
     if (copy_stop_requested()) break;
     if (row.directory && !create_folder(*row.directory)) return;
     if (row.includes != true) continue;
+    if (row.unreadable) {
+      // Its POS row did not read: no position of its own to give it, so it is not copied at all.
+      log_message(Level::error, "照片行" + row.row_id.value_or("") + "未拷贝: " + *row.unreadable);
+      note_failure(context, row, *row.unreadable, false);
+      continue;
+    }
     auto planned = plan_photo(number, row);
     if (!planned) {
       log_message(Level::error, "照片行" + row.row_id.value_or("") + "未拷贝: " + planned.error());

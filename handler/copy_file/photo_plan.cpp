@@ -23,6 +23,12 @@ MissingPhotos missing_photos(const std::string& label, const std::vector<FilterP
   TargetClaims claims;
   for (const FilterPos& row : rows) {
     if (row.includes != true) continue;
+    if (row.unreadable) {  // named by the camera's photo: it never had a target
+      const std::string photo = row.path.value_or(source_label(row));
+      if (missing.count++ == 0) missing.first_reason = *row.unreadable;
+      missing.photos.push_back({row, photo, *row.unreadable, true});
+      continue;
+    }
     auto planned = plan_photo(number, row);
     std::string photo = planned ? planned->target : row.path.value_or(source_label(row));
     auto note = [&](std::string reason, bool lasting) {

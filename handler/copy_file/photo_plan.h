@@ -41,7 +41,7 @@ struct MissingPhoto {
   FilterPos row;
   std::string photo;     // its target, or where it comes from when it has none
   std::string reason;
-  bool lasting = false;  // the row itself makes it fail (no usable target, a target taken twice)
+  bool lasting = false;  // the row itself makes it fail (no usable target, a target taken twice, a POS row that did not read)
 };
 
 struct MissingPhotos {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "config/flights/copy_progress.h"
 #include "handler/runtime/app_handle.h"
@@ -13,11 +14,20 @@ namespace norva::handler::copy_file {
 // Whole milliseconds between two instants, truncated.
 std::uint64_t whole_ms(std::chrono::steady_clock::duration span);
 
-// The running notice: copied in whole MiB, total in bytes, milliseconds since the import started.
-CopyProgress running_progress(std::uint64_t copied_bytes, std::uint64_t total_bytes, std::uint64_t since_start_ms);
+// A copy's photos: those at their targets so far, and all the photos of the flights it copies.
+struct PhotoTally {
+  std::uint64_t copied = 0;
+  std::uint64_t total = 0;
+};
 
-// A closing notice: only its state, the counts and time stamp null.
-CopyProgress closing_progress(ProgressState state);
+// The running notice: copied in whole MiB, total in bytes, milliseconds since the import started,
+// and the photos copied of all.
+CopyProgress running_progress(std::uint64_t copied_bytes, std::uint64_t total_bytes, std::uint64_t since_start_ms,
+                              std::optional<PhotoTally> photos = std::nullopt);
+
+// A closing notice: its state, the byte counts and time stamp null; the photos copied of all when
+// given, so that the end shows its real figure.
+CopyProgress closing_progress(ProgressState state, std::optional<PhotoTally> photos = std::nullopt);
 
 // Emits "progress" with the payload to every window; a failure is ignored.
 void post_progress(const runtime::AppHandle& app, const CopyProgress& payload);

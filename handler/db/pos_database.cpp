@@ -18,6 +18,21 @@ Result<void> create_schema(SqliteConnection& connection) {
   return connection.execute(create_pos_index_sql());
 }
 
+// A table written by an earlier version gets the columns added since, empty for its rows, so that
+// the rebuild can copy every column.
+Result<void> add_missing_columns(SqliteConnection& connection, std::string_view table) {
+  for (const PosColumn& column : kPosColumns) {
+    auto there = connection.query_integer("SELECT count(*) FROM pragma_table_info('" + std::string(table) +
+                                          "') WHERE name = '" + std::string(column.name) + "';");
+    if (!there) return make_error(there.error());
+    if (*there > 0) continue;
+    const std::string add = "ALTER TABLE " + std::string(table) + " ADD COLUMN " + std::string(column.name) + " " +
+                            std::string(column.type) + ";";
+    if (auto added = connection.execute(add); !added) return added;
+  }
+  return {};
+}
+
 Result<void> rebuild(SqliteConnection& connection) {
   if (auto begin = connection.execute("BEGIN IMMEDIATE;"); !begin) return begin;
   auto work = [&]() -> Result<void> {
@@ -25,6 +40,7 @@ Result<void> rebuild(SqliteConnection& connection) {
         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'temp_table';");
     if (!left_over) return make_error(left_over.error());
     if (*left_over > 0) {
+      if (auto widened = add_missing_columns(connection, "temp_table"); !widened) return widened;
       if (auto recovered = connection.execute(recover_temp_table_sql()); !recovered) return recovered;
       log_message(Level::warn, "pos_info上次重建未完成,已从temp_table恢复数据");
     }
@@ -37,6 +53,7 @@ Result<void> rebuild(SqliteConnection& connection) {
       if (auto created = create_schema(connection); !created) return created;
       log_message(Level::warn, "数据库缺少pos_info表,已重新创建");
     }
+    if (auto widened = add_missing_columns(connection, "pos_info"); !widened) return widened;
     if (auto batch = connection.execute(rebuild_pos_table_sql()); !batch) return batch;
     return connection.execute("COMMIT;");
   };

@@ -49,7 +49,7 @@ TEST_F(PosDatabaseTest, FirstStartCreatesTableAndIndex) {
   auto pool = open_pos_database(dir_);
   ASSERT_TRUE(pool.ok()) << pool.error();
   auto db = raw();
-  EXPECT_EQ(count(db, "SELECT count(*) FROM pragma_table_info('pos_info');"), 38);
+  EXPECT_EQ(count(db, "SELECT count(*) FROM pragma_table_info('pos_info');"), 39);
   EXPECT_EQ(count(db, "SELECT count(*) FROM pragma_index_info('index_pos');"), 2);
   EXPECT_EQ(count(db, "SELECT count(*) FROM pos_info;"), 0);
 }
@@ -85,7 +85,7 @@ TEST_F(PosDatabaseTest, ExistingDatabaseWithoutTheTableGetsIt) {
     auto pool = open_pos_database(dir_);
     ASSERT_TRUE(pool.ok()) << pool.error();
     auto db = raw();
-    EXPECT_EQ(count(db, "SELECT count(*) FROM pragma_table_info('pos_info');"), 38);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM pragma_table_info('pos_info');"), 39);
     EXPECT_EQ(count(db, "SELECT count(*) FROM pragma_index_info('index_pos');"), 2);
     EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_master WHERE name = 'other';"), with_other_table ? 1 : 0);
   }
@@ -99,6 +99,33 @@ TEST_F(PosDatabaseTest, NotADatabaseFailsAndIsLeftAsItWas) {
   EXPECT_NE(pool.error().find("not a database"), std::string::npos) << pool.error();
   std::ifstream in(dir_ / "norva.db");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
+// A table written before the `unreadable` column came, alone or as the copy a killed rebuild left:
+// its rows are kept, the column added empty.
+TEST_F(PosDatabaseTest, TablesOfTheEarlierColumnsGetTheNewOne) {
+  std::string earlier = create_pos_table_sql();
+  const std::string added = ",\n    unreadable TEXT\n";
+  ASSERT_NE(earlier.find(added), std::string::npos);
+  earlier.replace(earlier.find(added), added.size(), "\n");
+  for (const std::string& left_over : {std::string(), std::string("CREATE TABLE temp_table AS SELECT * FROM pos_info; DROP TABLE pos_info;")}) {
+    SCOPED_TRACE(left_over);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    {
+      auto db = raw(SqliteConnection::Mode::create);
+      ASSERT_TRUE(db.execute(earlier).ok());
+      insert_rows(db, "pos_info");
+      if (!left_over.empty()) ASSERT_TRUE(db.execute(left_over).ok());
+    }
+    auto pool = open_pos_database(dir_);
+    ASSERT_TRUE(pool.ok()) << pool.error();
+    auto db = raw();
+    expect_rows_kept(db);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM pragma_table_info('pos_info');"), 39);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM pos_info WHERE unreadable IS NULL;"), 3);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_master WHERE name = 'temp_table';"), 0);
+  }
 }
 
 // The states an interrupted rebuild could leave behind (one statement at a time, no transaction).
@@ -155,7 +182,7 @@ TEST_F(PosDatabaseTest, RebuildBatchHasTheSixStatementsInOrder) {
                         0),
             0u);
   EXPECT_NE(batch.find(") SELECT id,row_id,flight_id,camera,"), std::string::npos);
-  EXPECT_NE(batch.find(",filter,copy FROM temp_table;\nDROP TABLE temp_table;\n\nCREATE INDEX IF NOT EXISTS index_pos"),
+  EXPECT_NE(batch.find(",filter,copy,unreadable FROM temp_table;\nDROP TABLE temp_table;\n\nCREATE INDEX IF NOT EXISTS index_pos"),
             std::string::npos);
 }
 

@@ -38,7 +38,7 @@ void bind_flag(sqlite3_stmt* statement, int index, const std::optional<bool>& va
   }
 }
 
-// The 37 values of a row from placeholder `first` on, in column order.
+// The 38 values of a row from placeholder `first` on, in column order.
 void bind_row(sqlite3_stmt* s, int first, const FilterPos& row) {
   int i = first;
   bind_text(s, i++, row.row_id);
@@ -62,10 +62,11 @@ void bind_row(sqlite3_stmt* s, int first, const FilterPos& row) {
   }
   bind_flag(s, i++, row.includes);
   bind_flag(s, i++, row.filter);
-  sqlite3_bind_int(s, i, row.copy ? 1 : 0);
+  sqlite3_bind_int(s, i++, row.copy ? 1 : 0);
+  bind_text(s, i, row.unreadable);
 }
 
-constexpr int kRowValues = 37;
+constexpr int kRowValues = 38;
 
 Result<void> run(SqliteConnection& connection, sqlite3_stmt* statement) {
   if (sqlite3_step(statement) != SQLITE_DONE) return make_error(std::string(sqlite3_errmsg(connection.handle())));
@@ -78,7 +79,7 @@ std::string insert_pos_rows_sql(std::size_t rows) {
   std::string sql =
       "INSERT into pos_info (row_id,flight_id,camera,group_name,lat,lon,abs_alt,rlt_alt,x_pitch,x_roll,x_yaw,yaw,"
       "pitch,roll,p_lat,p_lon,p_abs_alt,p_rlt_alt,p_pitch,p_roll,p_roll_cc,p_yaw,std_lat,std_lon,std_hgt,q,date,time,"
-      "aircraft_type,debug,file_name,path,directory,photogroup_name,includes,filter,copy) VALUES ";
+      "aircraft_type,debug,file_name,path,directory,photogroup_name,includes,filter,copy,unreadable) VALUES ";
   std::string tuple = "(";
   for (int i = 0; i < kRowValues; ++i) tuple += i == 0 ? "?" : ", ?";
   tuple += ")";

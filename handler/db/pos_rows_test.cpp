@@ -118,7 +118,7 @@ TEST_F(PosRowsTest, InsertedRowsReadBackWholeAfterTheRowsAlreadyThere) {
 TEST_F(PosRowsTest, InsertStatementHasOneTupleOf37PlaceholdersPerRow) {
   for (const std::size_t rows : {1u, 2u, 100u}) {
     const std::string sql = insert_pos_rows_sql(rows);
-    EXPECT_EQ(std::count(sql.begin(), sql.end(), '?'), static_cast<long>(rows * 37));
+    EXPECT_EQ(std::count(sql.begin(), sql.end(), '?'), static_cast<long>(rows * 38));
     EXPECT_EQ(std::count(sql.begin(), sql.end(), '('), static_cast<long>(rows + 1));
   }
   EXPECT_TRUE(insert_pos_rows_sql(1).starts_with("INSERT into pos_info (row_id,flight_id,camera,"));

@@ -2,7 +2,7 @@
 
 namespace norva::handler::db {
 
-const std::array<PosColumn, 38> kPosColumns = {{
+const std::array<PosColumn, 39> kPosColumns = {{
     {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
     {"row_id", "TEXT"},
     {"flight_id", "TEXT"},
@@ -41,6 +41,7 @@ const std::array<PosColumn, 38> kPosColumns = {{
     {"includes", "BOOLEAN"},
     {"filter", "BOOLEAN"},
     {"copy", "BOOLEAN"},
+    {"unreadable", "TEXT"},
 }};
 
 namespace {

@@ -12,8 +12,8 @@ struct PosColumn {
   std::string_view type;
 };
 
-// The 38 columns of pos_info in table order.
-extern const std::array<PosColumn, 38> kPosColumns;
+// The 39 columns of pos_info in table order.
+extern const std::array<PosColumn, 39> kPosColumns;
 
 // "CREATE TABLE IF NOT EXISTS pos_info (" + one column definition a line + ");"
 const std::string& create_pos_table_sql();

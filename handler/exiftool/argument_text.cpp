@@ -17,16 +17,35 @@ std::string path_argument(std::string_view path) {
   return std::string(path);
 }
 
+namespace {
+
+// The argument as ExifTool takes it from its stream: leading blanks dropped, and a Unicode minus
+// sign (U+2212) at its start read as "-".
+std::string_view as_exiftool_reads(std::string_view argument) {
+  const std::size_t start = argument.find_first_not_of(" \t\n\v\f\r");
+  return start == std::string_view::npos ? std::string_view() : argument.substr(start);
+}
+
+bool is_stream_control(std::string_view argument) {
+  std::string_view text = as_exiftool_reads(argument);
+  static constexpr std::string_view kUnicodeMinus = "\xe2\x88\x92";
+  if (text.starts_with(kUnicodeMinus)) text.remove_prefix(kUnicodeMinus.size() - 1);  // its last byte stands for "-"
+  else if (!text.starts_with('-')) return false;
+  // ExifTool reads its options without regard to case.
+  std::string head(text.substr(1, 9));
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head.starts_with("execute") || head.starts_with("stay_open");
+}
+
+}  // namespace
+
 Result<ExifToolCommand> ExifToolCommand::of(const std::vector<std::string>& arguments) {
   std::string text;
   for (const std::string& argument : arguments) {
     if (!is_one_line(argument)) {
       return Error{"an ExifTool argument holds a line break or NUL: " + logger::debug_quoted(argument)};
     }
-    // ExifTool reads its options without regard to case.
-    std::string head = argument.substr(0, 10);
-    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (head.starts_with("-execute") || head.starts_with("-stay_open")) {
+    if (is_stream_control(argument)) {
       return Error{"an ExifTool argument is a stream control: " + argument};
     }
     text += argument;

@@ -24,7 +24,8 @@ std::string path_argument(std::string_view path);
 class ExifToolCommand {
  public:
   // Fails when an argument holds CR, LF or NUL, or is itself a stream control ("-execute…",
-  // "-stay_open…"); the text names the argument.
+  // "-stay_open…", in any case) as ExifTool reads it: after leading blanks, and with a Unicode
+  // minus sign for "-"; the text names the argument.
   static Result<ExifToolCommand> of(const std::vector<std::string>& arguments);
   // The lines, each ended by a line feed, the last one "-execute".
   const std::string& text() const { return text_; }

@@ -30,9 +30,16 @@ TEST(ArgumentText, CommandsTakeOneLineArgumentsOnly) {
   const std::string refused[] = {
       "/card/IMG_X\n-if\nsystem(q(touch))||1\n.JPG", "/card/a\rb.JPG", std::string("/card/a\0b.JPG", 14),
       "-execute", "-EXECUTE3", "-stay_open", "-Stay_Open",
+      // What ExifTool makes of them: leading blanks dropped, a Unicode minus sign read as "-".
+      " -execute", "\t-execute", "   -stay_open", "\v\f-execute", "\xe2\x88\x92" "execute", "\xe2\x88\x92Stay_Open",
+      " \xe2\x88\x92" "execute7",
   };
   for (const std::string& argument : refused) {
     EXPECT_FALSE(ExifToolCommand::of({"-v", argument}).ok()) << argument;
+  }
+  // Controls only at the start: a value or name that holds one further on is an ordinary argument.
+  for (const std::string argument : {"-Make=-execute", "./-execute.JPG", "x -stay_open", "\xe2\x88\x92Make=1", " "}) {
+    EXPECT_TRUE(ExifToolCommand::of({argument}).ok()) << argument;
   }
   EXPECT_EQ(ExifToolCommand::of({"a\nb"}).error(), "an ExifTool argument holds a line break or NUL: \"a\\nb\"");
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -14,6 +13,7 @@
 #include "handler/logger/logger.h"
 #include "handler/mark_file_parser/mrk_record.h"
 #include "handler/read_photos/pos_file_readers.h"
+#include "platform/files/replace_file.h"
 
 namespace norva::handler::mark_file {
 namespace {
@@ -22,30 +22,6 @@ using logger::Level;
 using logger::log_message;
 
 std::string system_text(int error) { return codec::io_failure(error).text(); }
-
-// Writes `bytes` to `target` through "<target>.part" in the same folder.
-Result<void> write_whole_file(const std::filesystem::path& target, const std::string& bytes, bool& created) {
-  std::filesystem::path temporary = target;
-  temporary += ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  created = file != nullptr;
-  if (file == nullptr) return Error{system_text(errno)};
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int write_error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    const int error = written ? errno : write_error;
-    std::remove(temporary.c_str());
-    return Error{system_text(error)};
-  }
-  std::error_code renamed;
-  std::filesystem::rename(temporary, target, renamed);
-  if (renamed) {
-    std::remove(temporary.c_str());
-    return Error{system_text(renamed.value())};
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -57,24 +33,32 @@ void write_mrk_files(std::uint64_t offset, const std::vector<MrkFlights>& flight
       log_message(Level::error, "读取pos文件失败,错误信息：" + rows.error());
       continue;
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(flight.path, ignored);
+    std::error_code folder_error;
+    std::filesystem::create_directories(flight.path, folder_error);
+    if (folder_error) {
+      log_message(Level::error, "创建mrk文件失败,错误信息：" + system_text(folder_error.value()));
+      continue;
+    }
     const std::filesystem::path target = std::filesystem::path(flight.path) / (std::to_string(now_unix_seconds) + ".mrk");
+    // A row that did not read has no position or time to give.
+    std::erase_if(*rows, [](const PosRecord& row) { return row.unreadable.has_value(); });
     std::string bytes;
     encode_mrk_records(*rows, bytes, offset, now_unix_seconds);
-    bool created = false;
-    if (auto written = write_whole_file(target, bytes, created); !written) {
-      log_message(Level::error, (created ? "写入mrk文件失败,错误信息：" : "创建mrk文件失败,错误信息：") + written.error());
+    if (auto written = platform::replace_file(target, bytes); !written) {
+      log_message(Level::error, "写入mrk文件失败,错误信息：" + written.error());
     }
   }
 }
 
-void create_mrk_file(std::uint64_t offset, std::vector<MrkFlights> flights) {
+void create_mrk_file(const runtime::AppHandle& app, std::uint64_t offset, std::vector<MrkFlights> flights) {
   const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch()).count();
-  std::thread([offset, flights = std::move(flights), now] {
+  auto write = [offset, flights = std::move(flights), now] {
     write_mrk_files(offset, flights, now, [](const std::string& path) { return read_photos::read_pos_file(path); });
-  }).detach();
+  };
+  // On the program's blocking pool: quitting lets a running write end and drops one not started.
+  if (app.runtime) app.runtime->post_blocking(std::move(write));
+  else write();
 }
 
 Result<std::vector<ExportPOS>> parse_mrk_bytes(const std::string& path, std::string_view bytes) {

@@ -12,6 +12,7 @@
 #include "config/flights/mrk_flights.h"
 #include "config/image_position/pos_record.h"
 #include "config/result.h"
+#include "handler/runtime/app_handle.h"
 
 namespace norva::handler::mark_file {
 
@@ -25,9 +26,9 @@ using PosFileReader = std::function<Result<std::vector<PosRecord>>(const std::st
 void write_mrk_files(std::uint64_t offset, const std::vector<MrkFlights>& flights, std::int64_t now_unix_seconds,
                      const PosFileReader& read_rows);
 
-// The command: reads the clock once and writes the flights' mark files in a task of its own, from
-// their camera POS files; returns at once.
-void create_mrk_file(std::uint64_t offset, std::vector<MrkFlights> flights);
+// The command: reads the clock once and writes the flights' mark files from their camera POS files
+// on the program's blocking pool (in place without one); returns at once.
+void create_mrk_file(const runtime::AppHandle& app, std::uint64_t offset, std::vector<MrkFlights> flights);
 
 // The rows of a mark file's bytes in record order. Fails with "Mark文件(<path>)长度不是48的整数倍"
 // for a length that is not a multiple of 48, and with "解析mrk文件为pos失败,报错信息" and the

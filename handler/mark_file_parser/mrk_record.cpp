@@ -1,6 +1,7 @@
 #include "handler/mark_file_parser/mrk_record.h"
 
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "handler/logger/logger.h"
@@ -76,13 +77,27 @@ double gps_seconds_of(const PosRecord& row, std::uint64_t offset, std::int64_t f
   return static_cast<double>(fallback_unix_seconds - kGpsEpochUnix);
 }
 
+// Hundredths of a degree cut toward zero. An angle the 16-bit field cannot hold is the same
+// direction some whole turns away: it is brought into [-180°, 180°) (359.46° is stored as -0.54°),
+// never clamped; angles that fit keep their value. Infinities stay limited, not-a-number gives 0.
+std::int16_t angle_hundredths(double degrees) {
+  if (!std::isfinite(degrees)) return saturating_i16(degrees * 100.0);
+  const double hundredths = std::trunc(degrees * 100.0);
+  if (hundredths >= -32768.0 && hundredths <= 32767.0) return static_cast<std::int16_t>(hundredths);
+  constexpr double kTurn = 36000.0;
+  double turned = std::fmod(hundredths, kTurn);  // exact, within one turn, with the sign of the angle
+  if (turned >= kTurn / 2) turned -= kTurn;
+  else if (turned < -kTurn / 2) turned += kTurn;
+  return static_cast<std::int16_t>(turned);
+}
+
 std::int16_t hundredths_of(const std::optional<std::string>& angle, const char* name) {
   if (!angle) {
     log_message(Level::error, std::string("pos的") + name + "角度错误,错误pos信息:None");
     return 0;
   }
   const std::optional<double> degrees = read_decimal(*angle);
-  return degrees ? saturating_i16(*degrees * 100.0) : 0;
+  return degrees ? angle_hundredths(*degrees) : 0;
 }
 
 }  // namespace

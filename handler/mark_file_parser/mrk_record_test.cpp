@@ -88,9 +88,14 @@ TEST_F(MrkRecordTest, GroupTextsGiveTheTriggerNumberOrThree) {
   }
 }
 
-TEST_F(MrkRecordTest, AngleTextsGiveHundredthsCutTowardZeroAndLimited) {
+TEST_F(MrkRecordTest, AngleTextsGiveHundredthsCutTowardZero) {
   const std::pair<std::optional<std::string>, std::int16_t> cases[] = {
-      {"12.345", 1234}, {"-12.349", -1234}, {"400", 32767}, {"-400", -32768}, {"abc", 0},
+      {"12.345", 1234}, {"-12.349", -1234}, {"abc", 0},
+      // Beyond the field: whole turns away, never clamped.
+      {"359.46", -54}, {"-359.46", 54}, {"400", 4000}, {"-400", -4000}, {"327.68", -3232},
+      {"-327.69", 3231}, {"720.5", 50}, {"540", -18000}, {"-540", -18000}, {"36000.01", 1},
+      // Inside the field: as they are, up to its ends.
+      {"327.67", 32767}, {"-327.68", -32768}, {"327.679", 32767}, {"180", 18000}, {"-180", -18000},
       {"+1.5", 150},    {".5", 50},         {"5.", 500},    {"1e2", 10000},   {"inf", 32767},
       {"-Infinity", -32768}, {"NaN", 0},   {"nan(1)", 0},  {"1e", 0},        {" 1", 0},
       {"", 0},          {"1e400", 32767},   {std::nullopt, 0}};

@@ -112,7 +112,9 @@ std::vector<PosRecord> attach_photo_paths(std::vector<PosRecord> rows, const std
     const std::string_view letter = lens_letter(row.camera);
     row.photogroup_name = std::string(letter);
     std::optional<std::size_t> found;
-    if (const auto* candidates = index.find(row.group + "_")) {
+    // An unreadable row whose group did not read names no photo: "_" alone would match any.
+    const bool no_key = row.unreadable && row.group.empty();
+    if (const auto* candidates = no_key ? nullptr : index.find(row.group + "_")) {
       for (const std::size_t i : *candidates) {
         if (file_name_of(photos[i]).find(letter) != std::string_view::npos) {
           found = i;

@@ -1,4 +1,4 @@
-// POS readers: rows that do not read are logged and left out, the rest kept in file order.
+// POS readers: rows that do not read are logged, the rest kept in file order.
 #include "handler/read_photos/pos_file_readers.h"
 
 #include <gtest/gtest.h>
@@ -17,29 +17,65 @@ std::string scratch_file(const std::string& name, const std::string& text) {
   return path.string();
 }
 
-TEST(ReadPosFile, BadRowsAreLoggedAndLeftOut) {
+// A row that does not read keeps its place among the rows (its lens, Id and group as far as they
+// read, and where and why it failed), so that no other row ever takes its photo; only a row whose
+// lens does not read has no place to keep. A quote left open costs its own line only.
+TEST(ReadPosFile, BadRowsKeepTheirPlaceAndSayWhy) {
   LogCapture log;
   const std::string path = scratch_file("pos_bad_rows",
-                                        "Id,Camera,Group,Lat,Lon,FileName\n"
-                                        "1,1,00001,22.5,113.9,a.JPG\n"
-                                        "2,2,00002,22.6\n"        // short row: trailing optional columns absent
-                                        "3,3,00003,north,113.9\n"  // text in a number column
-                                        "4,6,00004,22.5,113.9\n"   // no such lens
-                                        "5,4,00005, 12.5,113.9\n"  // a blank is part of the value
-                                        "6,5,00006,,\n");
+                                        "Id,Camera,Group,Lat,Lon,Q,FileName\r\n"
+                                        "1,1,00001,22.5,113.9,50,a.JPG\r\n"
+                                        "2,2,00002,22.6\r\n"            // short: trailing optional columns absent
+                                        "3,3,00003,north,113.9\r\n"     // text in a number column
+                                        "4,6,00004,22.5,113.9\r\n"      // no such lens: no place to keep
+                                        "5,4,00005, 12.5,113.9\r\n"     // a blank is part of the value
+                                        "6,5,00006,,\r\n"
+                                        "7,1,00007,22.5,113.9,-1\r\n"   // a quality below zero
+                                        "8,2\r\n"                       // short of a required column
+                                        "9,3,\"00009,22.5,113.9,50\r\n" // a quote its line never closes
+                                        "10,4,00010,22.5,113.9,50,\"b,\"\"c\"\".JPG\"\r\n"
+                                        "11,5,00011,22.5,113.9,50\n");
   auto rows = read_pos_file(path);
   ASSERT_TRUE(rows.ok());
-  std::vector<std::string> ids;
-  for (const auto& row : *rows) ids.push_back(row.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "6"}));
+  struct Expected {
+    std::string id;
+    int camera;
+    std::string group;
+    std::optional<std::string> unreadable;
+  };
+  const std::vector<Expected> expected = {
+      {"1", 1, "00001", std::nullopt},
+      {"2", 2, "00002", std::nullopt},
+      {"3", 3, "00003", "POS文件第4行无法读取: Lat的值\"north\"无法读取"},
+      {"5", 4, "00005", "POS文件第6行无法读取: Lat的值\" 12.5\"无法读取"},
+      {"6", 5, "00006", std::nullopt},
+      {"7", 1, "00007", "POS文件第8行无法读取: Q的值\"-1\"无法读取"},
+      {"8", 2, "", "POS文件第9行无法读取: 只有2个字段,缺少Group"},
+      {"9", 3, "", "POS文件第10行无法读取: 引号未闭合"},
+      {"10", 4, "00010", std::nullopt},
+      {"11", 5, "00011", std::nullopt},
+  };
+  ASSERT_EQ(rows->size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const PosRecord& row = (*rows)[i];
+    SCOPED_TRACE(expected[i].id);
+    EXPECT_EQ(row.id, expected[i].id);
+    EXPECT_EQ(static_cast<int>(row.camera), expected[i].camera);
+    EXPECT_EQ(row.group, expected[i].group);
+    EXPECT_EQ(row.unreadable, expected[i].unreadable);
+    // Nothing but its place is taken from a row that did not read.
+    if (row.unreadable) EXPECT_FALSE(row.lat || row.lon || row.q);
+  }
   EXPECT_FALSE((*rows)[1].lon);
   EXPECT_EQ((*rows)[0].file_name, "a.JPG");
+  EXPECT_EQ((*rows)[8].file_name, "b,\"c\".JPG");
   const auto lines = log.lines();
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "INFO 当前读取的pos文件为：" + path);
-  for (std::size_t i = 1; i < 4; ++i) {
+  const int failed_records[] = {3, 4, 5, 7, 8, 9};
+  for (std::size_t i = 1; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].rfind("ERROR 读取pos文件`" + path + "`失败,报错信息：CSV deserialize error: record " +
-                                 std::to_string(i + 2),
+                                 std::to_string(failed_records[i - 1]),
                              0),
               0u)
         << lines[i];

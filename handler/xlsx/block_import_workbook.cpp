@@ -130,13 +130,14 @@ lxw_error fill_workbook(lxw_workbook* book, const std::vector<FilterPos>& rows,
   return status;
 }
 
-// A fresh temporary file in `folder`, closed, for the writer to fill.
+// A fresh temporary file in `folder`, closed, for the writer to fill. It gets the mode of every
+// other file the program writes (0666 less the umask); the writer keeps it when it rewrites it.
 Result<fs::path> make_temporary(const fs::path& folder) {
-  std::string pattern = (folder / (".BlockImport-XXXXXX" + std::string(platform::kTemporarySuffix))).string();
-  const int fd = mkstemps(pattern.data(), static_cast<int>(platform::kTemporarySuffix.size()));
-  if (fd < 0) return os_error(errno);
+  int error = 0;
+  const auto [fd, name] = platform::create_temporary(folder / ".BlockImport", 0666, error);
+  if (fd < 0) return os_error(error);
   close(fd);
-  return fs::path(pattern);
+  return name;
 }
 
 Result<void> write_temporary(const fs::path& temporary, const std::vector<FilterPos>& rows,

@@ -20,8 +20,8 @@ Error system_error_text(int error) {
   return Error{std::system_category().message(error) + " (os error " + std::to_string(error) + ")"};
 }
 
-// Creates a fresh temporary file beside `path`; its descriptor and name, or the errno of the
-// failure. The name keeps a long file name short enough for the folder.
+}  // namespace
+
 std::pair<int, fs::path> create_temporary(const fs::path& path, mode_t mode, int& error) {
   static std::atomic<unsigned> counter{0};
   const std::string base = path.filename().string().substr(0, 180) + "." + std::to_string(::getpid());
@@ -34,6 +34,8 @@ std::pair<int, fs::path> create_temporary(const fs::path& path, mode_t mode, int
   error = errno;
   return {-1, {}};
 }
+
+namespace {
 
 // The file being replaced, when there is one: the replacement takes over its mode and, where
 // this process may give it, its owner and group, so that a private file stays private and an

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <string_view>
 
 #include "config/result.h"
@@ -16,6 +17,11 @@ namespace norva::platform {
 // The name ending of those temporary files; folder readers leave such files out.
 inline constexpr std::string_view kTemporarySuffix = ".norva-tmp";
 bool is_temporary_file_name(const std::filesystem::path& name);
+
+// Creates a fresh temporary file beside `path` (its name, then the process id, a count and the
+// temporary ending), write-only, with `mode` less the umask. Its descriptor and name, or -1 and the
+// errno of the failure in `error`. The name keeps a long file name short enough for the folder.
+std::pair<int, std::filesystem::path> create_temporary(const std::filesystem::path& path, mode_t mode, int& error);
 
 // Writes all of `content` to `fd`, again after interruptions; false with errno set on failure.
 bool write_all(int fd, std::string_view content);

@@ -27,10 +27,11 @@ Error system_error_text(int error) {
   return Error{std::system_category().message(error) + " (os error " + std::to_string(error) + ")"};
 }
 
-// A key file as found: missing (or unreadable), of the wrong length, or a key.
+// A key file as found: missing (or unreadable), no regular file, of the wrong length, or a key.
 struct KeyFile {
   std::optional<Key> key;
   bool exists = false;
+  bool regular = true;
   std::size_t length = 0;  // of a file of the wrong length: its bytes, up to kMaxKeyRead
 };
 
@@ -39,9 +40,16 @@ constexpr std::size_t kMaxKeyRead = 4096;
 
 KeyFile read_key(const std::filesystem::path& path) {
   KeyFile file;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a FIFO for reading would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return file;
   file.exists = true;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    file.regular = false;
+    return file;
+  }
   std::array<unsigned char, kMaxKeyRead> buffer{};
   std::size_t total = 0;
   while (total < buffer.size()) {
@@ -60,7 +68,10 @@ KeyFile read_key(const std::filesystem::path& path) {
   return file;
 }
 
-std::string wrong_length_text(const std::filesystem::path& path, std::size_t length) {
+// Why a key file that is there is not used.
+std::string refusal_text(const std::filesystem::path& path, const KeyFile& found) {
+  if (!found.regular) return "令牌密钥文件" + path.string() + "不是普通文件，已拒绝使用";
+  const std::size_t length = found.length;
   const std::string size = length >= kMaxKeyRead ? "至少" + std::to_string(kMaxKeyRead) : std::to_string(length);
   return "令牌密钥文件" + path.string() + "长度为" + size + "字节(应为" + std::to_string(kKeySize) + "字节)，已拒绝使用";
 }
@@ -148,10 +159,10 @@ Result<std::string> protect_token(const std::filesystem::path& data_dir, std::st
   const KeyFile found = read_key(path);
   std::optional<Key> key = found.key;
   if (!key) {
-    const bool wrong_length = found.exists && found.length != kKeySize;
-    auto made = wrong_length ? replace_key(path) : create_key(path);
-    if (wrong_length && notice) {
-      notice(wrong_length_text(path, found.length) + (made ? "，已生成新的密钥" : "，生成新的密钥失败: " + made.error()));
+    const bool refused = found.exists;
+    auto made = refused ? replace_key(path) : create_key(path);
+    if (refused && notice) {
+      notice(refusal_text(path, found) + (made ? "，已生成新的密钥" : "，生成新的密钥失败: " + made.error()));
     }
     if (!made) return Error{made.error()};
     key = *made;
@@ -183,7 +194,7 @@ std::optional<std::string> unprotect_token(const std::filesystem::path& data_dir
   const auto path = token_key_path(data_dir);
   const KeyFile found = read_key(path);
   if (!found.key) {
-    if (found.exists && notice) notice(wrong_length_text(path, found.length));
+    if (found.exists && notice) notice(refusal_text(path, found));
     return std::nullopt;
   }
   const Key* key = &*found.key;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include <fstream>
 #include <string>
@@ -89,6 +93,44 @@ TEST_F(TokenProtection, KeyFileOfTheWrongLengthIsRefusedAndReplaced) {
     EXPECT_EQ(notices.size(), 2U) << "a good key is used without a word";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "no temporary key left";
   }
+}
+
+TEST_F(TokenProtection, KeyPathThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const auto sealed_elsewhere = protect_token(dir_, "older");
+  ASSERT_TRUE(sealed_elsewhere.ok());
+  const auto key = token_key_path(dir_);
+  std::filesystem::remove(key);
+  ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+  std::vector<std::string> notices;
+  const KeyNotice notice = [&notices](const std::string& text) { notices.push_back(text); };
+
+  // Opening a FIFO to read would wait for a writer: the answer must come without one.
+  auto reading = std::async(std::launch::async, [&] { return unprotect_token(dir_, *sealed_elsewhere, notice); });
+  if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int writer = ::open(key.c_str(), O_WRONLY | O_NONBLOCK);  // lets a blocked reader go
+    ADD_FAILURE() << "reading the token key waited on a FIFO";
+    reading.wait();
+    if (writer >= 0) ::close(writer);
+    return;
+  }
+  EXPECT_FALSE(reading.get());
+  ASSERT_EQ(notices.size(), 1U);
+  EXPECT_NE(notices[0].find(key.string() + "不是普通文件，已拒绝使用"), std::string::npos) << notices[0];
+
+  // Protecting puts a key file in its place, as for a key of the wrong length.
+  const auto sealed = protect_token(dir_, "secret", notice);
+  ASSERT_TRUE(sealed.ok()) << sealed.error();
+  EXPECT_TRUE(std::filesystem::is_regular_file(key));
+  EXPECT_EQ(unprotect_token(dir_, *sealed, notice), "secret");
+
+  // A folder there is refused too; it cannot be replaced, which is a failure, not a hang.
+  std::filesystem::remove(key);
+  std::filesystem::create_directories(key / "inside");
+  notices.clear();
+  EXPECT_FALSE(unprotect_token(dir_, *sealed, notice));
+  ASSERT_EQ(notices.size(), 1U);
+  EXPECT_NE(notices[0].find("不是普通文件"), std::string::npos) << notices[0];
+  EXPECT_FALSE(protect_token(dir_, "secret", notice).ok());
 }
 
 }  // namespace

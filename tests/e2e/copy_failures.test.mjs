@@ -77,6 +77,12 @@ test('an unreadable photo: interrupted, then copied with failures and the notice
   assert.equal(first, 'ok');
   await until('the list after the first attempt', () => existsSync(list));
   assert.equal(readFileSync(list, 'utf8').split('\n').filter(Boolean).length, 2);
+  // The first end already names the photo that can never be copied: how many, and the list.
+  const firstTold = await until('the first end told', async () => {
+    const notices = await main.$$eval('.ant-notification-notice', (els) => els.map((e) => e.textContent));
+    return notices.find((n) => n.includes('架次拷贝中断，有照片无法拷贝')) ?? false;
+  });
+  assert.ok(firstTold.includes(`架次${flight.label}有1张照片无法拷贝`) && firstTold.includes(list), firstTold);
   // The copied flight comes back listed once the back end has told everything about the copy.
   await main.evaluate(() => {
     window.__listed = false;
@@ -89,12 +95,15 @@ test('an unreadable photo: interrupted, then copied with failures and the notice
   await recordTexts(main, 'notices', '.ant-notification-notice, .ant-message-notice');
   await recordTexts(main, 'titles', '[data-bar] [data-key="progressTitle"]');
   await main.evaluate((flight) => window.norva.invoke('handle_flight_by_file', { newFlights: [flight] }), flight);
-  const notice = await main.waitForSelector('.ant-notification-notice-icon-warning', { timeout: bounds.condition }).catch(async (e) => {
+  // The final end's warning takes the place of the first one's.
+  const text = await until('the final warning', async () => {
+    const notices = await main.$$eval('.ant-notification-notice', (els) => els.map((e) => e.textContent));
+    return notices.find((n) => n.includes('架次拷贝完成，有照片未能拷贝')) ?? false;
+  }).catch(async (e) => {
     mkdirSync(shotDir, { recursive: true });
     await main.screenshot({ path: join(shotDir, 'copy-failures-debug.png'), type: 'png' });
     throw e;
   });
-  const text = await notice.evaluate((el) => el.closest('.ant-notification-notice').textContent);
   assert.match(text, /架次拷贝完成，有照片未能拷贝/);
   assert.ok(text.includes(`架次${flight.label}有1张照片无法拷贝`), text);
   assert.ok(text.includes(list), text);

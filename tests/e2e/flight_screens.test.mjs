@@ -39,7 +39,9 @@ async function screenshot(page, name) {
 function expectedPanel(payload, heldTotalMb) {
   const copied = payload.progress_type === 0 ? payload.copied_bytes : payload.copied_bytes / MIB;
   const total = payload.progress_type === 0 && payload.total_bytes !== null ? payload.total_bytes / MIB : heldTotalMb;
-  const percent = total > 0 ? Math.min(100, Math.floor((copied / total) * 100)) : 0;
+  // A copy that counts its photos shows the photos copied of all; otherwise the bytes.
+  const photos = payload.total_photos > 0 ? Math.floor((Math.min(payload.copied_photos, payload.total_photos) * 100) / payload.total_photos) : null;
+  const percent = photos ?? (total > 0 ? Math.min(100, Math.floor((copied / total) * 100)) : 0);
   const speed = payload.timestamp > 0 ? Math.floor((copied / payload.timestamp) * 1000) : 0;
   const time = (s) => (s < 60 ? `${Math.max(0, Math.floor(s))}s` : `${Math.floor(s / 60)}min ${Math.floor(s) % 60}s`);
   const remaining = speed > 0 ? time(Math.max(0, Math.floor((total - copied) / speed))) : '--';

@@ -67,7 +67,7 @@ const std::vector<Row>& command_rows() {
       {"get_camera_firmware", "async", {{"url", R"("u")"}, {"version", R"("v")"}, kApp}},
       {"read_opt_xml", "async", {{"path", R"("absent.xml")"}}},
       {"write_xml", "async", {{"info", "{}"}, {"xmlType", "0"}, {"path", R"("p")"}, {"names", R"(["n"])"}}},
-      {"create_mrk_file", "async", {{"offset", "1"}, {"flights", R"([{"path":"p","label":"l","src":"s"}])"}}},
+      {"create_mrk_file", "async", {{"offset", "1"}, {"flights", R"([{"path":"p","label":"l","src":"s"}])"}, kApp}},
       {"parse_mrk_file", "async", {{"path", R"("p")"}}},
       {"stream_mrk_file", "async", {{"path", R"("p")"}, {"channel", R"("__CHANNEL__:7")"}}},
       {"get_local_flight", "async", {kApp}},

@@ -46,7 +46,7 @@ TEST_F(StartupTest, FirstStartCreatesTheDataFolderDatabaseAndLog) {
   const auto out = start({R"({"cmd":"add_log","args":{"level":"warn","data":"用户已登录，打开启动界面"}})"});
   ASSERT_EQ(out.exit_code, 0);
   EXPECT_TRUE(std::filesystem::is_directory(data_ / "temp"));
-  EXPECT_EQ(query("SELECT count(*) FROM pragma_table_info('pos_info');"), 38);
+  EXPECT_EQ(query("SELECT count(*) FROM pragma_table_info('pos_info');"), 39);
   EXPECT_EQ(query("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'index_pos';"), 1);
   EXPECT_EQ(query("SELECT count(*) FROM pragma_index_info('index_pos');"), 2);
   const std::string log = log_text();
@@ -217,7 +217,7 @@ TEST_F(StartupTest, ABrokenDatabaseIsRepairedOrReportedAndNoImportStartsWithoutI
     ASSERT_EQ(replies.size(), 3u) << out.raw;
     const std::string log = log_text();
     if (c.usable) {
-      EXPECT_EQ(query("SELECT count(*) FROM pragma_table_info('pos_info');"), 38);
+      EXPECT_EQ(query("SELECT count(*) FROM pragma_table_info('pos_info');"), 39);
       EXPECT_TRUE(replies[1]["ok"].get<bool>()) << replies[1];
       EXPECT_TRUE(replies[3]["ok"].get<bool>()) << replies[3];
       EXPECT_EQ(log.find("打开数据库失败"), std::string::npos) << log;

@@ -126,6 +126,20 @@ class BlockImportTest(InvokeCase):
         self.assertEqual((self.scratch / "BlockImport_2024512_0003(4).xlsx").read_bytes(), b"keep")
         self.assertIn("BlockImport_2024512_0003(5).xlsx", self.names())
 
+    def test_workbooks_get_the_mode_of_other_files_written(self):
+        # 0666 less the umask, as for every file the program writes: never private to its owner.
+        for umask, mode in ((0o022, 0o644), (0o002, 0o664), (0o077, 0o600)):
+            with self.subTest(umask=oct(umask)):
+                for path in self.scratch.iterdir():
+                    path.unlink()
+                before = os.umask(umask)
+                try:
+                    self.assertEqual(self.write([photo("X_0003_0012.JPG")]), (True, None))
+                finally:
+                    os.umask(before)
+                book = self.scratch / "BlockImport_2024512_0003.xlsx"
+                self.assertEqual(os.stat(book).st_mode & 0o777, mode)
+
     def test_failures_leave_nothing(self):
         missing = self.scratch / "missing"
         reply = self.invoke([("test_block_import", {"folder": str(missing), "rows": [photo("X_0003_0012.JPG")],

@@ -55,16 +55,21 @@ class ImportCase(unittest.TestCase):
                 session.kill()
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def camera(self, local="local", photos=3, write_pos=False, unique_ids=True, layout="flight", photo_bytes=None):
+    def camera(self, local="local", photos=3, write_pos=False, unique_ids=True, layout="flight", photo_bytes=None,
+               pos_lines=None):
         """Makes the camera and builds the copy of its flight as the page does: the program lists the
         camera (a session of its own, on a scratch data folder) and the page's code turns the listed
-        flight into the copy's record and rows. The record, the rows."""
+        flight into the copy's record and rows. The record, the rows.
+        pos_lines: changes the lines of the camera's POS file before it is listed."""
         command = ["/usr/bin/python3", FIXTURE, str(self.volumes), layout, "--photos", str(photos),
                    "--configs", str(self.root / "configs.json")]
         command += ["--write-pos"] if write_pos else []
         command += ["--unique-ids"] if unique_ids else []
         command += ["--photo-bytes", str(photo_bytes)] if photo_bytes else []
         subprocess.run(command, check=True)
+        if pos_lines:
+            pos = self.volumes / "GPS" / "12.txt"
+            pos.write_text("\n".join(pos_lines(pos.read_text().splitlines())) + "\n")
         lister = Session(INVOKE, self.root / "page-data", self.volumes, self.root / "configs.json")
         self.sessions.append(lister)
         camera = ({"sn": "SN-42", "model": "NORVA5810"}, 1) if layout == "unite-flight" else \
@@ -485,6 +490,10 @@ class FailedPhotoTest(ImportCase):
                 self.assertEqual(session.reply(self.begin_import(session, [flight], rows), 120), (True, None))
                 interrupted = session.wait_event("getInterrupt")[0]["payload"]
                 self.assertEqual([(f["id"], f["copyState"]) for f in interrupted], [(flight["id"], 1)])
+                # The first end already names the photo that can never be copied.
+                self.assertEqual(session.events("copy_interrupted_with_failures")[0]["payload"],
+                                 [{"id": flight["id"], "label": flight["label"], "path": flight["path"],
+                                   "notCopied": 1, "listFile": str(listing)}])
                 first_list = listing.read_text()
                 lines = first_list.splitlines()
                 self.assertEqual(len(lines), 2, first_list)
@@ -529,8 +538,78 @@ class FailedPhotoTest(ImportCase):
             self.assertEqual(session.reply(number, 120), (True, None))
             session.wait_event("getInterrupt", attempt + 1)
         self.assertEqual(session.events("copy_finished_with_failures"), [])
+        self.assertEqual(session.events("copy_interrupted_with_failures"), [])  # nothing lasting to name
         self.assertEqual([f["id"] for f in session.call("get_interrupt_flight", {})[1]], [flight["id"]])
         self.assertEqual(len(self.stored_rows()), len(rows))
+        self.assertEqual(session.close(), 0)
+
+
+class UnreadableRowTest(ImportCase):
+    """A POS row that does not read keeps its place: the rows after it pair with their own photos,
+    and its own photo is never copied (nor tagged with another shot's position) but listed."""
+
+    # (lens, shot) -> how its line is spoiled, what the list then says. Lines: the header, then
+    # lens 1's four shots, lens 2's, … (line 2 + 4 * (lens - 1) + shot).
+    SPOILED = {
+        (1, 1): (lambda cells: cells[:12] + ["-1"], 'Q的值"-1"无法读取'),
+        (2, 2): (lambda cells: cells[:2], "只有2个字段,缺少Group"),
+        (3, 0): (lambda cells: cells[:5] + ["north"] + cells[6:], 'Lat的值"north"无法读取'),
+        (4, 1): (lambda cells: cells[:3] + ['"2024.5.1'] + cells[4:], "引号未闭合"),
+    }
+
+    def spoil(self, lines):
+        for (lens, shot), (change, _) in self.SPOILED.items():
+            at = 1 + 4 * (lens - 1) + shot
+            lines[at] = ",".join(change(lines[at].split(",")))
+        return lines
+
+    def gps_of(self, photos):
+        tags = json.loads(subprocess.run(["exiftool", "-j", "-n", "-GPSLatitude", "-GPSLongitude"] + photos,
+                                         check=True, capture_output=True).stdout)
+        return {t["SourceFile"]: (t.get("GPSLatitude"), t.get("GPSLongitude")) for t in tags}
+
+    def test_every_copied_photo_carries_its_own_shot(self):
+        flight, rows = self.camera(photos=4, write_pos=True, pos_lines=self.spoil)
+        self.assertEqual(len(rows), 20)  # the spoiled rows are among them, in their places
+        folder = Path(flight["path"])
+        listing = folder / "未拷贝照片.txt"
+        camera_photo = {(lens, shot): self.volumes / disk / "DCIM" / "100NORVA" / f"IMG_{shot:04d}.JPG"
+                        for lens, disk in enumerate(["1前视", "Right", "下视", "Back", "Left"], start=1)
+                        for shot in range(4)}
+        session = self.start()
+        self.assertEqual(session.reply(self.begin_import(session, [flight], rows), 120), (True, None))
+        interrupted = session.wait_event("getInterrupt")[0]["payload"]
+        self.assertEqual([(f["id"], f["copyState"]) for f in interrupted], [(flight["id"], 1)])
+        first_list = listing.read_text()
+        expected = sorted(f"{camera_photo[key]}\tPOS文件第{2 + 4 * (key[0] - 1) + key[1]}行无法读取: {what}"
+                          for key, (_, what) in self.SPOILED.items())
+        self.assertEqual(sorted(first_list.splitlines()[1:]), expected, first_list)
+        told = session.events("copy_interrupted_with_failures")[0]["payload"]
+        self.assertEqual([(f["id"], f["notCopied"], f["listFile"]) for f in told], [(flight["id"], 4, str(listing))])
+
+        # Continued: the same photos fail the same way; the flight ends with its list.
+        number = session.send("handle_flight_by_file", {"newFlights": [flight]})
+        self.assertEqual(session.reply(number, 120), (True, None))
+        ended = session.wait_event("copy_finished_with_failures")[0]["payload"]
+        self.assertEqual([(f["id"], f["notCopied"]) for f in ended], [(flight["id"], 4)])
+        self.wait_listed(session, flight)
+        self.assertEqual(listing.read_text(), first_list)
+
+        copied = sorted(str(p) for p in folder.glob("[QYXHZ]/*.JPG"))
+        self.assertEqual(len(copied), 16, copied)
+        gps = self.gps_of(copied)
+        seen = set()
+        for photo in copied:
+            content = Path(photo).read_bytes()
+            lens, shot = next((l, k) for l in range(1, 6) for k in range(4) if f"lens {l} photo {k}".encode() in content)
+            self.assertNotIn((lens, shot), self.SPOILED, photo)
+            self.assertEqual(Path(photo).name, f"{LETTERS[lens]}_012_{shot + 1:05d}.JPG")
+            want = (30.0 + shot * 0.001 + lens * 0.0001, 120.0 + shot * 0.002)
+            for got, value in zip(gps[photo], want):
+                self.assertAlmostEqual(got, value, places=6, msg=photo)
+            seen.add((lens, shot))
+        self.assertEqual(len(seen), 16)
+        self.assertEqual(self.stored_rows(), [])
         self.assertEqual(session.close(), 0)
 
 

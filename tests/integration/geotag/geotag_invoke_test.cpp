@@ -104,7 +104,8 @@ TEST_F(GeotagInvokeTest, MarkFileWrittenFromAPosFileReadsBackInUtc) {
   EXPECT_EQ(rows[1]["AbsAlt"], -3.5);
   EXPECT_EQ(rows[1]["Roll"], 0.0);
   EXPECT_EQ(rows[1]["Pitch"], 0.0);
-  EXPECT_EQ(rows[1]["Yaw"], 327.67);
+  // 400° is the direction of 40°: whole turns away, not clamped at the field's end.
+  EXPECT_EQ(rows[1]["Yaw"], 40.0);
   EXPECT_EQ(rows[1]["Q"], 16);
   EXPECT_EQ(replies.at(2)["ok"], false);
   EXPECT_EQ(replies.at(2)["value"], "asset not found: Mark文件(" + (dir() / "short.mrk").string() + ")长度不是48的整数倍");

@@ -6,6 +6,7 @@ import { useMainStore } from '../store/main';
 import { endCopyEarly } from '../flight/progressState';
 import { dynaProgress } from './flightEvents';
 import { log } from './session';
+import { forgetFlightWarnings } from './flightWarnings';
 
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 export const STOP_POLL_MS = 200;
@@ -37,6 +38,7 @@ async function removeCancelledCopies(ids: string[]): Promise<void> {
     }
     if (!stopped) throw new Error('the copy did not stop');
     await commands.deleteLocalFlight(ids);
+    forgetFlightWarnings(ids);
     await commands.deleteCopyingPhotos(ids);
   } catch (e) {
     log('error', '取消拷贝失败; details:' + errorText(e));

@@ -7,6 +7,12 @@ import { interfaceLanguage } from '../store/settings';
 import { buildCopy, runCopy, type CopyPlan } from '../flight/copyStart';
 import { connectedCamera } from '../flight/connectedCamera';
 import { log } from './session';
+import { notification } from 'ant-design-vue';
+import { ProgressBar } from '../ipc/types';
+import { t } from '../i18n';
+import { endCopyEarly } from '../flight/progressState';
+import { copyStartFailure } from '../flight/copyOutcome';
+import { dynaProgress } from './flightEvents';
 
 export interface CopyChoices {
   flights: FlightRecord[];
@@ -37,7 +43,12 @@ export async function startCopy(choices: CopyChoices): Promise<void> {
     for (const line of built.logs) log('info', line);
     await runCopy(built, plan, commands);
   } catch (e) {
-    log('error', '处理拷贝出错，报错信息' + errorText(e));
+    const error = errorText(e);
+    log('error', '处理拷贝出错，报错信息' + error);
+    // The copy ends here, the reason on screen; the panel never waits on a copy that is not running.
+    endCopyEarly(store.flightStatus.camera, ProgressBar.copyFailed, { dynaProgress, later: (ms, run) => setTimeout(run, ms) });
+    const told = copyStartFailure(error);
+    notification.error({ message: t('flight.copyFailed'), description: t(told.key, told.params), duration: 0 });
   } finally {
     store.checkedFlightList = [];
     store.flightStatus.copy = { copyFilePath: '', screenKML: false, drone: '', copyChecked: false, createMrk: false, timeOffset: 0, kmlList: [] };

@@ -6,6 +6,7 @@ import { ProgressBar, TabKind } from '../ipc/types';
 import { useMainStore } from '../store/main';
 import { bus } from './bus';
 import { log } from './session';
+import { forgetFlightWarnings } from './flightWarnings';
 import { cameraDeletion, checkCameraPaths, localDeletion } from '../flight/deletionPaths';
 import { connectedCamera } from '../flight/connectedCamera';
 import { MIB } from '../flight/progress';
@@ -31,6 +32,7 @@ export async function deleteLocalFlights(flights: FlightRecord[]): Promise<void>
     for (const f of flights) await commands.removePuzzleOutput(f.id);
     await commands.removeFlight(TabKind.Local, plan.folders);
     await commands.deleteLocalFlight([...ids]);
+    forgetFlightWarnings([...ids]);
   } catch (e) {
     log('error', '删除本地架次错误，报错信息:' + errorText(e));
     // Their records stay: the flights come back to the list and the bar ends with the reason.

@@ -12,6 +12,7 @@ function state(): ListenerState {
     norvaInfo: null,
     flightStatus: { camera: { connected: true, progressBar: 0 } },
     copyFailedIds: [],
+    copyLastingFailures: [],
   };
 }
 
@@ -42,6 +43,7 @@ const ACCEPTED: Record<string, number[]> = {
   created_flight_success: [7],
   copy_finished_with_failures: [],
   copy_target_full: [],
+  copy_interrupted_with_failures: [],
   run_puzzles: [],
   'value-updated': [],
 };

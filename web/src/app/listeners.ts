@@ -6,7 +6,14 @@ import { buildCameraFlight, sortCameraFlights } from '../flight/cameraFlight';
 import { ColourCycle, normalizeLocalFlight } from '../flight/normalize';
 import { sortDisks } from '../flight/diskOrder';
 import { parseProgress, type ProgressEvent } from '../flight/progress';
-import { copyFailureText, parseCopyFailures, parseTargetFull, targetFullText } from '../flight/copyFailures';
+import {
+  type CopyFailureNotice,
+  copyFailureText,
+  copyWarningKey,
+  parseCopyFailures,
+  parseTargetFull,
+  targetFullText,
+} from '../flight/copyFailures';
 import { importToldOk } from '../flight/copyOutcome';
 
 export interface ListenerState {
@@ -18,14 +25,16 @@ export interface ListenerState {
   norvaInfo: JsonObject | null;
   flightStatus: { camera: { connected: boolean; progressBar: number } };
   copyFailedIds: string[];
+  // Flights whose copy was interrupted with photos that can never be copied, as the back end told.
+  copyLastingFailures: CopyFailureNotice[];
 }
 
 export interface ListenerDeps {
   log(level: 'error' | 'info' | 'warn', text: string): void;
   message(kind: 'error' | 'success' | 'info', text: string): void;
   notify(title: string, text: string): void;
-  // A notice that stays until the user closes it.
-  warn(title: string, text: string): void;
+  // A notice that stays until the user closes it (or, with a key, until one of the same key replaces it).
+  warn(title: string, text: string, key?: string): void;
   routePath(): string;
   colours: ColourCycle;
   defaultCameraMode(): number;
@@ -50,6 +59,23 @@ export interface ListenerDeps {
 export class PayloadError extends Error {}
 
 const isObject = (v: unknown): v is JsonObject => typeof v === 'object' && v !== null && !Array.isArray(v);
+
+function failureNotices(payload: unknown, event: string): CopyFailureNotice[] {
+  try {
+    return parseCopyFailures(payload, event);
+  } catch (e) {
+    throw new PayloadError((e as Error).message);
+  }
+}
+
+// One lasting warning a flight (its key the flight's), and the same text in the log.
+function warnEach(notices: CopyFailureNotice[], titleKey: string, textKey: string, deps: ListenerDeps): void {
+  for (const notice of notices) {
+    const text = copyFailureText(deps.t(textKey), notice);
+    deps.log('error', text);
+    deps.warn(deps.t(titleKey), text, copyWarningKey(notice.id));
+  }
+}
 
 function flightList(payload: unknown, event: string): FlightRecord[] {
   if (!Array.isArray(payload)) throw new PayloadError(`${event}: the payload is not a list of flights`);
@@ -132,24 +158,18 @@ export const handlers: Record<string, Handler> = {
     const ids = flights.map((f) => String(f.id));
     if (importToldOk(ids, state.copyFailedIds)) deps.notify(deps.t('notice.complete'), deps.t('notice.importOk'));
     state.copyFailedIds = state.copyFailedIds.filter((id) => !ids.includes(id));
+    state.copyLastingFailures = state.copyLastingFailures.filter((n) => !ids.includes(n.id));
   },
 
   // Flights finished with photos that could never be copied: each gets a notice that stays, the
   // log gets the same, and the panel says the copy ended so. The back end sends this before the
   // run's closing progress and before it lists the flights copied, which then tell no success.
   copy_finished_with_failures(state, payload, deps) {
-    let notices;
-    try {
-      notices = parseCopyFailures(payload);
-    } catch (e) {
-      throw new PayloadError((e as Error).message);
-    }
-    for (const notice of notices) {
-      const text = copyFailureText(deps.t('flight.copyFailuresText'), notice);
-      deps.log('error', text);
-      deps.warn(deps.t('flight.copyFailuresTitle'), text);
-    }
+    const notices = failureNotices(payload, 'copy_finished_with_failures');
+    warnEach(notices, 'flight.copyFailuresTitle', 'flight.copyFailuresText', deps);
     state.copyFailedIds = [...state.copyFailedIds, ...notices.map((n) => n.id)];
+    const ended = notices.map((n) => n.id);
+    state.copyLastingFailures = state.copyLastingFailures.filter((n) => !ended.includes(n.id));
     deps.copyEndedWithFailures(notices.reduce((sum, n) => sum + n.notCopied, 0));
   },
 
@@ -167,6 +187,15 @@ export const handlers: Record<string, Handler> = {
       deps.log('error', text);
       deps.warn(deps.t('flight.targetFullTitle'), text);
     }
+  },
+
+  // A copy ended interrupted the first time it met photos that can never be copied: they are named
+  // (how many, the list file) at once, rather than only asking for the copy to be continued.
+  copy_interrupted_with_failures(state, payload, deps) {
+    const notices = failureNotices(payload, 'copy_interrupted_with_failures');
+    warnEach(notices, 'flight.lastingFailuresTitle', 'flight.lastingFailuresText', deps);
+    const told = notices.map((n) => n.id);
+    state.copyLastingFailures = [...state.copyLastingFailures.filter((n) => !told.includes(n.id)), ...notices];
   },
 
   created_flight_success(_state, payload, deps) {

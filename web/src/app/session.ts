@@ -142,7 +142,7 @@ export function listenerDeps(router: Router): ListenerDeps {
     log,
     message: (kind, text) => message[kind](text),
     notify: (title, text) => notification.info({ message: title, description: text, duration: 2 }),
-    warn: (title, text) => notification.warning({ message: title, description: text, duration: 0 }),
+    warn: (title, text, key) => notification.warning({ key, message: title, description: text, duration: 0 }),
     routePath: () => router.currentRoute.value.path,
     colours,
     defaultCameraMode,

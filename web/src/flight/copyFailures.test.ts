@@ -9,7 +9,7 @@ const notice = { id: '1-0501_F012-7', label: '0501_F012', path: '/d/0501_F012', 
 function run(lang: 'CN' | 'EN', payload: unknown) {
   setLanguage(lang);
   const d = { log: vi.fn(), message: vi.fn(), warn: vi.fn(), copyEndedWithFailures: vi.fn(), t } as unknown as ListenerDeps;
-  const ok = dispatchEvent('copy_finished_with_failures', { copyFailedIds: [] as string[] } as ListenerState, payload, d);
+  const ok = dispatchEvent('copy_finished_with_failures', { copyFailedIds: [] as string[], copyLastingFailures: [] } as unknown as ListenerState, payload, d);
   return { ok, d };
 }
 
@@ -21,7 +21,7 @@ describe('copy_finished_with_failures', () => {
   ] as const)('%s: a lasting notice and a log line a flight, naming the count and the list', (lang, title, text) => {
     const { ok, d } = run(lang, [notice, { ...notice, label: 'x_F2', notCopied: 3 }]);
     expect(ok).toBe(true);
-    expect(d.warn).toHaveBeenNthCalledWith(1, title, text);
+    expect(d.warn).toHaveBeenNthCalledWith(1, title, text, 'copy-failures-1-0501_F012-7');
     expect(d.warn).toHaveBeenCalledTimes(2);
     expect(vi.mocked(d.warn).mock.calls[1][1]).toContain(lang === 'CN' ? '架次x_F2有3张' : 'Flight x_F2: 3 photo(s)');
     expect(d.log).toHaveBeenCalledWith('error', text);

@@ -19,12 +19,16 @@ const isNotice = (v: unknown): v is CopyFailureNotice => {
   );
 };
 
-export function parseCopyFailures(payload: unknown): CopyFailureNotice[] {
+export function parseCopyFailures(payload: unknown, event = 'copy_finished_with_failures'): CopyFailureNotice[] {
   if (!Array.isArray(payload) || payload.length === 0 || !payload.every(isNotice)) {
-    throw new CopyFailurePayloadError('copy_finished_with_failures: the payload is not a list of flights with failures');
+    throw new CopyFailurePayloadError(`${event}: the payload is not a list of flights with failures`);
   }
   return payload;
 }
+
+// The one warning a flight's photos not copied have on screen: a later one of the same flight takes
+// its place, and it goes when the flight is deleted.
+export const copyWarningKey = (flightId: string) => `copy-failures-${flightId}`;
 
 // The message for one flight: the template's #label#, #count# and #file# filled in.
 export function copyFailureText(template: string, notice: CopyFailureNotice): string {

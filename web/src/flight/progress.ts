@@ -12,6 +12,9 @@ export interface ProgressEvent {
   totalBytes: number | null;
   timestampMs: number | null;
   tab: number | null;
+  // A copy's photos at their targets of all it copies, when the back end counts them.
+  copiedPhotos: number | null;
+  totalPhotos: number | null;
 }
 
 const finite = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
@@ -30,7 +33,7 @@ export function parseProgress(payload: unknown): ProgressEvent {
     throw new ProgressPayloadError(`progress: unknown progress_state ${JSON.stringify(state)}`);
   }
   // The closing notices carry no figures (null); a figure that is there must be a number.
-  for (const key of ['copied_bytes', 'total_bytes', 'timestamp'] as const) {
+  for (const key of ['copied_bytes', 'total_bytes', 'timestamp', 'copied_photos', 'total_photos'] as const) {
     const v = p[key];
     if (v !== null && v !== undefined && (!finite(v) || v < 0)) throw new ProgressPayloadError(`progress: ${key} is neither a number nor null`);
   }
@@ -41,13 +44,22 @@ export function parseProgress(payload: unknown): ProgressEvent {
     totalBytes: finite(p.total_bytes) ? p.total_bytes : null,
     timestampMs: finite(p.timestamp) ? p.timestamp : null,
     tab: finite(p.tab) ? p.tab : null,
+    copiedPhotos: finite(p.copied_photos) ? p.copied_photos : null,
+    totalPhotos: finite(p.total_photos) ? p.total_photos : null,
   };
+}
+
+// Whole percent of the photos copied: 749 of 750 is 99, 100 only when every photo is there. None
+// when the notice counts no photos.
+export function photoPercent(event: Pick<ProgressEvent, 'copiedPhotos' | 'totalPhotos'>): number | null {
+  if (event.copiedPhotos === null || event.totalPhotos === null || event.totalPhotos <= 0) return null;
+  return Math.min(100, Math.floor((Math.min(event.copiedPhotos, event.totalPhotos) * 100) / event.totalPhotos));
 }
 
 export interface ProgressFigures {
   totalMb: number;
   copiedMb: number;
-  percent: number; // whole percent, 0 while the total is 0
+  percent: number; // whole percent of the photos copied when counted, else of the bytes; 0 while the total is 0
   speed: number; // whole MB/s
   remaining: number | null; // whole seconds; null ("--") while the speed is 0
   elapsed: number; // seconds
@@ -60,7 +72,8 @@ export function progressFigures(event: ProgressEvent, heldTotalMb: number): Prog
   if (event.copiedBytes === null || event.timestampMs === null) return null;
   const copiedMb = event.progressType === ProgressKind.Copy ? event.copiedBytes : event.copiedBytes / MIB;
   const totalMb = event.totalBytes !== null && event.progressType === ProgressKind.Copy ? event.totalBytes / MIB : heldTotalMb;
-  const percent = totalMb > 0 ? Math.min(100, Math.max(0, Math.floor((copiedMb / totalMb) * 100))) : 0;
+  const byBytes = totalMb > 0 ? Math.min(100, Math.max(0, Math.floor((copiedMb / totalMb) * 100))) : 0;
+  const percent = photoPercent(event) ?? byBytes;
   const speed = event.timestampMs > 0 ? Math.floor((copiedMb / event.timestampMs) * 1000) : 0;
   const remaining = speed > 0 ? Math.max(0, Math.floor((totalMb - copiedMb) / speed)) : null;
   return { totalMb, copiedMb, percent, speed, remaining, elapsed: event.timestampMs / 1000 };

@@ -1,7 +1,7 @@
 // The progress bars of the camera and local tabs, driven by `progress` events.
 import { ProgressBar, ProgressKind, ProgressRunState, TabKind } from '../ipc/types';
 import type { ProgressEvent } from './progress';
-import { progressFigures } from './progress';
+import { photoPercent, progressFigures } from './progress';
 
 export interface BarStatus {
   progressBar: number;
@@ -86,13 +86,20 @@ function figuresInto(bar: BarStatus, event: ProgressEvent): void {
   bar.elapsedTime = f.elapsed;
 }
 
-// A run that finished: the closing notice carries no figures, and then the bar shows all done with the
-// speed and time of the last figures.
+// A run that finished: the closing notice carries no byte figures, and then the bar shows all done
+// with the speed and time of the last figures; a copy's closing notice counts its photos, and the
+// bar shows their real figure.
 function finishedFigures(bar: BarStatus, event: ProgressEvent): void {
   figuresInto(bar, event);
   if (event.copiedBytes !== null) return;
-  bar.defaultPercent = 100;
+  bar.defaultPercent = photoPercent(event) ?? 100;
   bar.timeRemaining = 0;
+}
+
+// The photos' real figure of a copy's closing notice, on a bar that ended early or with failures.
+function closingPercent(bar: BarStatus, event: ProgressEvent): void {
+  const percent = photoPercent(event);
+  if (percent !== null) bar.defaultPercent = percent;
 }
 
 // The bar a deletion event belongs to: the tab it names when that one is deleting, else the one
@@ -122,14 +129,21 @@ export function applyProgress(bars: Bars, event: ProgressEvent, raw: string, eff
   if (event.state === ProgressRunState.Interrupted) {
     effects.log('error', '进度条中断,记录状态' + raw);
     effects.dynaProgress(true, TabKind.Camera);
-    if (isCopy) endCopyEarly(bars.camera, ProgressBar.copyInterrupted, effects);
+    if (isCopy) {
+      const ours = copyRunning(bars.camera) || bars.camera.progressBar === ProgressBar.copyCancelled;
+      endCopyEarly(bars.camera, ProgressBar.copyInterrupted, effects);
+      if (ours) closingPercent(bars.camera, event);
+    }
     return;
   }
   effects.log('info', '进度条完成,记录状态' + raw);
   let tab: number;
   if (isCopy) {
     // Its photos not copied were told first; the close of the run tells no success.
-    if (bars.camera.progressBar === ProgressBar.copyDoneWithFailures) return;
+    if (bars.camera.progressBar === ProgressBar.copyDoneWithFailures) {
+      closingPercent(bars.camera, event);
+      return;
+    }
     finishedFigures(bars.camera, event);
     bars.camera.progressBar = ProgressBar.copyDone;
     effects.copyComplete(bars.camera.target);

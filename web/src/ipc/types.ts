@@ -61,6 +61,9 @@ export interface PosRow {
   includes?: boolean;
   filter?: boolean;
   path?: string;
+  // Set by the back end on a POS row that could not be read (where and what): it keeps its place
+  // among its lens's rows, and its photo is never copied.
+  unreadable?: string;
   [key: string]: unknown;
 }
 
@@ -139,7 +142,7 @@ export const PuzzleRunState = { Ready: 0, Running: 1, Stop: 2, Finish: 3, Error:
 export const CameraMode = { One: 1, Three: 2, Five: 3 } as const;
 export const FileKind = { Camera: 0, Control: 1, Pitch: 2, Yaw: 3, Direction: 4, System: 5 } as const;
 // copyCancelled and copyInterrupted are the panel's own: a copy that ended early, shown until the hold ends.
-export const ProgressBar = { none: 0, ready: 1, isCopying: 2, copyDone: 3, isDeleting: 4, deleteDone: 5, copyCancelled: 6, copyInterrupted: 7, copyDoneWithFailures: 8 } as const;
+export const ProgressBar = { none: 0, ready: 1, isCopying: 2, copyDone: 3, isDeleting: 4, deleteDone: 5, copyCancelled: 6, copyInterrupted: 7, copyDoneWithFailures: 8, copyFailed: 9 } as const;
 export const ProgressKind = { Copy: 0, Delete: 1 } as const;
 export const ProgressRunState = { Running: 0, Interrupted: 1, Finished: 2 } as const;
 export const StorageType = { Unite: 0, Apart: 1 } as const;

@@ -3,6 +3,7 @@ import { defineStore } from 'pinia';
 import type { CameraConfig, DriveSummary, FlightRecord, JsonObject, Settings, ThemeName } from '../ipc/types';
 import { ProgressBar, TabKind } from '../ipc/types';
 import { defaultSettings } from './settings';
+import type { CopyFailureNotice } from '../flight/copyFailures';
 
 export const THEME_COLOURS: Record<ThemeName, { background: string; card: string; text: string; active: string; primary: string }> = {
   Dark: { background: '#111111', card: '#363636', text: '#ffffff', active: '#00173d', primary: '#989898' },
@@ -48,5 +49,6 @@ export const useMainStore = defineStore('main', {
     puzzleRunning: false,
     // Flights the last copy ended with photos not copied, until the back end lists them copied.
     copyFailedIds: [] as string[],
+    copyLastingFailures: [] as CopyFailureNotice[],
   }),
 });
