@@ -36,6 +36,24 @@ class StartupTest : public ::testing::Test {
         .value();
   }
   long long query(const std::string& sql) { return open_db().query_integer(sql).value(); }
+  // Stores an interrupted flight for each id, as a copy the user has yet to continue: their rows stay
+  // at every start (rows of no such flight are removed as left over).
+  void store_interrupted_flights(const std::vector<std::string>& ids) {
+    nlohmann::json flights = nlohmann::json::array();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      flights.push_back({{"id", ids[i]}, {"label", ids[i]}, {"size", 0}, {"path", (root_.path() / ids[i]).string()},
+                         {"area", 0.0}, {"rectangle", nlohmann::json::array()}, {"poly", nlohmann::json::array()},
+                         {"tabModuleType", 1}, {"cameraMode", 3}, {"createTime", 1714953600000 + i},
+                         {"dateTime", "10:11"}, {"photoNumber", 0}, {"filterPhotos", nullptr}, {"posRecord", nullptr},
+                         {"photos", nlohmann::json::array()}, {"usbDisk", nlohmann::json::array()},
+                         {"rawPhotos", nlohmann::json::array()}, {"puzzle", nullptr}, {"copyState", 1},
+                         {"sn", "SN-1"}, {"model", "M"}, {"drone", nullptr}});
+    }
+    const InvokeOutput saved = start({nlohmann::json{{"cmd", "save_flight"}, {"args", {{"flights", flights}}}}.dump()});
+    ASSERT_EQ(saved.exit_code, 0) << saved.errors;
+    ASSERT_FALSE(saved.lines.empty());
+    ASSERT_EQ(saved.lines.front().value("ok", false), true) << saved.raw;
+  }
   std::string log_text() const { return read_text(data_ / "logs" / "norva.log"); }
 
   TempFolder root_;
@@ -121,6 +139,7 @@ TEST_F(StartupTest, QuitEndsTheProgramWhileACommandIsStuck) {
 
 TEST_F(StartupTest, IdsOfExistingRowsSurviveLaterStarts) {
   ASSERT_EQ(start().exit_code, 0);
+  store_interrupted_flights({"f", "h"});
   ASSERT_TRUE(open_db()
                   .execute("INSERT INTO pos_info (id, row_id, flight_id, camera, group_name, lat, copy) VALUES "
                            "(3, 'a', 'f', 1, 'g', 1.5, 0), (77, 'b', 'f', 2, 'g', NULL, 1), "
@@ -137,6 +156,7 @@ TEST_F(StartupTest, IdsOfExistingRowsSurviveLaterStarts) {
 
 TEST_F(StartupTest, KillingTheProcessDuringTheRebuildLosesNoRow) {
   ASSERT_EQ(start().exit_code, 0);
+  store_interrupted_flights({"f0", "f1", "f2", "f3", "f4", "f5", "f6"});
   ASSERT_TRUE(open_db()
                   .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
                            "INSERT INTO pos_info (id, row_id, flight_id, camera, group_name, lat, lon, date, path, copy) "
