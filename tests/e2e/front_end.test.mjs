@@ -290,7 +290,9 @@ describe('front end', () => {
     const main = await mainWindow(data, { NORVA_OPENER_RECORD: join(data, 'no-such-folder', 'opened.jsonl') });
     const messages = () => main.$$eval('.ant-message-notice', (els) => els.map((e) => e.textContent.trim()));
     await clickEntry(main, 'help', 'tutorial');
-    await until('the failure said', async () => (await messages()).some((t) => t.startsWith('无法打开帮助手册') && t.includes('启动explorer失败')));
+    // One message in the page's language naming the document; the opener's own failure goes to the log.
+    await until('the failure said', async () => (await messages()).some((t) => t.startsWith('无法打开帮助手册') && /help\/Help-CN\.pdf/.test(t)));
+    await until('the opener failure logged', () => readFileSync(join(data, 'logs', 'norva.log'), 'utf8').includes('启动explorer失败'));
     await screenshot(main, 'help-failed');
   });
 });

@@ -160,10 +160,20 @@ describe('norva', () => {
     await norva.stop();
     execFileSync('sqlite3', [join(data, 'norva.db'),
       "INSERT INTO pos_info (id, row_id, flight_id) VALUES (41, 'r1', 'f1'), (97, 'r2', 'f1');"]);
+    // The rows belong to a stored copy the user has yet to continue (rows of no such flight are
+    // removed at start as left over).
+    const flights = join(data, 'userData', 'flights');
+    mkdirSync(flights, { recursive: true });
+    writeFileSync(join(flights, 'f1.json'), JSON.stringify({
+      id: 'f1', label: 'f1', size: 0, path: join(data, 'f1'), area: 12.5, rectangle: [], poly: [], tabModuleType: 1,
+      cameraMode: 3, createTime: 1714953600000, dateTime: '10:11', photoNumber: 0, filterPhotos: null, posRecord: null,
+      photos: [], usbDisk: [], rawPhotos: [], puzzle: null, copyState: 1, sn: 'SN-1', model: 'M', drone: null,
+    }));
     const again = await launch(['--data-dir', data, '--web-root', testWebRoot]);
     await again.page('loginScreen');
     const rows = execFileSync('sqlite3', [join(data, 'norva.db'), 'SELECT id, row_id FROM pos_info ORDER BY id;'], { encoding: 'utf8' });
     assert.equal(rows, '41|r1\n97|r2\n');
-    assert.deepEqual(readdirSync(data).filter((n) => !n.startsWith('norva.db')).sort(), ['logs', 'temp']);
+    assert.deepEqual(readdirSync(data).filter((n) => !n.startsWith('norva.db')).sort(), ['logs', 'temp', 'userData']);
+    assert.match(readFileSync(join(flights, 'f1.json'), 'utf8'), /"copyState":\s*1/);
   });
 });
