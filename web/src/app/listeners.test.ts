@@ -146,6 +146,13 @@ describe('event responses', () => {
     expect(d.notify).toHaveBeenCalledWith('notice.complete', 'notice.importOk');
   });
 
+  it('a flight listed locally leaves the flights offered for continuing', () => {
+    const s = state();
+    s.abnormalFlightList = [{ id: 'done' } as never, { id: 'other' } as never];
+    dispatchEvent('addLocalFlightByJson', s, [{ id: 'done', posRecord: [] }], deps());
+    expect(s.abnormalFlightList.map((f) => f.id)).toEqual(['other']);
+  });
+
   it.each([
     ['four numbers from the back end', [12.5, 1, 8, 100]],
     ['percentage text from the page', ['12.50', 1, 8, 100]],

@@ -156,6 +156,8 @@ export const handlers: Record<string, Handler> = {
     state.localFlightList = [...flights, ...state.localFlightList];
     flights.forEach((f) => deps.drawFlight(f));
     const ids = flights.map((f) => String(f.id));
+    // A flight the copy has ended is no longer one to continue.
+    state.abnormalFlightList = state.abnormalFlightList.filter((f) => !ids.includes(String(f.id)));
     if (importToldOk(ids, state.copyFailedIds)) deps.notify(deps.t('notice.complete'), deps.t('notice.importOk'));
     state.copyFailedIds = state.copyFailedIds.filter((id) => !ids.includes(id));
     state.copyLastingFailures = state.copyLastingFailures.filter((n) => !ids.includes(n.id));
