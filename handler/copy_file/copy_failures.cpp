@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <initializer_list>
 
 #include "platform/volumes/volume.h"
 
@@ -15,10 +16,16 @@ namespace fs = std::filesystem;
 // Room the file system keeps for itself beyond a file's bytes (blocks, metadata, a tag block).
 constexpr std::uint64_t kRoomMargin = 1 << 20;
 
-bool names_full_target(const std::string& text) {
-  for (const int error : {ENOSPC, EDQUOT}) {
+// Whether `text` ends an OS failure with one of `errors` ("… (os error 28)").
+bool names_os_error(const std::string& text, std::initializer_list<int> errors) {
+  for (const int error : errors) {
     if (text.find("(os error " + std::to_string(error) + ")") != std::string::npos) return true;
   }
+  return false;
+}
+
+bool names_full_target(const std::string& text) {
+  if (names_os_error(text, {ENOSPC, EDQUOT})) return true;
   // ExifTool's words for a full target.
   return text.find("No space left") != std::string::npos || text.find("Disk full") != std::string::npos;
 }
@@ -68,10 +75,7 @@ std::vector<FileFailure> CopyFailures::files_of(const std::string& flight_id) co
 }
 
 bool is_passing_failure(const std::string& text) {
-  if (names_full_target(text)) return true;
-  for (const int error : {ENODEV, ENXIO, ENOMEDIUM}) {
-    if (text.find("(os error " + std::to_string(error) + ")") != std::string::npos) return true;
-  }
+  if (names_full_target(text) || names_os_error(text, {ENODEV, ENXIO, ENOMEDIUM})) return true;
   // ExifTool could not write its output: the target, not the photo, is the cause.
   return text.find("Error writing output file") != std::string::npos;
 }
