@@ -1,6 +1,8 @@
 // Survey calculator: flight height, ground resolution, footprints, overlaps, intervals and photo
 // counts of a survey camera.
 
+import { type NumberProblem, type NumberRule, numberProblem } from './numberRule';
+
 export interface SurveyInput {
   f: number; // focal length, mm
   p: number; // pixel size, µm
@@ -58,19 +60,16 @@ export type SurveyInputKey = (typeof SURVEY_INPUTS)[number];
 // Larger areas give photo counts no survey flies.
 export const MAX_AREA_KM2 = 1000;
 
-export type SurveyProblem = 'empty' | 'positive' | 'overlap' | 'area' | 'notNegative';
+export type SurveyProblem = NumberProblem | 'area';
+
+const SURVEY_RULES: Partial<Record<SurveyInputKey, NumberRule>> = { p: 'positive', g: 'positive', H: 'positive', Of: 'overlap', Os: 'overlap', v: 'notNegative' };
 
 // What is wrong with the text typed into input `key`, or null when the figures can use it.
 export function surveyFieldProblem(key: SurveyInputKey, text: string): SurveyProblem | null {
-  const value = Number(text);
-  if (text.trim() === '' || !Number.isFinite(value)) return 'empty';
-  switch (key) {
-    case 'p': case 'g': case 'H': return value > 0 ? null : 'positive';
-    case 'Of': case 'Os': return value >= 0 && value < 100 ? null : 'overlap';
-    case 'A': return value >= 0 && value <= MAX_AREA_KM2 ? null : 'area';
-    case 'v': return value >= 0 ? null : 'notNegative';
-    default: return null;
-  }
+  if (key !== 'A') return numberProblem(text, SURVEY_RULES[key] ?? 'any');
+  const problem = numberProblem(text, 'notNegative');
+  if (problem === 'empty') return problem;
+  return problem === null && Number(text) <= MAX_AREA_KM2 ? null : 'area';
 }
 
 // The first input that cannot be used, with its problem.

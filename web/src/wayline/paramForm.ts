@@ -3,6 +3,7 @@
 
 import { defaultConfig, type WaylineConfig } from './defaults';
 import { MissionType } from './routeFile';
+import { type NumberProblem, type NumberRule, numberProblem } from '../tools/numberRule';
 
 // Computed or taken from the camera, never typed.
 const COMPUTED = new Set(['cameraSpacing', 'lineSpacing', 'pixelSize']);
@@ -16,9 +17,7 @@ export function formKeys(kind: MissionType): string[] {
     .map(([key]) => key);
 }
 
-type Rule = 'positive' | 'notNegative' | 'overlap' | 'any';
-
-const RULES: Record<string, Rule> = {
+const RULES: Record<string, NumberRule> = {
   focalLength: 'positive',
   groundResolution: 'positive',
   height: 'positive',
@@ -33,20 +32,10 @@ const RULES: Record<string, Rule> = {
   surroundOverlapRate: 'overlap',
 };
 
-export type ParamProblem = 'empty' | 'positive' | 'notNegative' | 'overlap';
+export type ParamProblem = NumberProblem;
 
 // What is wrong with the text of field `key`, or null when it is a usable value.
-export function paramProblem(key: string, text: string): ParamProblem | null {
-  if (text.trim() === '') return 'empty';
-  const value = Number(text);
-  if (!Number.isFinite(value)) return 'empty';
-  switch (RULES[key] ?? 'any') {
-    case 'positive': return value > 0 ? null : 'positive';
-    case 'notNegative': return value >= 0 ? null : 'notNegative';
-    case 'overlap': return value >= 0 && value < 100 ? null : 'overlap';
-    default: return null;
-  }
-}
+export const paramProblem = (key: string, text: string): ParamProblem | null => numberProblem(text, RULES[key] ?? 'any');
 
 // The text a field shows for a stored value.
 export const fieldText = (value: unknown): string => (typeof value === 'number' && Number.isFinite(value) ? String(value) : '');
