@@ -52,6 +52,10 @@ function(norva_add_test NAME)
   endif()
   add_executable(${NAME} ${ARG_SRCS})
   target_compile_options(${NAME} PRIVATE ${NORVA_WARNINGS})
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    # A test program's own sources drive the optimised code they link; -O1 halves their build time.
+    target_compile_options(${NAME} PRIVATE -O1)
+  endif()
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${NAME} PRIVATE ${ARG_LINK_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${NAME}
