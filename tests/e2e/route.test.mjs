@@ -11,7 +11,7 @@ import { sidePanelControls } from './lib/side_panel.mjs';
 
 describe('route planning: list, generation and the form', () => {
   const p = routePage();
-  const { waylines, stored, answer, editor, idle, messageShown, clearMessages, shot, setParam, toList, newTask, enter, generateAndSave } = p;
+  const { setting, waylines, stored, answer, editor, idle, messageShown, clearMessages, shot, setParam, toList, newTask, enter, generateAndSave } = p;
 
   test('the list shows the seeded tasks and keeps the author text of the build settings', async () => {
     await toList();
@@ -28,11 +28,6 @@ describe('route planning: list, generation and the form', () => {
 
   test('the list fits the side panel and its buttons are readable, in English and Chinese, dark and light', async () => {
     const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
-    const setting = async (entry) => {
-      await p.main.click('.menu[data-key="settings"] > .menu-title');
-      await p.main.waitForSelector(`.menu[data-key="settings"] [data-key="${entry}"]`);
-      await p.main.click(`.menu[data-key="settings"] [data-key="${entry}"]`);
-    };
     const newTaskText = { EN: 'New Task', CN: '新建任务' };
     await toList();
     await p.main.waitForSelector(`[data-route-id="${expected.odd}"]`);
@@ -186,11 +181,6 @@ describe('route planning: list, generation and the form', () => {
 
   test('the editor\'s labels are words with units in English and Chinese', async () => {
     const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
-    const setting = async (entry) => {
-      await p.main.click('.menu[data-key="settings"] > .menu-title');
-      await p.main.waitForSelector(`.menu[data-key="settings"] [data-key="${entry}"]`);
-      await p.main.click(`.menu[data-key="settings"] [data-key="${entry}"]`);
-    };
     const label = (key) => p.main.$eval(`${editor} [data-field="${key}"]`, (e) => e.firstChild.textContent.trim());
     for (const [kind, keys] of [['mapping', ['groundResolution', 'correctHight', 'headingOverlapRate']], ['surround', ['surroundSampling', 'radius']]]) {
       await enter(expected.seeded[kind]);

@@ -59,6 +59,13 @@ export function routePage() {
     input.dispatchEvent(new Event('change'));
   }, value);
 
+  // Picks an entry of the Settings menu (a language or a theme).
+  async function setting(entry) {
+    await main.click('.menu[data-key="settings"] > .menu-title');
+    await main.waitForSelector(`.menu[data-key="settings"] [data-key="${entry}"]`);
+    await main.click(`.menu[data-key="settings"] [data-key="${entry}"]`);
+  }
+
   async function toList() {
     await clearMessages(); // long messages lie over the side bar's buttons
     await main.evaluate(() => { location.hash = '#/section'; });
@@ -198,6 +205,6 @@ export function routePage() {
     get fx() { return fx; },
     get dir() { return dir; },
     get answers() { return answers; },
-    waylines, stored, answer, editor, editorState, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enter, enterWithMessage, generateAndSave, exportFromList, onScreen, lookAt, cornerCount, clickAt,
+    setting, waylines, stored, answer, editor, editorState, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enter, enterWithMessage, generateAndSave, exportFromList, onScreen, lookAt, cornerCount, clickAt,
   };
 }
