@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "handler/camera_state/camera_state.h"
+#include "handler/copy_file/copy_job.h"
 #include "handler/file/deletion_cancel.h"
 #include "handler/local_flights/local_flights.h"
 
@@ -66,6 +67,32 @@ TEST(CopyControl, InterruptFlagWaitsUntilReportedAndAgainAfterTheNextRun) {
   EXPECT_FALSE(third);
   copy_control().interrupted.set();
   EXPECT_EQ(third, "true");
+  begin_copy_run();
+}
+
+std::vector<std::pair<std::string, CopyState>> states() {
+  std::vector<std::pair<std::string, CopyState>> states;
+  for (const auto& f : local_flights::copy_all()) states.emplace_back(f.id, f.copyState);
+  return states;
+}
+
+// Two imports overlap when the page starts one while the last one's copy job has not yet run: the
+// earlier job must leave the later import's running flights to it.
+TEST(CopyJob, EndsOnlyTheRunningFlightsItsImportNames) {
+  local_flights::change([](std::vector<FlightInfo>& flights) { flights.clear(); });
+  local_flights::append({flight("earlier", CopyState::Running), flight("later", CopyState::Running),
+                         flight("waiting", CopyState::Interrupted)});
+  begin_copy_run();
+  // Without a database no flight can be judged copied: the named running one is interrupted.
+  copy_flight_job({}, nullptr, {}, CopyFailures{}, {"earlier", "waiting", "0-none"});
+  EXPECT_EQ(states(), (std::vector<std::pair<std::string, CopyState>>{
+                          {"earlier", CopyState::Interrupted},
+                          {"later", CopyState::Running},
+                          {"waiting", CopyState::Interrupted}}));
+  // A job whose import named nothing of the list changes nothing.
+  copy_flight_job({}, nullptr, {}, CopyFailures{}, {"0-none"});
+  EXPECT_EQ(states()[1], std::make_pair(std::string("later"), CopyState::Running));
+  local_flights::change([](std::vector<FlightInfo>& flights) { flights.clear(); });
   begin_copy_run();
 }
 

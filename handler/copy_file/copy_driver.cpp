@@ -276,6 +276,8 @@ Result<void> handle_flight_by_file(const std::vector<FlightInfo>& new_flights, c
   auto [sender, receiver] = ResultChannel::open();
   begin_copy_run();
   CopyTaskInput input{app, std::chrono::steady_clock::now(), CopyCounters{}, pool, services};
+  // The copy job ends only the flights this call names: a flight another run set running is not its own.
+  for (const FlightInfo& flight : new_flights) input.flight_ids.push_back(flight.id);
   DriverRun run{app, pool, input.counters, sender, {}, false, nullptr, nullptr, input.failures};
   auto task = [input, receiver = std::make_shared<ResultChannel::Receiver>(std::move(receiver))]() mutable {
     copy_flight_task(std::move(input), std::move(*receiver));

@@ -179,12 +179,17 @@ std::string failures_payload(const std::vector<FlightInfo>& flights, const std::
 }  // namespace
 
 void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::DbPool>& pool,
-                     const CopyServices& services, const CopyFailures& failures, PhotoTally photos) {
-  // Before the list is locked: the stored rows, and how each running flight ends.
+                     const CopyServices& services, const CopyFailures& failures,
+                     const std::vector<std::string>& import_ids, PhotoTally photos) {
+  const std::set<std::string> of_import(import_ids.begin(), import_ids.end());
+  const auto selected = [&of_import](const FlightInfo& flight) {
+    return flight.copyState == CopyState::Running && of_import.count(flight.id) != 0;
+  };
+  // Before the list is locked: the stored rows, and how each running flight of the import ends.
   const auto stored = db::read_pos_rows(pool);
   std::map<std::string, FlightOutcome> outcomes;
   for (const FlightInfo& flight : local_flights::copy_all()) {
-    if (flight.copyState == CopyState::Running) outcomes[flight.id] = outcome_of(flight, stored, failures);
+    if (selected(flight)) outcomes[flight.id] = outcome_of(flight, stored, failures);
   }
 
   // A camera whose record went away during the import (disconnected while the eject was refused)
@@ -200,7 +205,7 @@ void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::Db
   local_flights::change([&](std::vector<FlightInfo>& flights) {
     stopped = copy_stop_requested() || camera_gone;
     for (FlightInfo& flight : flights) {
-      if (flight.copyState != CopyState::Running) continue;
+      if (!selected(flight)) continue;
       const auto found = outcomes.find(flight.id);
       if (stopped || found == outcomes.end() || found->second.ending == Ending::interrupted) {
         flight.copyState = CopyState::Interrupted;

@@ -21,8 +21,11 @@
 
 namespace norva::handler::copy_file {
 
-// `photos`: the run's photos copied of all, told with the closing notice.
+// `import_ids`: the flights the import names; only those of them still running are judged. A run
+// that starts while an earlier one is closing sets its own flights running, and those are not the
+// earlier run's to end. `photos`: the run's photos copied of all, told with the closing notice.
 void copy_flight_job(const runtime::AppHandle& app, const std::shared_ptr<db::DbPool>& pool,
-                     const CopyServices& services, const CopyFailures& failures, PhotoTally photos = {});
+                     const CopyServices& services, const CopyFailures& failures,
+                     const std::vector<std::string>& import_ids, PhotoTally photos = {});
 
 }  // namespace norva::handler::copy_file

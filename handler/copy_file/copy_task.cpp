@@ -82,7 +82,7 @@ void copy_flight_task(CopyTaskInput input, ResultChannel::Receiver receiver) {
   }
   log_message(Level::warn, "接收到的全部消息");
   photos.total = *input.counters.photos;
-  copy_flight_job(input.app, input.pool, input.services, *input.failures, photos);
+  copy_flight_job(input.app, input.pool, input.services, *input.failures, input.flight_ids, photos);
 }
 
 }  // namespace norva::handler::copy_file

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "handler/copy_file/copy_failures.h"
 #include "handler/copy_file/copy_run.h"
@@ -19,6 +21,7 @@ struct CopyTaskInput {
   std::shared_ptr<db::DbPool> pool;
   CopyServices services;
   std::shared_ptr<CopyFailures> failures = std::make_shared<CopyFailures>();
+  std::vector<std::string> flight_ids;  // the flights the import names
 };
 
 // Runs until the channel has ended, then runs the copy job. Row updates are kept and written in one
