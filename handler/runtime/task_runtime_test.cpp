@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <set>
@@ -134,6 +135,12 @@ class Concurrency {
     std::lock_guard lock(mutex_);
     most_ = std::max(most_, ++inside_);
     threads_.insert(std::this_thread::get_id());
+    changed_.notify_all();
+  }
+  // Whether `count` holders were inside at once within `limit`.
+  bool wait_inside(int count, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return inside_ >= count; });
   }
   void leave() {
     std::lock_guard lock(mutex_);
@@ -150,6 +157,7 @@ class Concurrency {
 
  private:
   std::mutex mutex_;
+  std::condition_variable changed_;
   int inside_ = 0;
   int most_ = 0;
   std::set<std::thread::id> threads_;
@@ -173,9 +181,12 @@ TEST(TaskRuntimeTest, FolderWalksLeaveBlockingThreadsForOtherWork) {
       if (++ended == kWalks) all_ended.set_value();
     });
   }
+  // Both walks the runtime allows are inside before anything is judged.
+  ASSERT_TRUE(walks.wait_inside(2, 5s));
   std::promise<void> read;
   runtime.post_blocking([&] { read.set_value(); });
   EXPECT_EQ(read.get_future().wait_for(5s), std::future_status::ready) << "a read waited behind the walks";
+  EXPECT_EQ(walks.most(), 2);
   release.set_value();
   ASSERT_EQ(all_ended.get_future().wait_for(5s), std::future_status::ready);
   EXPECT_EQ(walks.most(), 2);
