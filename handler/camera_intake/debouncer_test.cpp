@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "handler/camera_intake/stoppable_pause.h"
@@ -32,6 +33,17 @@ class Seen {
   std::vector<std::string> payloads_;
 };
 
+// Whether `payload` was taken within `limit`: the worker is idle again only some time after the
+// body's last step, later still on a busy machine.
+bool trigger_when_idle(Debouncer& debouncer, const std::string& payload, std::chrono::milliseconds limit = 3000ms) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!debouncer.trigger(payload)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
 TEST(Debouncer, FirstOfABurstIsHandledTheRestDropped) {
   Seen seen;
   Debouncer debouncer(50ms, [&](const std::string& p, const std::stop_token&) { seen.add(p); });
@@ -39,8 +51,7 @@ TEST(Debouncer, FirstOfABurstIsHandledTheRestDropped) {
   for (int i = 0; i < 9; ++i) EXPECT_FALSE(debouncer.trigger("other" + std::to_string(i)));
   EXPECT_EQ(seen.wait_for(1), std::vector<std::string>{"GPS"});
   // Idle again once the body has ended.
-  std::this_thread::sleep_for(20ms);
-  EXPECT_TRUE(debouncer.trigger("下视"));
+  EXPECT_TRUE(trigger_when_idle(debouncer, "下视"));
   EXPECT_EQ(seen.wait_for(2), (std::vector<std::string>{"GPS", "下视"}));
 }
 
@@ -66,8 +77,7 @@ TEST(Debouncer, AFailedBodyLeavesItUsable) {
   });
   ASSERT_TRUE(debouncer.trigger("bad"));
   seen.wait_for(1);
-  std::this_thread::sleep_for(30ms);
-  EXPECT_TRUE(debouncer.trigger("good"));
+  EXPECT_TRUE(trigger_when_idle(debouncer, "good"));
   EXPECT_EQ(seen.wait_for(2).back(), "good");
 }
 
