@@ -15,7 +15,7 @@ describe('route planning: list, generation and the form', () => {
 
   test('the list shows the seeded tasks and keeps the author text of the build settings', async () => {
     await toList();
-    const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
+    const { expected } = p;
     for (const id of [...Object.values(expected.seeded), expected.big, expected.odd]) {
       await p.main.waitForSelector(`[data-route-id="${id}"] [data-key="enterRouteTask"]`);
       await p.main.waitForSelector(`[data-route-id="${id}"] [data-key="exportRoute"]`);
@@ -27,7 +27,7 @@ describe('route planning: list, generation and the form', () => {
   });
 
   test('the list fits the side panel and its buttons are readable, in English and Chinese, dark and light', async () => {
-    const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
+    const { expected } = p;
     const newTaskText = { EN: 'New Task', CN: '新建任务' };
     await toList();
     await p.main.waitForSelector(`[data-route-id="${expected.odd}"]`);
@@ -79,7 +79,7 @@ describe('route planning: list, generation and the form', () => {
 
   for (const [kind, height] of [['mapping', 100], ['surface', 100], ['surround', 60]]) {
     test(`the seeded ${kind} task is generated over the terrain and saved`, async () => {
-      const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
+      const { expected } = p;
       const record = await generateAndSave(expected.seeded[kind]);
       const line = record.flightLine;
       assert.ok(line.length > 8, `${line.length} points`);
@@ -110,7 +110,7 @@ describe('route planning: list, generation and the form', () => {
   }
 
   test('an emptied or unusable field stays with its label and message; Save and export refuse; export writes the stored task', async () => {
-    const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
+    const { expected } = p;
     const id = expected.seeded.mapping;
     const file = join(waylines(), `${id}.json`);
     await clearMessages();
@@ -180,7 +180,7 @@ describe('route planning: list, generation and the form', () => {
   });
 
   test('the editor\'s labels are words with units in English and Chinese', async () => {
-    const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
+    const { expected } = p;
     const label = (key) => p.main.$eval(`${editor} [data-field="${key}"]`, (e) => e.firstChild.textContent.trim());
     for (const [kind, keys] of [['mapping', ['groundResolution', 'correctHight', 'headingOverlapRate']], ['surround', ['surroundSampling', 'radius']]]) {
       await enter(expected.seeded[kind]);

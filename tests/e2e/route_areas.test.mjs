@@ -3,14 +3,14 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { sleep, until } from './lib/harness.mjs';
+import { clickWhenStable, sleep, until } from './lib/harness.mjs';
 import { bearing, angleGap, kml, routePage } from './lib/route_page.mjs';
 
 describe('route planning: areas, tile sets and exports', () => {
   const p = routePage();
-  const { waylines, stored, answer, editor, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enterWithMessage, generateAndSave, exportFromList, onScreen, lookAt, cornerCount, clickAt } = p;
+  const { waylines, stored, answer, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enterWithMessage, generateAndSave, exportFromList, onScreen, lookAt, cornerCount, clickAt } = p;
 
   test('drawing by clicks: corners, a drag, an inserted corner, then the area is confirmed', async () => {
     await newTask();
@@ -98,7 +98,7 @@ describe('route planning: areas, tile sets and exports', () => {
 
   for (const [kind, name] of [[5, 'AccurateSurface'], [4, 'Vertical']]) {
     test(`${name} over a one-box tile set`, async () => {
-      const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
+      const { expected } = p;
       await toList();
       await p.main.click('[data-key="newTask"]');
       await p.main.waitForSelector('[data-key="newTaskKind"]');
@@ -136,7 +136,7 @@ describe('route planning: areas, tile sets and exports', () => {
   }
 
   test('a route of 650 waypoints is exported as three files of 300, 301 and 51 waypoints', async () => {
-    const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
+    const { expected } = p;
     const out = await exportFromList(expected.big, 'export');
     assert.deepEqual(readdirSync(out).sort(), ['Long Route_1.kmz', 'Long Route_2.kmz', 'Long Route_3.kmz']);
     const counts = [];
@@ -159,7 +159,7 @@ describe('route planning: areas, tile sets and exports', () => {
   });
 
   test('a Surround task over 400 × 300 m: every waypoint heads for the centre of the ring it is flown in', async () => {
-    const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
+    const { expected } = p;
     const id = expected.ring400;
     await clearMessages();
     const record = await generateAndSave(id);
@@ -201,7 +201,7 @@ describe('route planning: areas, tile sets and exports', () => {
   });
 
   test('a stored area over 10 km² shows the refusal when its task is opened and generates nothing', async () => {
-    const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
+    const { expected } = p;
     await enterWithMessage(expected.huge, 'Measurement area cannot exceed 10km²', 'edit');
     assert.equal(await p.main.$('[data-figure="length"]'), null);
     const measured = Number.parseFloat(await p.main.$eval('[data-figure="measureArea"]', (e) => e.textContent));
@@ -216,12 +216,11 @@ describe('route planning: areas, tile sets and exports', () => {
   });
 
   test('a record with odd fields gives a message; the task can still be deleted', async () => {
-    const expected = JSON.parse(readFileSync(join(p.fx, 'expected.json'), 'utf8'));
+    const { expected } = p;
     await enterWithMessage(expected.odd, 'not whole points', 'ready');
     await toList();
     await p.main.click(`[data-route-id="${expected.odd}"] [data-key="deleteTask"]`);
-    await p.main.waitForSelector('.ant-modal-confirm-btns .ant-btn-primary');
-    await p.main.click('.ant-modal-confirm-btns .ant-btn-primary');
+    await clickWhenStable(p.main, '.ant-modal-confirm-btns .ant-btn-primary');
     await until('the record removed', () => !existsSync(join(waylines(), `${expected.odd}.json`)));
     await until('the row removed', async () => !(await p.main.$(`[data-route-id="${expected.odd}"]`)));
   });

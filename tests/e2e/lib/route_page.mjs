@@ -14,7 +14,7 @@ const shotDir = join(process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build'
 
 // The terrain every test flies over: metres above the ellipsoid, linear in longitude and latitude
 // (so that sampling between the height-map posts is exact).
-export const GROUND = { base: 200, perLon: 40000, perLat: 20000 };
+const GROUND = { base: 200, perLon: 40000, perLat: 20000 };
 export const ground = (lon, lat) => GROUND.base + GROUND.perLon * (lon - 110) + GROUND.perLat * (lat - 30);
 
 // Initial great-circle bearing from a to b, degrees (-180, 180].
@@ -32,9 +32,10 @@ export const kml = (file) => execFileSync('/usr/bin/python3', ['-c',
 
 
 // Registers the file's before and after hooks (call it inside its describe) and gives the page's
-// helpers; `main`, `fx` (the fixture folder) and `dir` (the test's scratch folder) once started.
+// helpers; `main`, `fx` (the fixture folder), `dir` (the test's scratch folder) and `expected` (what the
+// fixture script says of its records) once started.
 export function routePage() {
-  let dir, fx, trap, norva, main, answers;
+  let dir, fx, trap, norva, main, answers, expected;
   const waylines = () => join(fx, 'data', 'userData', 'waylines');
   const stored = (id) => JSON.parse(readFileSync(join(waylines(), `${id}.json`), 'utf8'));
   const answer = (...values) => writeFileSync(answers, values.map((v) => JSON.stringify(v)).join('\n') + '\n');
@@ -123,10 +124,9 @@ export function routePage() {
   // Window coordinates of a point of the globe, in the page's CSS pixels.
   const onScreen = (lon, lat) => main.evaluate((lon, lat) => {
     const viewer = window.norvaMap.viewer;
-    const p = Cesium.SceneTransforms.wgs84ToWindowCoordinates(viewer.scene, Cesium.Cartesian3.fromDegrees(lon, lat, ground(lon, lat)));
+    const p = Cesium.SceneTransforms.wgs84ToWindowCoordinates(viewer.scene, Cesium.Cartesian3.fromDegrees(lon, lat, window.__routeGround(lon, lat)));
     const box = viewer.scene.canvas.getBoundingClientRect();
     return [box.left + p.x, box.top + p.y];
-    function ground(lon, lat) { return window.__routeGround(lon, lat); }
   }, lon, lat);
 
   // Points the camera down at a place and waits until the globe's tiles for that view (the terrain's
@@ -147,6 +147,8 @@ export function routePage() {
   // Corners shown while drawing (the white points of the drawing tool).
   const cornerCount = () => main.evaluate(() => window.norvaMap.viewer.entities.values.filter((e) => e.point).length);
 
+  // Sets a corner (left) or ends the drawing (right). Clicks are kept apart, so that two of them are
+  // never taken for a double click, which inserts a corner.
   async function clickAt([lon, lat], button = 'left') {
     const [x, y] = await onScreen(lon, lat);
     const before = button === 'left' ? await cornerCount() : 0;
@@ -159,6 +161,7 @@ export function routePage() {
     dir = tempDir('norva-e2e-route-');
     fx = join(dir, 'fx');
     execFileSync('/usr/bin/python3', [join(here, '..', 'fixtures', 'route', 'make_route_e2e.py'), fx]);
+    expected = JSON.parse(readFileSync(join(fx, 'expected.json'), 'utf8'));
     answers = join(dir, 'dialog-answers.jsonl');
     writeFileSync(answers, '');
     trap = await startTrap();
@@ -205,6 +208,7 @@ export function routePage() {
     get fx() { return fx; },
     get dir() { return dir; },
     get answers() { return answers; },
+    get expected() { return expected; },
     setting, waylines, stored, answer, editor, editorState, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enter, enterWithMessage, generateAndSave, exportFromList, onScreen, lookAt, cornerCount, clickAt,
   };
 }
