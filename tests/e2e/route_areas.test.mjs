@@ -5,12 +5,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { clickWhenStable, sleep, until } from './lib/harness.mjs';
+import { clickWhenStable, until } from './lib/harness.mjs';
 import { bearing, angleGap, kml, routePage } from './lib/route_page.mjs';
 
 describe('route planning: areas, tile sets and exports', () => {
   const p = routePage();
-  const { waylines, stored, answer, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enterWithMessage, generateAndSave, exportFromList, onScreen, lookAt, cornerCount, clickAt } = p;
+  const { waylines, stored, answer, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enterWithMessage, generateAndSave, exportFromList, onScreen, lookAt, cornerCount, corners, cornerNear, clickAt } = p;
 
   test('drawing by clicks: corners, a drag, an inserted corner, then the area is confirmed', async () => {
     await newTask();
@@ -27,7 +27,8 @@ describe('route planning: areas, tile sets and exports', () => {
     await p.main.mouse.down();
     for (let i = 1; i <= 10; i++) await p.main.mouse.move(x0 + ((x1 - x0) * i) / 10, y0 + ((y1 - y0) * i) / 10);
     await p.main.mouse.up();
-    await sleep(300);
+    await until('the dragged corner', () => cornerNear(110 - 2 * d, 30 + d), 20000)
+      .catch(async (e) => { throw new Error(`${e.message}: corners at ${JSON.stringify(await corners())}`); });
     // a double click on the south edge inserts a corner
     const [xs, ys] = await onScreen(110, 30 - d);
     await p.main.mouse.click(xs, ys, { clickCount: 2 });

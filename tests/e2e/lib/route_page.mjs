@@ -147,6 +147,17 @@ export function routePage() {
   // Corners shown while drawing (the white points of the drawing tool).
   const cornerCount = () => main.evaluate(() => window.norvaMap.viewer.entities.values.filter((e) => e.point).length);
 
+  // The shown corners, [lon, lat] in degrees.
+  const corners = () => main.evaluate(() => {
+    const viewer = window.norvaMap.viewer;
+    return viewer.entities.values.filter((e) => e.point).map((e) => {
+      const c = Cesium.Cartographic.fromCartesian(e.position.getValue(viewer.clock.currentTime));
+      return [Cesium.Math.toDegrees(c.longitude), Cesium.Math.toDegrees(c.latitude)];
+    });
+  });
+  // Whether a shown corner lies within about 10 m of a place.
+  const cornerNear = async (lon, lat) => (await corners()).some(([x, y]) => Math.abs(x - lon) < 1e-4 && Math.abs(y - lat) < 1e-4);
+
   // Sets a corner (left) or ends the drawing (right). Clicks are kept apart, so that two of them are
   // never taken for a double click, which inserts a corner.
   async function clickAt([lon, lat], button = 'left') {
@@ -209,6 +220,6 @@ export function routePage() {
     get dir() { return dir; },
     get answers() { return answers; },
     get expected() { return expected; },
-    setting, waylines, stored, answer, editor, editorState, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enter, enterWithMessage, generateAndSave, exportFromList, onScreen, lookAt, cornerCount, clickAt,
+    setting, waylines, stored, answer, editor, editorState, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enter, enterWithMessage, generateAndSave, exportFromList, onScreen, lookAt, cornerCount, corners, cornerNear, clickAt,
   };
 }

@@ -38,13 +38,16 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
   let fill: AnyCesium = null;
   let line: AnyCesium = null;
 
+  // Corners are picked on the terrain and kept without a height: the corners and the outline are
+  // drawn on the ground, where they were picked (at the ellipsoid they would show away from the
+  // cursor over high ground, and a corner could not be grabbed where it was set).
   const toCartesian = ([lon, lat]: LonLat) => C.Cartesian3.fromDegrees(lon, lat, 0);
   const outline = viewer.entities.add({
     polyline: {
       positions: new C.CallbackProperty(() => (corners.length > 1 ? [...corners, corners[0]].map(toCartesian) : []), false),
       width: 3,
       material: yellow,
-      depthFailMaterial: yellow,
+      clampToGround: true,
       arcType: C.ArcType.GEODESIC,
     },
   });
@@ -67,7 +70,14 @@ export function createAreaEditor(C: AnyCesium, viewer: AnyCesium, events: AreaEd
       ? corners.map((c, i) => {
           const e = viewer.entities.add({
             position: new C.CallbackProperty(() => toCartesian(corners[i] ?? c), false),
-            point: { pixelSize: 10, color: C.Color.WHITE, outlineColor: yellow, outlineWidth: 2, disableDepthTestDistance: Number.POSITIVE_INFINITY },
+            point: {
+              pixelSize: 10,
+              color: C.Color.WHITE,
+              outlineColor: yellow,
+              outlineWidth: 2,
+              heightReference: C.HeightReference.CLAMP_TO_GROUND,
+              disableDepthTestDistance: Number.POSITIVE_INFINITY,
+            },
           });
           e.cornerIndex = i;
           return e;
