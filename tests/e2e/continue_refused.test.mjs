@@ -12,13 +12,11 @@ import { fileURLToPath } from 'node:url';
 import {
   bounds, cleanup, clickWhenStable, norvaPath, recordedTexts, recordTexts, start, tempDir, until,
 } from './lib/harness.mjs';
+import { cameraWithPageCopy, mainAtSection } from './lib/camera_copy.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binDir = process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin');
 const webDist = process.env.NORVA_WEB_DIST ?? join(here, '..', '..', 'web', 'dist');
-const fixture = join(here, '..', 'fixtures', 'camera', 'make_camera.py');
-const pageRoad = join(here, '..', 'integration', 'flight_import', 'page_road.py');
-const viteNode = join(here, '..', '..', 'web', 'node_modules', '.bin', 'vite-node');
 const shotDir = join(binDir, '..', 'e2e-screenshots');
 const NOT_A_DATABASE = 'this is not a database file, only text where the positions should be\n';
 const COPY_FAILED = 9; // the panel's failed state
@@ -32,14 +30,8 @@ const texts = (page, selector) => page.$$eval(selector, (els) => els.map((e) => 
 
 before(() => {
   root = tempDir('norva-continue-refused-e2e-');
-  const made = spawnSync('/usr/bin/python3', [fixture, join(root, 'volumes'), 'flight', '--photos', '2', '--unique-ids',
-    '--configs', join(root, 'configs.json')], { encoding: 'utf8' });
-  assert.equal(made.status, 0, made.stderr);
   // The camera's flight as the page records a copy of it, stored as an interrupted copy.
-  const listed = spawnSync('/usr/bin/python3', [pageRoad, join(binDir, 'norva-invoke'), viteNode, join(root, 'volumes'),
-    join(root, 'configs.json'), join(root, 'target'), 'SN-42', 'NORVAR836PRO', '3'], { encoding: 'utf8' });
-  assert.equal(listed.status, 0, listed.stderr);
-  flight = { ...JSON.parse(listed.stdout).flight, copyState: 1 };
+  flight = { ...cameraWithPageCopy(root, binDir, join(root, 'target')).flight, copyState: 1 };
   const stored = spawnSync(join(binDir, 'norva-invoke'), ['--data-dir', data()], {
     input: `${JSON.stringify({ cmd: 'save_flight', args: { flights: [flight] } })}\n`, encoding: 'utf8',
   });
@@ -58,18 +50,7 @@ async function continueRefused({ language, shot }) {
   norva = await start(norvaPath, ['--data-dir', data(), '--volumes', join(root, 'volumes'), '--camera-configs', join(root, 'configs.json'),
     '--web-root', webDist]);
   try {
-    const main = await norva.page('main');
-    const login = await norva.page('loginScreen');
-    await clickWhenStable(login, '[data-key="skipLogin"]', { timeout: bounds.page });
-    await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section', bounds.page)
-      .catch(async (e) => {
-        mkdirSync(shotDir, { recursive: true });
-        for (const [name, page] of [['login', login], ['main', main]]) {
-          await page.screenshot({ path: join(shotDir, `${shot}-${name}-debug.png`), type: 'png' }).catch(() => {});
-        }
-        const hashes = await Promise.all([login, main].map((p) => p.evaluate(() => location.hash).catch((x) => String(x))));
-        throw new Error(`${e.message}; the login and main pages at ${hashes.join(', ')}\n${norva.proc.out.stderr.slice(-2000)}`);
-      });
+    const main = await mainAtSection(norva, shotDir, shot);
     const offer = '[data-pane="camera"] [data-key="interruptedCopies"]';
     await main.waitForSelector(offer, { visible: true, timeout: bounds.page }).catch(async (e) => {
       mkdirSync(shotDir, { recursive: true });
