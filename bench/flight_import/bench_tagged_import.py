@@ -75,15 +75,21 @@ def cpu_seconds(folder):
     return total
 
 
+# How norva ends a photo's command: its report on standard output ("-v"), then a line on standard
+# error that closes the photo's error block ("-echo4 {ready}"); the batch and the replay need neither.
+BLOCK_END = ["-v", "-echo4", "{ready}"]
+
+
 def blocks_of(stream):
     """The photo blocks of a recorded stream: (target name, tag arguments, source path)."""
     blocks = []
     for text in stream.split("-execute\n")[:-1]:
         lines = text.strip("\n").split("\n")
         target = Path(lines[0][len("-filename="):]).name
-        arguments, source = lines[1:-2], lines[-2]
-        if lines[-1] != "-v" or not arguments:
-            sys.exit(f"unexpected block in the recorded stream: {lines[:2]} … {lines[-2:]}")
+        tail = len(BLOCK_END) + 1
+        arguments, source = lines[1:-tail], lines[-tail] if len(lines) > tail else ""
+        if not lines[0].startswith("-filename=") or lines[-len(BLOCK_END):] != BLOCK_END or not arguments:
+            sys.exit(f"unexpected block in the recorded stream: {lines[:2]} … {lines[-tail:]}")
         blocks.append((target, arguments, source))
     return blocks
 

@@ -17,14 +17,6 @@ std::vector<FlightInfo> drop_matching_entries(std::vector<FlightInfo> records) {
   return kept;
 }
 
-std::vector<FlightInfo*> not_copied_records(std::vector<FlightInfo>& records) {
-  std::vector<FlightInfo*> selected;
-  for (auto& record : records) {
-    if (record.copyState == CopyState::Running) selected.push_back(&record);
-  }
-  return selected;
-}
-
 std::uint64_t sum_file_sizes(const std::vector<std::string>& paths, std::uint64_t total) {
   for (const auto& path : paths) {
     struct stat info {};

@@ -13,9 +13,6 @@ namespace norva::handler::file {
 // The records in order, each dropped when an earlier kept one has the same `label` and `path`.
 std::vector<FlightInfo> drop_matching_entries(std::vector<FlightInfo> records);
 
-// The records whose copy state is Running (0), as pointers into `records`, in order.
-std::vector<FlightInfo*> not_copied_records(std::vector<FlightInfo>& records);
-
 // `total` plus the lengths of the files whose metadata can be read (others skipped silently).
 std::uint64_t sum_file_sizes(const std::vector<std::string>& paths, std::uint64_t total);
 

@@ -5,12 +5,11 @@
 namespace norva::handler::file {
 namespace {
 
-FlightInfo flight(std::string id, std::string label, std::string path, CopyState state = CopyState::Finished) {
+FlightInfo flight(std::string id, std::string label, std::string path) {
   FlightInfo f;
   f.id = std::move(id);
   f.label = std::move(label);
   f.path = std::move(path);
-  f.copyState = state;
   return f;
 }
 
@@ -25,17 +24,6 @@ TEST(FlightListServicesTest, RepeatsOfLabelAndPathAreDropped) {
                                            flight("d", "M", "/p"), flight("e", "l", "/p"), flight("f", "L", "/q")});
   EXPECT_EQ(ids(kept), (std::vector<std::string>{"a", "c", "d", "e"}));
   EXPECT_TRUE(drop_matching_entries({}).empty());
-}
-
-TEST(FlightListServicesTest, NotCopiedRecordsPointIntoTheList) {
-  std::vector<FlightInfo> list{flight("a", "", "", CopyState::Running), flight("b", "", ""),
-                               flight("c", "", "", CopyState::Running)};
-  auto selected = not_copied_records(list);
-  ASSERT_EQ(selected.size(), 2u);
-  selected[1]->copyState = CopyState::Interrupted;
-  EXPECT_EQ(list[2].copyState, CopyState::Interrupted);
-  std::vector<FlightInfo> none{flight("x", "", "")};
-  EXPECT_TRUE(not_copied_records(none).empty());
 }
 
 TEST(FlightListServicesTest, NumberedPaths) {

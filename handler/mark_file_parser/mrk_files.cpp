@@ -44,8 +44,9 @@ void write_mrk_files(std::uint64_t offset, const std::vector<MrkFlights>& flight
     std::erase_if(*rows, [](const PosRecord& row) { return row.unreadable.has_value(); });
     std::string bytes;
     encode_mrk_records(*rows, bytes, offset, now_unix_seconds);
+    // Written under a temporary name and renamed into place: whatever step fails, no mark file was made.
     if (auto written = platform::replace_file(target, bytes); !written) {
-      log_message(Level::error, "写入mrk文件失败,错误信息：" + written.error());
+      log_message(Level::error, "创建mrk文件失败,错误信息：" + written.error());
     }
   }
 }

@@ -184,14 +184,34 @@ TEST_F(WriteMrkTest, OneFilePerFlightNamedByTheInstantAndReadBackInUtc) {
   EXPECT_EQ(row.Time, "02.00.00");
 }
 
-TEST_F(WriteMrkTest, AFolderThatCannotBeMadeIsLoggedAndTheNextFlightFollows) {
-  std::ofstream(dir_ / "blocker") << "a file where a folder should be";
+// A mark file that cannot be made, its folder or the file itself, is logged as not created, and the
+// next flight's file is still written.
+TEST_F(WriteMrkTest, AMarkFileThatCannotBeMadeIsLoggedAndTheNextFlightFollows) {
+  struct Case {
+    const char* name;
+    std::filesystem::path folder;
+    std::filesystem::path blocker;  // what stands in the way
+    bool blocker_is_folder;
+  };
+  const Case cases[] = {
+      {"a file where its folder should be", dir_ / "blocker" / "sub", dir_ / "blocker", false},
+      {"a folder where the file should be", dir_ / "held", dir_ / "held" / "100.mrk", true},
+  };
   const PosFileReader reader = [](const std::string&) -> Result<std::vector<PosRecord>> {
     return std::vector<PosRecord>{pos_row(CameraNumber::kFront, "1")};
   };
-  write_mrk_files(0, {{(dir_ / "blocker" / "sub").string(), "", "p"}, {(dir_ / "ok").string(), "", "p"}}, 100, reader);
-  EXPECT_NE(log_text().find("创建mrk文件失败,错误信息："), std::string::npos) << log_text();
-  EXPECT_EQ(std::filesystem::file_size(dir_ / "ok" / "100.mrk"), 48u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "ok");
+    if (c.blocker_is_folder) std::filesystem::create_directories(c.blocker);
+    else std::ofstream(c.blocker) << "a file where a folder should be";
+    const std::size_t logged = log_text().size();
+    write_mrk_files(0, {{c.folder.string(), "", "p"}, {(dir_ / "ok").string(), "", "p"}}, 100, reader);
+    const std::string told = log_text().substr(logged);
+    EXPECT_NE(told.find("创建mrk文件失败,错误信息："), std::string::npos) << told;
+    EXPECT_EQ(told.find("写入mrk文件失败"), std::string::npos) << told;
+    EXPECT_EQ(std::filesystem::file_size(dir_ / "ok" / "100.mrk"), 48u);
+  }
 }
 
 }  // namespace

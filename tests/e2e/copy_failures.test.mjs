@@ -5,20 +5,15 @@
 // copy ended with photos not copied.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import {
-  bounds, cleanup, clickWhenStable, norvaPath, recordedTexts, recordTexts, start, tempDir, until,
-} from './lib/harness.mjs';
+import { cleanup, norvaPath, recordedTexts, recordTexts, start, tempDir, until } from './lib/harness.mjs';
+import { cameraWithPageCopy, mainAtSection } from './lib/camera_copy.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binDir = process.env.NORVA_BIN_DIR ?? join(here, '..', '..', 'build', 'default', 'bin');
 const webDist = process.env.NORVA_WEB_DIST ?? join(here, '..', '..', 'web', 'dist');
-const fixture = join(here, '..', 'fixtures', 'camera', 'make_camera.py');
-const pageRoad = join(here, '..', 'integration', 'flight_import', 'page_road.py');
-const viteNode = join(here, '..', '..', 'web', 'node_modules', '.bin', 'vite-node');
 const shotDir = join(binDir, '..', 'e2e-screenshots');
 
 let root;
@@ -28,32 +23,15 @@ let plan;
 
 before(async () => {
   root = tempDir('norva-copy-failures-e2e-');
-  const made = spawnSync('/usr/bin/python3', [fixture, join(root, 'volumes'), 'flight', '--photos', '2', '--unique-ids',
-    '--configs', join(root, 'configs.json')], { encoding: 'utf8' });
-  assert.equal(made.status, 0, made.stderr);
   // The flight's record and rows as the page builds them from the program's listing of the camera.
-  const listed = spawnSync('/usr/bin/python3', [pageRoad, join(binDir, 'norva-invoke'), viteNode, join(root, 'volumes'),
-    join(root, 'configs.json'), join(root, 'local'), 'SN-42', 'NORVAR836PRO', '3'], { encoding: 'utf8' });
-  assert.equal(listed.status, 0, listed.stderr);
-  plan = JSON.parse(listed.stdout);
+  plan = cameraWithPageCopy(root, binDir, join(root, 'local'));
   // One photo that is there but cannot be read.
   const bad = plan.rows[3].path;
   rmSync(bad);
   mkdirSync(bad);
   norva = await start(norvaPath, ['--data-dir', join(root, 'data'), '--volumes', join(root, 'volumes'),
     '--camera-configs', join(root, 'configs.json'), '--web-root', webDist]);
-  main = await norva.page('main');
-  const login = await norva.page('loginScreen');
-  await clickWhenStable(login, '[data-key="skipLogin"]', { timeout: bounds.page });
-  await until('the main window at /section', async () => (await main.evaluate(() => location.hash)) === '#/section', bounds.page)
-    .catch(async (e) => {
-      mkdirSync(shotDir, { recursive: true });
-      for (const [name, page] of [['login', login], ['main', main]]) {
-        await page.screenshot({ path: join(shotDir, `copy-failures-${name}-debug.png`), type: 'png' }).catch(() => {});
-      }
-      const hashes = await Promise.all([login, main].map((p) => p.evaluate(() => location.hash).catch((x) => String(x))));
-      throw new Error(`${e.message}; the login and main pages at ${hashes.join(', ')}\n${norva.proc.out.stderr.slice(-2000)}`);
-    });
+  main = await mainAtSection(norva, shotDir, 'copy-failures');
   await until('the camera', () => main.evaluate(() => window.norva.invoke('get_interrupt_flight', {}).then(() => true)));
 });
 

@@ -1,4 +1,5 @@
-// The copy start, run from the application root once the copy settings screen has stored its choices.
+// The copy start, run from the application root once the copy settings screen has stored its choices,
+// and the end of a copy whose call was refused.
 import { commands } from '../ipc/commands';
 import { errorText } from '../ipc/bridge';
 import type { FlightRecord, PosRow } from '../ipc/types';
@@ -18,6 +19,17 @@ export interface CopyChoices {
   flights: FlightRecord[];
   names: Map<string, string>;
   kmlRows: Map<string, PosRow[]> | null;
+}
+
+// A copy whose call was answered with an error before anything was copied (a new copy or a
+// continued one): it ends here, the reason on screen; the panel never waits on a copy that is not
+// running.
+export function copyRefused(error: string): void {
+  const store = useMainStore();
+  log('error', '处理拷贝出错，报错信息' + error);
+  endCopyEarly(store.flightStatus.camera, ProgressBar.copyFailed, { dynaProgress, later: (ms, run) => setTimeout(run, ms) });
+  const told = copyStartFailure(error);
+  notification.error({ message: t('flight.copyFailed'), description: t(told.key, told.params), duration: 0 });
 }
 
 export async function startCopy(choices: CopyChoices): Promise<void> {
@@ -43,12 +55,7 @@ export async function startCopy(choices: CopyChoices): Promise<void> {
     for (const line of built.logs) log('info', line);
     await runCopy(built, plan, commands);
   } catch (e) {
-    const error = errorText(e);
-    log('error', '处理拷贝出错，报错信息' + error);
-    // The copy ends here, the reason on screen; the panel never waits on a copy that is not running.
-    endCopyEarly(store.flightStatus.camera, ProgressBar.copyFailed, { dynaProgress, later: (ms, run) => setTimeout(run, ms) });
-    const told = copyStartFailure(error);
-    notification.error({ message: t('flight.copyFailed'), description: t(told.key, told.params), duration: 0 });
+    copyRefused(errorText(e));
   } finally {
     store.checkedFlightList = [];
     store.flightStatus.copy = { copyFilePath: '', screenKML: false, drone: '', copyChecked: false, createMrk: false, timeOffset: 0, kmlList: [] };

@@ -3,7 +3,7 @@ import type { DiskEntry, FlightRecord, PosRow } from '../ipc/types';
 import { TabKind } from '../ipc/types';
 import { boundingRing, convexHull, ringAreaM2 } from './geometry';
 import { parseFlightDate } from './flightDate';
-import { groupByCamera, hasFullPosition, lonLat } from './posRows';
+import { groupByCamera, hasFullPosition, lonLat, readableRows } from './posRows';
 import { cameraModeOf } from './cameraMode';
 import { mountHolding } from './mounts';
 
@@ -40,7 +40,8 @@ export function buildCameraFlight(payload: unknown, defaultCameraMode: number, n
   if (!main || typeof main.path !== 'string') throw new FlightPayloadError('no disk entry of camera 0');
   const folder = main.path;
 
-  const reference = rows.find((r) => r.id === '00001' || Number(r.camera) === 3);
+  // The date comes from a row that was read: a kept unreadable row has none.
+  const reference = readableRows(rows).find((r) => r.id === '00001' || Number(r.camera) === 3);
   const date = parseFlightDate(reference?.date, reference?.time);
   const label = flightLabel(date.month, date.day, folder, mounts);
 

@@ -44,9 +44,11 @@ export function buildCopy(plan: CopyPlan): BuiltCopy {
     let ground = rows.map(() => false);
     if (plan.groundFilter && rows.length > 0) {
       out.logs.push('过滤地面照片');
-      const ref = referenceRow(rows)!;
-      out.logs.push(`第一组pos数据(ID: ${ref.id}, 经度：${ref.lon}, 纬度：${ref.lat}, 高度：${ref.abs_alt})`);
-      ground = groundFlags(rows, ref);
+      const ref = referenceRow(rows);
+      if (ref) {
+        out.logs.push(`第一组pos数据(ID: ${ref.id}, 经度：${ref.lon}, 纬度：${ref.lat}, 高度：${ref.abs_alt})`);
+        ground = groundFlags(rows, ref);
+      }
     }
     const to = { target, name, newId, lang: plan.lang };
     rows.forEach((row, i) => out.rows.push(copyRow(row, to, ground[i] || (kml ? row.filter === true : false))));

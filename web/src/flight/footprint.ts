@@ -4,6 +4,7 @@
 // point-in-polygon test.
 import type { PosRow } from '../ipc/types';
 import type { LonLat } from './geometry';
+import { isReadable } from './posRows';
 
 const A = 6378137;
 const F = 1 / 298.257223563;
@@ -100,11 +101,12 @@ export function groundHeightOf(row: PosRow): number {
   return (Number(row.abs_alt) || 0) - (Number(row.rlt_alt) || 0);
 }
 
-// `filter` of each row: false when its cut point lies inside the area, else true. The five rows of
+// `filter` of each row: false when its cut point lies inside the area, else true; a row that was not
+// read has no position and is never inside. The first row read gives the plane. The five rows of
 // one exposure share a position: it is taken into the plane once.
 export function footprintFlags(rows: PosRow[], area: AreaRings, groundHeight?: number): boolean[] {
-  if (rows.length === 0) return [];
-  const first = rows[0];
+  const first = rows.find(isReadable);
+  if (!first) return rows.map(() => true);
   const ground = groundHeight ?? groundHeightOf(first);
   const frame = new EnuFrame(Number(first.lon), Number(first.lat), ground);
   const at: Vec3 = [0, 0, 0];
@@ -118,6 +120,10 @@ export function footprintFlags(rows: PosRow[], area: AreaRings, groundHeight?: n
   let alt = NaN;
   for (let i = 0; i < rows.length; i++) {
     const row = rows[i];
+    if (!isReadable(row)) {
+      flags[i] = true;
+      continue;
+    }
     const rLon = Number(row.lon);
     const rLat = Number(row.lat);
     const rAlt = Number(row.abs_alt);

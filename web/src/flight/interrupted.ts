@@ -22,6 +22,13 @@ export function matchInterrupted(abnormal: FlightRecord[], cameraFlights: Flight
   return out;
 }
 
+// The interrupted flights once a continue of `taken` was refused: they are offered again, each once
+// (the back end may already have listed them again).
+export function offeredAgain(abnormal: FlightRecord[], taken: FlightRecord[]): FlightRecord[] {
+  const listed = new Set(abnormal.map((f) => f.id));
+  return [...abnormal, ...taken.filter((f) => !listed.has(f.id))];
+}
+
 // The record a resumed copy sends: the camera flight's disks, no rows, copy state Running.
 export function resumedRecord(match: InterruptedMatch): FlightRecord {
   const { posRecord: _r, filterPhotos: _f, ...rest } = storedRecord(match.local);

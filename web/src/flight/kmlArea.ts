@@ -9,17 +9,19 @@ import type { PosRow } from '../ipc/types';
 import type { LonLat } from './geometry';
 import { convexHull } from './geometry';
 import type { AreaRings } from './footprint';
+import { isReadable } from './posRows';
 
 export class KmlError extends Error {}
 
 export const RADIUS_FACTOR = 0.34;
 
-const isZeroRow = (r: PosRow) => !Number(r.lon) && !Number(r.lat) && !Number(r.abs_alt) && !Number(r.rlt_alt);
+// A row with neither position nor altitude; a row that was not read has none.
+const withoutPlace = (r: PosRow) => !isReadable(r) || (!Number(r.lon) && !Number(r.lat) && !Number(r.abs_alt) && !Number(r.rlt_alt));
 
 // The automatic widening: the mean relative altitude of the rows that have a position or an
 // altitude, times 0.34, rounded; 0 without such rows.
 export function kmlRadius(rows: PosRow[]): number {
-  const kept = rows.filter((r) => !isZeroRow(r));
+  const kept = rows.filter((r) => !withoutPlace(r));
   if (kept.length === 0) return 0;
   const mean = kept.reduce((s, r) => s + (Number(r.rlt_alt) || 0), 0) / kept.length;
   return Math.round(mean * RADIUS_FACTOR);
@@ -60,7 +62,7 @@ export function widenedArea(outline: LonLat[], radius: number): Feature<Polygon 
 }
 
 export function outlineOf(rows: PosRow[]): LonLat[] {
-  return convexHull(rows.filter((r) => Number(r.lon) && Number(r.lat)).map((r) => [Number(r.lon), Number(r.lat)] as LonLat));
+  return convexHull(rows.filter((r) => isReadable(r) && Number(r.lon) && Number(r.lat)).map((r) => [Number(r.lon), Number(r.lat)] as LonLat));
 }
 
 export interface LabelledArea {

@@ -3,7 +3,7 @@ import type { FlightRecord, PosRow } from '../ipc/types';
 import { CopyState, PuzzleRunState, TabKind } from '../ipc/types';
 import { boundingRing, convexHull, ringAreaM2 } from './geometry';
 import { parseFlightDate } from './flightDate';
-import { groupByCamera, hasFullPosition, lonLat } from './posRows';
+import { groupByCamera, hasFullPosition, lonLat, readableRows } from './posRows';
 import { previewPath } from './previewPath';
 import { cameraModeOf } from './cameraMode';
 import { joinPath } from '../ipc/paths';
@@ -28,7 +28,8 @@ export async function flightFromFolder(folder: string, api: FolderBackEnd, now =
   let createTime: number;
   let dateTime: string;
   if (Array.isArray(rows) && rows.length > 0) {
-    ({ createTime, dateTime } = parseFlightDate(rows[0].date, rows[0].time));
+    const first = readableRows(rows)[0];
+    ({ createTime, dateTime } = parseFlightDate(first?.date, first?.time));
   } else {
     const names = await api.readFileDirectory(folder);
     const posFile = names.find((n) => n.includes(`${label}.txt`));

@@ -4,13 +4,20 @@ import type { LonLat } from './geometry';
 
 const nonZero = (v: unknown) => typeof v === 'number' && Number.isFinite(v) && v !== 0;
 
+// A row the back end could not read holds only its place among its lens's rows (and its lens, and
+// its Id and group where they read): no position, date or time of its own, never a reference.
+export const isReadable = (row: PosRow): boolean => row.unreadable === undefined || row.unreadable === null;
+
+export const readableRows = (rows: PosRow[]): PosRow[] => rows.filter(isReadable);
+
 // A row with a real position: longitude, latitude, absolute and relative altitude and quality set.
 export function hasFullPosition(row: PosRow): boolean {
-  return nonZero(row.lon) && nonZero(row.lat) && nonZero(row.abs_alt) && nonZero(row.rlt_alt) && nonZero(row.q);
+  return isReadable(row) && nonZero(row.lon) && nonZero(row.lat) && nonZero(row.abs_alt) && nonZero(row.rlt_alt) && nonZero(row.q);
 }
 
 // Rows of a stored local flight: kept rows, and filtered rows whose position is all set.
 export function isUsableLocalRow(row: PosRow): boolean {
+  if (!isReadable(row)) return false;
   if (row.filter === false || row.filter === undefined) return true;
   return nonZero(row.lon) && nonZero(row.lat) && nonZero(row.abs_alt) && nonZero(row.q);
 }
