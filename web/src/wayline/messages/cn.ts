@@ -36,6 +36,7 @@ export default {
     overlap: '{field}必须不小于0且小于100',
   },
   invalid: '未保存：{problem}',
+  notExported: '未导出：{problem}',
   notGenerated: '未生成航线：{reason}',
   noCamera: '相机型号“{model}”没有相机配置',
   emptyName: '请输入任务名称',

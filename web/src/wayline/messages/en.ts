@@ -36,6 +36,7 @@ export default {
     overlap: '{field} must be at least 0 and below 100',
   },
   invalid: 'Not saved: {problem}',
+  notExported: 'Not exported: {problem}',
   notGenerated: 'Route not generated: {reason}',
   noCamera: 'there is no camera configuration for the camera model "{model}"',
   emptyName: 'Enter a task name',
