@@ -19,7 +19,7 @@ export default {
     survey: {
       problem: { empty: '{field}：请输入数字', positive: '{field}必须大于0', overlap: '{field}必须不小于0且小于100',
         area: '{field}必须在0到{max}之间', notNegative: '{field}不能小于0',
-        belowHighest: '{field}必须大于{limit}，航高须高于最高地面高程',
+        belowHighest: '{field}必须大于{limit} m，航高须高于最高地面高程',
         lowAboveHigh: '{field}不能高于最高地面高程（{limit} m）',
         shortInterval: '{field}过高：{figure}将小于{shortest}' },
       title: '航测计算器', model: '相机型号', f: '焦距 (mm)', sensor: '传感器 (mm)', pixels: '像素',
