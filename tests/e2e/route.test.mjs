@@ -1,6 +1,6 @@
 // The route planner in the real norva: the task list, its layout in both languages and themes, a new
-// task, generation of the seeded kinds over the terrain, the form's refusals and export of the
-// stored task, the editor's labels.
+// task, generation of the seeded kinds over the terrain, the form's refusals, export of the route
+// the editor shows and of the stored task from the list, the editor's labels.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
@@ -109,7 +109,7 @@ describe('route planning: list, generation and the form', () => {
     });
   }
 
-  test('an emptied or unusable field stays with its label and message; Save and export refuse; export writes the stored task', async () => {
+  test('an emptied or unusable field stays with its label and message; Save and export refuse; export writes the unsaved change', async () => {
     const { expected } = p;
     const id = expected.seeded.mapping;
     const file = join(waylines(), `${id}.json`);

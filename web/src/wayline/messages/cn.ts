@@ -40,4 +40,23 @@ export default {
   notGenerated: '未生成航线：{reason}',
   noCamera: '相机型号“{model}”没有相机配置',
   emptyName: '请输入任务名称',
+  refusal: {
+    spacing: '{what}为{spacing} m：请检查重叠率、地面分辨率和焦距',
+    tooManyWaypoints: '航线航点将超过{max}个：请加大间距或缩小区域',
+    tooNarrow: '区域过窄，内缩{distance} m后没有剩余区域',
+    noArea: '没有存储的区域',
+    partialPoints: '存储的区域含有不成整点的数值',
+    notNumber: '存储的区域含有非数字的值',
+    offEarth: '存储的区域含有远离地球表面的点',
+    fewCorners: '存储的区域拐点少于三个',
+    kmlTooManyCorners: '多边形有{count}个拐点，超过{max}个',
+    kmlNoCoordinate: '多边形有一个拐点不是坐标：{corner}',
+    kmlOutOfRange: '多边形有一个拐点超出范围：{corner}',
+    kmlFewCorners: '多边形只有{count}个拐点，区域至少需要三个',
+    kmlMalformed: '文件不是格式正确的KML：{path}',
+  },
+  spacingName: {
+    lineInterval: '航线间距', photoInterval: '拍照间距', layerInterval: '层间距',
+    ringRadius: '环绕半径', ringSpacing: '环绕间距', samplingStep: '采样间距',
+  },
 };

@@ -40,4 +40,23 @@ export default {
   notGenerated: 'Route not generated: {reason}',
   noCamera: 'there is no camera configuration for the camera model "{model}"',
   emptyName: 'Enter a task name',
+  refusal: {
+    spacing: 'The {what} is {spacing} m: check the overlap, ground resolution and focal length',
+    tooManyWaypoints: 'The route would have more than {max} waypoints: enlarge the spacing or reduce the area',
+    tooNarrow: 'The area is too narrow for a distance of {distance} m inside it',
+    noArea: 'There is no stored area',
+    partialPoints: 'The stored area holds numbers that are not whole points',
+    notNumber: 'The stored area holds a value that is no number',
+    offEarth: 'The stored area holds a point far from the Earth’s surface',
+    fewCorners: 'The stored area has fewer than three corners',
+    kmlTooManyCorners: 'The polygon has {count} corners, more than {max}',
+    kmlNoCoordinate: 'The polygon has a corner that is no coordinate: {corner}',
+    kmlOutOfRange: 'The polygon has a corner out of range: {corner}',
+    kmlFewCorners: 'The polygon has {count} corners, an area needs three',
+    kmlMalformed: 'The file is no well-formed KML: {path}',
+  },
+  spacingName: {
+    lineInterval: 'line interval', photoInterval: 'photo interval', layerInterval: 'layer interval',
+    ringRadius: 'ring radius', ringSpacing: 'ring spacing', samplingStep: 'sampling step',
+  },
 };
