@@ -211,6 +211,9 @@ describe('route planning: list, generation and the form', () => {
       await p.main.click('[data-key="exportRoute"]');
       await messageShown(said);
       assert.deepEqual((await messages()).filter((m) => m.includes(language === 'EN' ? '航线为空' : 'route is empty')), [], `${language}: the other language's refusal`);
+      // the message drawn in full (its entrance animation over) for the picture
+      await until('the message settled', () => p.main.$$eval('.ant-message-notice-content', (els, said) => els.some((e) => e.textContent.includes(said)
+        && e.getAnimations({ subtree: true }).length === 0 && e.closest('.ant-message-notice').getAnimations().length === 0), said));
       await shot(`export-refused-${language}`);
     }
     await setting('EN');
