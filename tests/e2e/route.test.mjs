@@ -1,9 +1,9 @@
 // The route planner in the real norva: the task list, its layout in both languages and themes, a new
-// task, generation of the seeded kinds over the terrain, the form's refusals and export of the
-// stored task, the editor's labels.
+// task, generation of the seeded kinds over the terrain, the form's refusals, export of the route
+// the editor shows and of the stored task from the list, the editor's labels.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { until } from './lib/harness.mjs';
 import { ground, kml, routePage } from './lib/route_page.mjs';
@@ -11,7 +11,7 @@ import { sidePanelControls } from './lib/side_panel.mjs';
 
 describe('route planning: list, generation and the form', () => {
   const p = routePage();
-  const { setting, waylines, stored, answer, editor, idle, messageShown, clearMessages, shot, setParam, toList, newTask, enter, generateAndSave } = p;
+  const { setting, waylines, stored, answer, editor, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enter, generateAndSave, exportFromEditor, editorLine } = p;
 
   test('the list shows the seeded tasks and keeps the author text of the build settings', async () => {
     await toList();
@@ -109,7 +109,7 @@ describe('route planning: list, generation and the form', () => {
     });
   }
 
-  test('an emptied or unusable field stays with its label and message; Save and export refuse; export writes the stored task', async () => {
+  test('an emptied or unusable field stays with its label and message; Save and export refuse; export writes the unsaved change', async () => {
     const { expected } = p;
     const id = expected.seeded.mapping;
     const file = join(waylines(), `${id}.json`);
@@ -139,16 +139,8 @@ describe('route planning: list, generation and the form', () => {
     await messageShown('Not saved: Ground resolution (cm): enter a number');
     assert.equal(readFileSync(file, 'utf8'), storedBefore, 'the stored task is unchanged');
     // Export from the editor is refused too: no folder is asked for, nothing written.
-    const exportFromEditor = async (name, said) => {
-      await clearMessages();
-      const out = join(p.dir, name);
-      mkdirSync(out);
-      answer(out);
-      await p.main.click('[data-key="exportRoute"]');
-      await messageShown(said);
-      return out;
-    };
-    assert.deepEqual(readdirSync(await exportFromEditor('export-refused', 'Not saved: Ground resolution (cm): enter a number')), []);
+    assert.deepEqual(readdirSync(await exportFromEditor('export-refused', 'Not exported: Ground resolution (cm): enter a number')), []);
+    assert.notEqual(readFileSync(p.answers, 'utf8'), '', 'the folder was asked for');
     writeFileSync(p.answers, ''); // the unused answer goes
 
     // Full side overlap and a speed of 0 are refused the same way; usable values bring the route back.
@@ -168,14 +160,63 @@ describe('route planning: list, generation and the form', () => {
       await until(`${key} usable again`, async () => (await problem(key)) === null && (await generation()) === null);
       await idle('edit');
     }
-    // An unsaved but usable change: the export writes the task as stored, with its stored height.
+    // An unsaved but usable change: the editor's export writes the route on screen, with the new
+    // height and the line drawn from it; the stored task stays as it was.
     await setParam('height', '120');
     await idle('edit');
-    const stored = await exportFromEditor('export-stored', 'Operation Successful');
-    const [kmz] = readdirSync(stored);
-    const text = kml(join(stored, kmz));
-    assert.match(text, new RegExp(`<wpml:globalHeight>${storedHeight}</wpml:globalHeight>`));
+    const shown = await exportFromEditor('export-shown', 'Operation Successful');
+    const [kmz] = readdirSync(shown);
+    const text = kml(join(shown, kmz));
+    assert.match(text, /<wpml:globalHeight>120<\/wpml:globalHeight>/);
+    assert.doesNotMatch(text, new RegExp(`<wpml:globalHeight>${storedHeight}</wpml:globalHeight>`));
     assert.equal(readFileSync(file, 'utf8'), storedBefore);
+    await clearMessages();
+  });
+
+  test('Export in the editor writes the unsaved route it draws; no route is refused in the interface language, and the list exports the stored task', async () => {
+    await newTask();
+    const id = await p.main.evaluate(() => new URLSearchParams(location.hash.split('?')[1]).get('id'));
+    answer(join(p.fx, 'area.kml'));
+    await p.main.click('[data-key="importArea"]');
+    await idle('edit');
+    await until('the generated line', () => p.main.$('[data-figure="length"]'));
+    const drawn = await editorLine();
+    assert.ok(drawn && drawn.length > 4, `the editor draws ${drawn?.length} points`);
+    const out = await exportFromEditor('export-unsaved', 'Operation Successful');
+    const files = readdirSync(out);
+    assert.equal(files.length, 1);
+    const text = kml(join(out, files[0]));
+    const waypoints = [...text.matchAll(/<Placemark>[\s\S]*?<coordinates>([^<]+)<\/coordinates>[\s\S]*?<wpml:index>(\d+)</g)]
+      .map(([, c]) => c.split(',').map(Number));
+    assert.equal(waypoints.length, drawn.length, 'the waypoints are those drawn');
+    waypoints.forEach(([lon, lat], i) => assert.ok(Math.abs(lon - drawn[i][0]) < 1e-7 && Math.abs(lat - drawn[i][1]) < 1e-7, `waypoint ${i}: ${lon},${lat} against ${drawn[i]}`));
+    assert.deepEqual(stored(id).flightLine, [], 'nothing was saved');
+    await shot('export-unsaved');
+
+    // The list exports the task as stored: it has no line, and no folder is asked for.
+    await toList();
+    answer(join(p.dir, 'export-unsaved'));
+    await p.main.click(`[data-route-id="${id}"] [data-key="exportRoute"]`);
+    await messageShown('Operation Failed: The route is empty, please draw a route first');
+    assert.notEqual(readFileSync(p.answers, 'utf8'), '', 'the folder was asked for');
+    writeFileSync(p.answers, '');
+
+    // In the editor without an area: the refusal in the interface language, in both.
+    await enter(id);
+    await idle('ready');
+    for (const [language, said] of [['EN', 'The route is empty, please draw a route first'], ['CN', '航线为空，请先绘制航线']]) {
+      await setting(language);
+      await until(`${language} texts`, async () => (await p.main.$eval('[data-key="exportRoute"]', (b) => b.textContent.trim())) === (language === 'EN' ? 'Export Route' : '导出航线'));
+      await clearMessages();
+      await p.main.click('[data-key="exportRoute"]');
+      await messageShown(said);
+      assert.deepEqual((await messages()).filter((m) => m.includes(language === 'EN' ? '航线为空' : 'route is empty')), [], `${language}: the other language's refusal`);
+      // the message drawn in full (its entrance animation over) for the picture
+      await until('the message settled', () => p.main.$$eval('.ant-message-notice-content', (els, said) => els.some((e) => e.textContent.includes(said)
+        && e.getAnimations({ subtree: true }).length === 0 && e.closest('.ant-message-notice').getAnimations().length === 0), said));
+      await shot(`export-refused-${language}`);
+    }
+    await setting('EN');
     await clearMessages();
   });
 

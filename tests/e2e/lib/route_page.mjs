@@ -121,6 +121,28 @@ export function routePage() {
     return out;
   }
 
+  // Clicks the editor's Export with a new folder `name` as the dialog's answer, waits for the message
+  // `said` and returns the folder.
+  async function exportFromEditor(name, said) {
+    await clearMessages();
+    const out = join(dir, name);
+    mkdirSync(out);
+    answer(out);
+    await main.click('[data-key="exportRoute"]');
+    await messageShown(said);
+    return out;
+  }
+
+  // The route line the editor draws (its 2-px polyline), [lon, lat] in degrees, or null.
+  const editorLine = () => main.evaluate(() => {
+    const viewer = window.norvaMap.viewer;
+    const line = viewer.entities.values.find((e) => e.polyline && e.polyline.width?.getValue?.() === 2);
+    return line ? line.polyline.positions.getValue(viewer.clock.currentTime).map((p) => {
+      const c = Cesium.Cartographic.fromCartesian(p);
+      return [Cesium.Math.toDegrees(c.longitude), Cesium.Math.toDegrees(c.latitude)];
+    }) : null;
+  });
+
   // Window coordinates of a point of the globe, in the page's CSS pixels.
   const onScreen = (lon, lat) => main.evaluate((lon, lat) => {
     const viewer = window.norvaMap.viewer;
@@ -220,6 +242,6 @@ export function routePage() {
     get dir() { return dir; },
     get answers() { return answers; },
     get expected() { return expected; },
-    setting, waylines, stored, answer, editor, editorState, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enter, enterWithMessage, generateAndSave, exportFromList, onScreen, lookAt, cornerCount, corners, cornerNear, clickAt,
+    setting, waylines, stored, answer, editor, editorState, idle, messages, messageShown, clearMessages, shot, setParam, toList, newTask, enter, enterWithMessage, generateAndSave, exportFromList, exportFromEditor, editorLine, onScreen, lookAt, cornerCount, corners, cornerNear, clickAt,
   };
 }

@@ -64,6 +64,8 @@ const cn: typeof en = {
     newTask: '新建任务', empty: '暂无航线任务', enter: '进入航线任务', delete: '删除', export: '导出航线',
     confirmDelete: '确定要删除该任务吗？', defaultName: '新建航线任务', name: '名称', kindLabel: '任务类型',
     ok: '确定', cancel: '取消', badName: '名称须可用作文件名（不含 / \\ : * ? " < > |）',
+    emptyRoute: '航线为空，请先绘制航线',
+    badLine: '存储的航线含有不是经度、纬度和高度的点',
     kind: { 0: '测绘航线', 1: '摆拍航线', 2: '仿地航线', 3: '环绕航线', 4: '立面航线', 5: '精准仿地航线' },
   },
   map: { meter: '米', km2: '平方千米', selfIntersect: '区域自相交，请重新绘制' },

@@ -72,6 +72,8 @@ export default {
     newTask: 'New Task', empty: 'No route tasks', enter: 'Enter Route Task', delete: 'Delete', export: 'Export Route',
     confirmDelete: 'Are you sure you want to delete this task?', defaultName: 'New Route Task', name: 'Name', kindLabel: 'Mission type',
     ok: 'OK', cancel: 'Cancel', badName: 'The name must be usable as a file name (no / \\ : * ? " < > |)',
+    emptyRoute: 'The route is empty, please draw a route first',
+    badLine: 'The stored route holds a point that is not longitude, latitude and altitude',
     kind: { 0: 'Mapping', 1: 'Posing', 2: 'Surface', 3: 'Surround', 4: 'Vertical', 5: 'AccurateSurface' },
   },
   map: { meter: 'meter', km2: 'km²', selfIntersect: 'Region self intersecting, please redraw' },

@@ -127,9 +127,36 @@ describe('survey calculator', () => {
 
   it('the first unusable input of the form is the one named', () => {
     const texts = Object.fromEntries(SURVEY_INPUTS.map((k) => [k, String((SURVEY_DEFAULTS as unknown as Record<string, number>)[k] ?? 100)])) as Record<SurveyInputKey, string>;
-    expect(firstSurveyProblem(texts)).toBeNull();
-    expect(firstSurveyProblem({ ...texts, A: '5000000', Os: '100' })).toEqual({ key: 'Os', problem: 'overlap' });
-    expect(firstSurveyProblem({ ...texts, A: '5000000' })).toEqual({ key: 'A', problem: 'area' });
+    expect(firstSurveyProblem(texts, SURVEY_DEFAULTS)).toBeNull();
+    expect(firstSurveyProblem({ ...texts, A: '5000000', Os: '100' }, SURVEY_DEFAULTS)).toEqual({ key: 'Os', problem: 'overlap' });
+    expect(firstSurveyProblem({ ...texts, A: '5000000' }, SURVEY_DEFAULTS)).toEqual({ key: 'A', problem: 'area' });
+  });
+
+  // Inputs usable one by one that together gave a negative GSD, a lowest point above the highest,
+  // or 0 m intervals with trillions of photos: the input named, and no figure would be impossible
+  // where none is named.
+  const H = '100'; // a 60 m by 90 m footprint: 0.1 m intervals at 99.833 % and 99.889 % overlap
+  it.each([
+    [{ H: '5' }, { key: 'H', problem: 'belowHighest', limit: 10 }],
+    [{ H: '10' }, { key: 'H', problem: 'belowHighest', limit: 10 }],
+    [{ H: '5', E0: '6' }, null],
+    [{ H: '5', E0: '5' }, { key: 'H', problem: 'belowHighest', limit: 5 }],
+    [{ H: '50', Emax: '80', E0: '20.5' }, { key: 'H', problem: 'belowHighest', limit: 59.5 }],
+    [{ Emin: '20' }, { key: 'Emin', problem: 'lowAboveHigh', limit: 10 }],
+    [{ Emin: '10' }, null],
+    [{ Emin: '-30', Emax: '-40', H: '5' }, { key: 'Emin', problem: 'lowAboveHigh', limit: -40 }],
+    [{ Of: '99.99' }, { key: 'Of', problem: 'shortInterval', figure: 'photoInterval' }],
+    [{ Of: '99.99', Os: '99.99' }, { key: 'Of', problem: 'shortInterval', figure: 'photoInterval' }],
+    [{ Os: '99.99' }, { key: 'Os', problem: 'shortInterval', figure: 'lineInterval' }],
+    [{ Of: '99.95' }, { key: 'Of', problem: 'shortInterval', figure: 'photoInterval' }],
+    [{ Of: '99.8', Os: '99.88' }, null],
+    [{ Of: '99.8', Os: '99.95' }, { key: 'Os', problem: 'shortInterval', figure: 'lineInterval' }],
+  ])('%j → %j', (typed, refusal) => {
+    const texts = { ...Object.fromEntries(SURVEY_INPUTS.map((k) => [k, String((SURVEY_DEFAULTS as unknown as Record<string, number>)[k])])), H, ...typed } as Record<SurveyInputKey, string>;
+    expect(firstSurveyProblem(texts, SURVEY_DEFAULTS)).toEqual(refusal);
+    const out = survey({ ...SURVEY_DEFAULTS, ...Object.fromEntries(SURVEY_INPUTS.map((k) => [k, Number(texts[k])])) } as unknown as SurveyInput)!;
+    const impossible = !(out.gsdHigh > 0 && out.gsdLow >= out.gsdHigh && out.photoInterval > 0 && out.lineInterval > 0);
+    expect(impossible).toBe(refusal !== null);
   });
 
   it('height and resolution both ways; km/h both ways', () => {

@@ -60,7 +60,27 @@ export type SurveyInputKey = (typeof SURVEY_INPUTS)[number];
 // Larger areas give photo counts no survey flies.
 export const MAX_AREA_KM2 = 1000;
 
-export type SurveyProblem = NumberProblem | 'area';
+// Problems of inputs that are usable one by one but together give an impossible figure: a flight
+// not above the highest ground (a GSD of 0 or less there), a lowest elevation above the highest,
+// and an overlap so high that an interval reads 0 m.
+export type SurveyProblem = NumberProblem | 'area' | 'belowHighest' | 'lowAboveHigh' | 'shortInterval';
+
+// The shortest photo or line interval: the intervals are shown to one decimal, and a shorter one
+// would read 0 m or take a photo every few centimetres.
+export const MIN_INTERVAL_M = 0.1;
+
+export interface SurveyCamera {
+  f: number; // focal length, mm
+  sensorWidth: number; // mm
+  sensorHeight: number; // mm
+}
+
+export interface SurveyRefusal {
+  key: SurveyInputKey;
+  problem: SurveyProblem;
+  limit?: number; // the bound the input passed, in its unit
+  figure?: 'photoInterval' | 'lineInterval'; // the figure that would be impossible
+}
 
 const SURVEY_RULES: Partial<Record<SurveyInputKey, NumberRule>> = { p: 'positive', g: 'positive', H: 'positive', Of: 'overlap', Os: 'overlap', v: 'notNegative' };
 
@@ -72,13 +92,26 @@ export function surveyFieldProblem(key: SurveyInputKey, text: string): SurveyPro
   return problem === null && Number(text) <= MAX_AREA_KM2 ? null : 'area';
 }
 
-// The first input that cannot be used, with its problem.
-export function firstSurveyProblem(texts: Record<SurveyInputKey, string>): { key: SurveyInputKey; problem: SurveyProblem } | null {
+// The input that makes a figure impossible although every input is usable on its own, or null.
+function impossibleFigure(v: Record<SurveyInputKey, number>, camera: SurveyCamera): SurveyRefusal | null {
+  if (v.Emin > v.Emax) return { key: 'Emin', problem: 'lowAboveHigh', limit: v.Emax };
+  // the GSD at the highest point is P·(H − Emax + E0)/F: the flight must be above that point
+  if (!(v.H + v.E0 > v.Emax)) return { key: 'H', problem: 'belowHighest', limit: round(v.Emax - v.E0, 3) };
+  const footprint = (sensor: number) => ((sensor / 1000) * v.H) / (camera.f / 1000);
+  if (footprint(camera.sensorHeight) * (1 - v.Of / 100) < MIN_INTERVAL_M) return { key: 'Of', problem: 'shortInterval', figure: 'photoInterval' };
+  if (footprint(camera.sensorWidth) * (1 - v.Os / 100) < MIN_INTERVAL_M) return { key: 'Os', problem: 'shortInterval', figure: 'lineInterval' };
+  return null;
+}
+
+// The first input that cannot be used, with its problem: each input on its own in form order, then
+// the inputs together.
+export function firstSurveyProblem(texts: Record<SurveyInputKey, string>, camera: SurveyCamera): SurveyRefusal | null {
   for (const key of SURVEY_INPUTS) {
     const problem = surveyFieldProblem(key, texts[key]);
     if (problem) return { key, problem };
   }
-  return null;
+  const values = Object.fromEntries(SURVEY_INPUTS.map((k) => [k, Number(texts[k])])) as Record<SurveyInputKey, number>;
+  return impossibleFigure(values, camera);
 }
 
 const round = (x: number, digits: number): number => {

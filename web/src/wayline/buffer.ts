@@ -49,8 +49,7 @@ export function bufferArea(area: LonLat[], margin: number): LonLat[] {
 // that is refused.
 export function shrinkArea(area: LonLat[], distance: number): LonLat[] {
   if (!(distance > 0) || area.length < 3) return area;
-  if (!Number.isFinite(distance)) throw new RouteRefusal(`The area is too narrow for a distance of ${distance} m inside it`);
-  const inside = bufferedHull(area, -distance);
-  if (!inside) throw new RouteRefusal(`The area is too narrow for a distance of ${distance} m inside it`);
+  const inside = Number.isFinite(distance) ? bufferedHull(area, -distance) : null;
+  if (!inside) throw new RouteRefusal({ key: 'tooNarrow', values: { distance } }, `The area is too narrow for a distance of ${distance} m inside it`);
   return inside;
 }

@@ -17,12 +17,12 @@ describe('stored areas', () => {
   });
 
   it.each([
-    [undefined, 'no area'],
-    [[1, 2, 3, 4], 'not whole points'],
-    [[6378137, 0, 0, 6378137, 0, Number.NaN, 1, 2, 3], 'no number'],
-    [[1, 2, 3, 4, 5, 6, 7, 8, 9], 'far from'],
-    [packArea([[1, 1], [1.1, 1]]), 'three corners'],
-  ])('refuses %j', (packed, text) => expect(unpackArea(packed)).toContain(text));
+    [undefined, 'noArea'],
+    [[1, 2, 3, 4], 'partialPoints'],
+    [[6378137, 0, 0, 6378137, 0, Number.NaN, 1, 2, 3], 'notNumber'],
+    [[1, 2, 3, 4, 5, 6, 7, 8, 9], 'offEarth'],
+    [packArea([[1, 1], [1.1, 1]]), 'fewCorners'],
+  ])('refuses %j', (packed, problem) => expect(unpackArea(packed)).toBe(problem));
 
   it('reads back a packed area', () => {
     const area = unpackArea(packArea([[1, 1], [1.1, 1], [1.1, 1.1]]));

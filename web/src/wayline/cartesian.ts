@@ -23,18 +23,21 @@ export function fromCartesian([x, y, z]: [number, number, number]): LonLat {
   return [(Math.atan2(y, x) * 180) / Math.PI, (φ * 180) / Math.PI];
 }
 
-// The area's corners, or a message saying why the stored value is no area.
-export function unpackArea(packed: unknown): LonLat[] | string {
-  if (!Array.isArray(packed) || packed.length === 0) return 'no area';
-  if (packed.length % 3 !== 0) return `the stored area holds ${packed.length} numbers, not whole points`;
-  if (!packed.every((v) => typeof v === 'number' && Number.isFinite(v))) return 'the stored area holds a value that is no number';
+// Why a stored value is no area (keys of the route messages).
+export type StoredAreaProblem = 'noArea' | 'partialPoints' | 'notNumber' | 'offEarth' | 'fewCorners';
+
+// The area's corners, or the key of the message saying why the stored value is no area.
+export function unpackArea(packed: unknown): LonLat[] | StoredAreaProblem {
+  if (!Array.isArray(packed) || packed.length === 0) return 'noArea';
+  if (packed.length % 3 !== 0) return 'partialPoints';
+  if (!packed.every((v) => typeof v === 'number' && Number.isFinite(v))) return 'notNumber';
   const corners: LonLat[] = [];
   for (let i = 0; i < packed.length; i += 3) {
     const xyz = packed.slice(i, i + 3) as [number, number, number];
-    if (Math.hypot(...xyz) < 6e6) return 'the stored area holds a point far from the Earth’s surface';
+    if (Math.hypot(...xyz) < 6e6) return 'offEarth';
     corners.push(fromCartesian(xyz));
   }
-  return corners.length < 3 ? 'an area needs three corners' : corners;
+  return corners.length < 3 ? 'fewCorners' : corners;
 }
 
 export const packArea = (corners: LonLat[]): number[] => corners.flatMap((c) => toCartesian(c));

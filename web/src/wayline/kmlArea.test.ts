@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { MAX_AREA_CORNERS } from './area';
 import { areaFromKml, NO_POLYGON } from './kmlArea';
 
 const kml = (coordinates: string, wrap = (s: string) => s) =>
@@ -18,11 +19,11 @@ describe('imported areas', () => {
     ['no polygon', '<kml><Document><Placemark><Point><coordinates>1,2</coordinates></Point></Placemark></Document></kml>', NO_POLYGON],
     ['no text at all', '', NO_POLYGON],
     ['a polygon without coordinates', '<kml><Polygon></Polygon></kml>', NO_POLYGON],
-    ['two corners', kml('1,2 3,4 1,2'), 'an area needs three'],
-    ['a NaN corner', kml('1,2 NaN,4 5,6'), 'no coordinate'],
-    ['a bare number', kml('1,2 3 5,6'), 'no coordinate'],
-    ['a latitude of 91', kml('1,2 3,91 5,6'), 'out of range'],
-    ['a longitude of -181', kml('1,2 -181,4 5,6'), 'out of range'],
-    ['100,000 corners', kml(Array.from({ length: 100000 }, (_, i) => `${i * 1e-6},0`).join(' ')), 'more than'],
-  ])('refuses %s', (_name, text, problem) => expect(areaFromKml(text)).toContain(problem));
+    ['two corners', kml('1,2 3,4 1,2'), { key: 'kmlFewCorners', values: { count: 2 } }],
+    ['a NaN corner', kml('1,2 NaN,4 5,6'), { key: 'kmlNoCoordinate', values: { corner: 'NaN,4' } }],
+    ['a bare number', kml('1,2 3 5,6'), { key: 'kmlNoCoordinate', values: { corner: '3' } }],
+    ['a latitude of 91', kml('1,2 3,91 5,6'), { key: 'kmlOutOfRange', values: { corner: '3,91' } }],
+    ['a longitude of -181', kml('1,2 -181,4 5,6'), { key: 'kmlOutOfRange', values: { corner: '-181,4' } }],
+    ['100,000 corners', kml(Array.from({ length: 100000 }, (_, i) => `${i * 1e-6},0`).join(' ')), { key: 'kmlTooManyCorners', values: { count: 100000, max: MAX_AREA_CORNERS } }],
+  ])('refuses %s', (_name, text, problem) => expect(areaFromKml(text)).toEqual(problem));
 });

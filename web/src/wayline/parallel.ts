@@ -38,7 +38,7 @@ function crossings(ring: XY[], y: number): number[] {
 // Lines `spacing` metres apart running along `angleDeg`; each line is its two ends, in flying order
 // (the first line east to west, then alternating). The area is a ring of corners without closure.
 export function parallelLines(area: LonLat[], spacing: number, angleDeg: number): [LonLat, LonLat][] {
-  checkSpacing(spacing, 'line interval');
+  checkSpacing(spacing, 'lineInterval');
   const corners = area.length > 1 && area[0][0] === area[area.length - 1][0] && area[0][1] === area[area.length - 1][1] ? area.slice(0, -1) : area;
   if (corners.length < 3) return [];
   const frame = localFrame(boxCentre(corners));

@@ -49,8 +49,8 @@ export interface RingOptions {
 }
 
 export async function ringRoute(area: LonLat[], o: RingOptions, sample: HeightSampler): Promise<RingRoute> {
-  checkSpacing(o.radius, 'ring radius');
-  checkSpacing(o.circleSpacing, 'ring spacing');
+  checkSpacing(o.radius, 'ringRadius');
+  checkSpacing(o.circleSpacing, 'ringSpacing');
   const lines = parallelLines(area, o.radius, o.angle);
   const total = lines.reduce((n, [a, b]) => n + (distance(a, b) / o.circleSpacing + 1) * (RING_CORNERS + 1) + 1, 0);
   checkWaypointCount(total);
@@ -89,8 +89,8 @@ export interface FacadeOptions {
 // Points along the (already offset) outline every photo interval, repeated in layers from the top
 // down to above the bottom, every second layer reversed.
 export function facadeLayers(outline: LonLat[], o: FacadeOptions): LonLatAlt[][] {
-  checkSpacing(o.photoInterval, 'photo interval');
-  checkSpacing(o.lineInterval, 'layer interval');
+  checkSpacing(o.photoInterval, 'photoInterval');
+  checkSpacing(o.lineInterval, 'layerInterval');
   const closed = [...outline, outline[0]];
   const perimeter = closed.reduce((n, p, i) => (i ? n + distance(closed[i - 1], p) : 0), 0);
   checkWaypointCount((perimeter / o.photoInterval + 1) * ((o.maxHeight - o.minHeight) / o.lineInterval + 1));

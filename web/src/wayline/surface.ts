@@ -23,7 +23,7 @@ function stepsAlong(a: LonLat, b: LonLat, step: number): LonLat[] {
 }
 
 export async function surfaceLines(lines: [LonLat, LonLat][], step: number, height: number, sample: HeightSampler): Promise<LonLatAlt[]> {
-  checkSpacing(step, 'sampling step');
+  checkSpacing(step, 'samplingStep');
   const total = lines.reduce((n, [a, b]) => n + distance(a, b) / step + 2, 0);
   if (total > MAX_SURFACE_SAMPLES) checkWaypointCount(Infinity);
   const out: LonLatAlt[] = [];

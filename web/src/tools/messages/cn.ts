@@ -18,7 +18,10 @@ export default {
     },
     survey: {
       problem: { empty: '{field}：请输入数字', positive: '{field}必须大于0', overlap: '{field}必须不小于0且小于100',
-        area: '{field}必须在0到{max}之间', notNegative: '{field}不能小于0' },
+        area: '{field}必须在0到{max}之间', notNegative: '{field}不能小于0',
+        belowHighest: '{field}必须大于{limit} m，航高须高于最高地面高程',
+        lowAboveHigh: '{field}不能高于最高地面高程（{limit} m）',
+        shortInterval: '{field}过高：{figure}将小于{shortest}' },
       title: '航测计算器', model: '相机型号', f: '焦距 (mm)', sensor: '传感器 (mm)', pixels: '像素',
       p: '像元尺寸 (µm)', Of: '航向重叠度 (%)', Os: '旁向重叠度 (%)', g: '地面分辨率 (cm)',
       H: '相对航高 (m)', Emax: '最高地面高程 (m)', Emin: '最低地面高程 (m)', E0: '起飞点高程 (m)',

@@ -18,7 +18,10 @@ export default {
     },
     survey: {
       problem: { empty: '{field}: enter a number', positive: '{field} must be greater than 0', overlap: '{field} must be at least 0 and below 100',
-        area: '{field} must be from 0 to {max}', notNegative: '{field} must be 0 or more' },
+        area: '{field} must be from 0 to {max}', notNegative: '{field} must be 0 or more',
+        belowHighest: '{field} must be more than {limit} m, so that the flight stays above the highest elevation',
+        lowAboveHigh: '{field} must not be above the highest elevation ({limit} m)',
+        shortInterval: '{field} is too high: {figure} would be below {shortest}' },
       title: 'Survey Calculator', model: 'Camera model', f: 'Focal length (mm)', sensor: 'Sensor (mm)', pixels: 'Pixels',
       p: 'Pixel size (µm)', Of: 'Frontal overlap (%)', Os: 'Side overlap (%)', g: 'Ground resolution (cm)',
       H: 'Relative height (m)', Emax: 'Highest elevation (m)', Emin: 'Lowest elevation (m)', E0: 'Take-off elevation (m)',

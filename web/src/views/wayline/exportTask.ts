@@ -11,22 +11,30 @@ import type { CameraConfig } from '../../ipc/types';
 import { routeDocument, storedLine } from '../../wayline/document';
 import { loadUndulation } from '../../wayline/geoid';
 import { routeFiles } from '../../wayline/routeFile';
+import type { LonLatAlt } from '../../wayline/sphere';
 import { isPlainName } from '../../wayline/tasks';
 
 // Route files carry the time the page was loaded.
 export const PAGE_LOAD_TIME = Date.now();
-export const EMPTY_ROUTE = '航线为空，请先绘制航线';
 const SPLIT_POINT = 300;
 
 export class ExportError extends Error {}
 
+// Why the task cannot be exported, in the interface language, or null.
+export function exportRefusal(record: Record<string, unknown>): string | null {
+  const line = storedLine(record);
+  if (line === 'empty') return t('route.emptyRoute');
+  if (typeof line === 'string') return t('route.badLine');
+  if (!isPlainName(String(record.name ?? ''))) return t('route.badName');
+  return null;
+}
+
 // Writes every piece; fails with the first error when any piece failed.
 export async function exportTask(record: Record<string, unknown>, folder: string, cameras: CameraConfig[]): Promise<string[]> {
-  const line = storedLine(record);
-  if (line === 'empty') throw new ExportError(EMPTY_ROUTE);
-  if (typeof line === 'string') throw new ExportError(line);
+  const refused = exportRefusal(record);
+  if (refused !== null) throw new ExportError(refused);
+  const line = storedLine(record) as LonLatAlt[];
   const name = String(record.name ?? '');
-  if (!isPlainName(name)) throw new ExportError(`The task name "${name}" is no plain file name`);
   const camera = cameras.find((c) => c.model === record.cameraModel) as Record<string, unknown> | undefined;
   const doc = routeDocument(record, line, { author: window.norva?.routeAuthor ?? '', iconHref: window.norva?.routeIcon ?? '', createTime: PAGE_LOAD_TIME }, camera);
   const split = typeof record.splitPoint === 'number' ? record.splitPoint : SPLIT_POINT;
@@ -43,10 +51,12 @@ export async function exportTask(record: Record<string, unknown>, folder: string
   return files.map((f) => f.name);
 }
 
-// Asks for a folder and exports the task into it, telling the outcome; the cameras are read once a
-// folder is picked.
+// Asks for a folder and exports the task into it, telling the outcome; a task that cannot be
+// exported is refused before the folder is asked for, and the cameras are read once one is picked.
 export async function exportToChosenFolder(record: Record<string, unknown>, cameras: () => CameraConfig[] | Promise<CameraConfig[]>): Promise<void> {
   try {
+    const refused = exportRefusal(record);
+    if (refused !== null) throw new ExportError(refused);
     const folder = await dialog.open({ directory: true });
     if (typeof folder !== 'string') return;
     await exportTask(record, folder, await cameras());

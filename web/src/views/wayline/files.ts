@@ -3,6 +3,7 @@
 import { streamUrl } from '../../ipc/bridge';
 import { commands } from '../../ipc/commands';
 import { areaFromKml } from '../../wayline/kmlArea';
+import type { RouteText } from '../../wayline/limits';
 import type { LonLat } from '../../wayline/sphere';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -20,12 +21,12 @@ export function readText(path: string): Promise<string> {
   });
 }
 
-// The area of a ".kml" or ".kmz" file: corners, or a message key ("noPolygon") or text.
-export async function importArea(path: string): Promise<LonLat[] | string> {
+// The area of a ".kml" or ".kmz" file: corners, or the message saying why there are none.
+export async function importArea(path: string): Promise<LonLat[] | RouteText> {
   const kmlPath = /\.kmz$/i.test(path) ? await commands.readKmzFile(path) : path;
   const text = await readText(kmlPath);
   const parsed = new DOMParser().parseFromString(text, 'application/xml');
-  if (parsed.getElementsByTagName('parsererror').length > 0) return `The file is no well-formed KML: ${path}`;
+  if (parsed.getElementsByTagName('parsererror').length > 0) return { key: 'kmlMalformed', values: { path } };
   return areaFromKml(text);
 }
 
