@@ -19,10 +19,34 @@ export interface RowPick {
   row: PosRow;
 }
 
-// The outline of a flight: its hull, else its bounding rectangle (camera flights).
+// The outline of a flight: its hull, else its bounding rectangle, as the page makes it (corners of
+// [lon, lat]) or as the back end stores it (Earth-centred x, y, z of each corner in one flat list):
+// a stored flight whose POS list cannot be read comes back with that alone.
 export function outlineOf(flight: FlightRecord): [number, number][] {
-  const ring = (flight.poly?.length ?? 0) >= 3 ? flight.poly : ((flight as { rectangle?: [number, number][] }).rectangle ?? []);
+  const rectangle: unknown = flight.rectangle;
+  const ring = (flight.poly?.length ?? 0) >= 3 ? flight.poly : Array.isArray(rectangle) ? cornersOf(rectangle) : [];
   return ring.filter((p) => Array.isArray(p) && Number.isFinite(p[0]) && Number.isFinite(p[1]));
+}
+
+function cornersOf(rectangle: unknown[]): [number, number][] {
+  if (rectangle.length === 0 || !rectangle.every((v) => typeof v === 'number')) return rectangle as [number, number][];
+  const flat = rectangle as number[];
+  const corners: [number, number][] = [];
+  for (let i = 0; i + 2 < flat.length; i += 3) corners.push(lonLatOf(flat[i], flat[i + 1], flat[i + 2]));
+  return corners;
+}
+
+// WGS-84 longitude and latitude (degrees) of an Earth-centred point near the ground.
+const WGS84_A = 6378137;
+const WGS84_E2 = (1 / 298.257223563) * (2 - 1 / 298.257223563);
+function lonLatOf(x: number, y: number, z: number): [number, number] {
+  const p = Math.hypot(x, y);
+  let lat = Math.atan2(z, p * (1 - WGS84_E2));
+  for (let i = 0; i < 4; i++) {
+    const n = WGS84_A / Math.sqrt(1 - WGS84_E2 * Math.sin(lat) ** 2);
+    lat = Math.atan2(z + WGS84_E2 * n * Math.sin(lat), p);
+  }
+  return [(Math.atan2(y, x) * 180) / Math.PI, (lat * 180) / Math.PI];
 }
 
 export function centreOf(ring: [number, number][]): [number, number] | null {
