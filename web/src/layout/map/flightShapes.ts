@@ -6,7 +6,7 @@ import type { FlightRecord, PosRow } from '../../ipc/types';
 import { flattenRows } from '../../flight/posRows';
 import { DEFAULT_COLOUR } from './flightPoints';
 import { OutlineGroups, type Outline } from './outlineGroups';
-import { screenClusters, type ScreenPoint } from './screenClusters';
+import { CLUSTER_MARK, clusterBox, FLIGHT_MARK, screenClusters, type ScreenPoint } from './screenClusters';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type AnyCesium = any;
@@ -59,8 +59,9 @@ const FLIGHTS_PER_FRAME = 20;
 // Flights whose markers share one collection (a collection rebuilds all its buffers when one is
 // added).
 const FLIGHTS_PER_COLLECTION = 100;
-// Markers whose labels would overlap on screen (a label's size in pixels) share a cluster marker.
-const LABEL_BOX = { width: 110, height: 24 };
+// Markers whose marks would overlap on screen share a cluster marker, drawn where the first of them
+// is: no flight's name lies under a cluster's marker or count.
+const LABEL_BOX = clusterBox([FLIGHT_MARK, CLUSTER_MARK]);
 const CLUSTER_COLOUR = '#1677ff';
 // Frames drawn after the cluster counts change, until their letters are in the label atlas.
 const LETTER_FRAMES = 30;
@@ -197,12 +198,13 @@ export class FlightShapes {
     if (centre) {
       const position = C.Cartesian3.fromDegrees(centre[0], centre[1], 0);
       marker = slice.markers.add({
-        position, pixelSize: 14, color: colour, outlineColor: C.Color.WHITE, outlineWidth: 2,
+        position, pixelSize: FLIGHT_MARK.marker, color: colour, outlineColor: C.Color.WHITE, outlineWidth: 2,
         distanceDisplayCondition: this.far, disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
       markerLabel = this.labels.add({
         position, text: `${source.label} (${rows.length})`, font: '13px sans-serif', fillColor: C.Color.WHITE,
-        showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -20),
+        showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -FLIGHT_MARK.labelGap),
+        horizontalOrigin: C.HorizontalOrigin.CENTER, verticalOrigin: C.VerticalOrigin.BOTTOM,
         distanceDisplayCondition: this.far, disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
     }
@@ -292,17 +294,17 @@ export class FlightShapes {
     this.clusterMarkers.removeAll();
     this.clusterLabels.removeAll();
     for (const members of clusters) {
-      const sum = members.reduce((s, d) => C.Cartesian3.add(s, d.marker.position, s), new C.Cartesian3());
-      const position = C.Ellipsoid.WGS84.scaleToGeodeticSurface(sum, new C.Cartesian3()) ?? members[0].marker.position;
+      // At its seed: every other seed, and so every single flight's mark, is a cluster box away.
+      const position = members[0].marker.position;
       this.clusterMarkers.add({
-        position, pixelSize: 26, color: C.Color.fromCssColorString(CLUSTER_COLOUR), outlineColor: C.Color.WHITE, outlineWidth: 2,
+        position, pixelSize: CLUSTER_MARK.marker, color: C.Color.fromCssColorString(CLUSTER_COLOUR), outlineColor: C.Color.WHITE, outlineWidth: 2,
         disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
       // The count above the marker, as a flight's label stands above its own.
       this.clusterLabels.add({
         position, text: String(members.length), font: 'bold 13px sans-serif', fillColor: C.Color.WHITE,
-        showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -24),
-        horizontalOrigin: C.HorizontalOrigin.CENTER, disableDepthTestDistance: Number.POSITIVE_INFINITY,
+        showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -CLUSTER_MARK.labelGap),
+        horizontalOrigin: C.HorizontalOrigin.CENTER, verticalOrigin: C.VerticalOrigin.BOTTOM, disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
     }
     // A new count's letters reach the label atlas a few frames later: the map draws until then.
