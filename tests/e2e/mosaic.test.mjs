@@ -219,6 +219,7 @@ describe('mosaic jobs and their output on the map', () => {
     await importFlight(join(local(), '0506_F033'), '0506_F033');
     await main.click(`${item('0506_F033')} [data-key="generatePuzzle"]`);
     await messageShown('the mapping runtime exited with code 3');
+    await until('the message drawn', () => main.$$eval('.ant-message-notice', (els) => els.some((e) => getComputedStyle(e).opacity === '1')));
     await screenshot('failed-job-EN');
     assert.equal(await puzzleState('0506_F033'), 4);
     assert.ok(existsSync(join(local(), 'preview', '0506_F033')), 'the failed job left its output folder');
