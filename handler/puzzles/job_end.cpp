@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "handler/puzzles/job_failure.h"
 #include "handler/puzzles/mapper_protocol.h"
 
 namespace norva::handler::puzzles {
@@ -36,24 +37,23 @@ std::optional<std::string> reported_failure(std::string_view line) {
 
 std::string job_end_message(const JobEnd& end) {
   if (end.interrupted) return std::string(kFinishedMessage);
-  std::string why;
+  JobFailure failure;
   if (end.runtime_failure) {
-    why = "拼图进程报告失败:" + *end.runtime_failure;
+    failure = {FailureReason::runtime_reported, *end.runtime_failure, ""};
   } else if (end.watch_failure) {
-    why = "等待拼图进程结束失败,报错信息:" + *end.watch_failure;
+    failure = {FailureReason::wait, *end.watch_failure, end.last_line};
   } else if (!end.status) {
-    why = "拼图进程结束状态未知";
+    failure = {FailureReason::end_unknown, "", end.last_line};
   } else if (end.status->signal != 0) {
-    why = "拼图进程被信号" + std::to_string(end.status->signal) + "终止";
+    failure = {FailureReason::signal, std::to_string(end.status->signal), end.last_line};
   } else if (end.status->code != 0) {
-    why = "拼图进程异常退出,退出码:" + std::to_string(end.status->code);
+    failure = {FailureReason::exit_code, std::to_string(end.status->code), end.last_line};
   } else if (!end.output_on_disk) {
-    why = "拼图进程正常结束但没有生成结果:" + end.preview + "下既没有dom瓦片目录也没有dense/tileset.json";
+    failure = {FailureReason::no_output, end.preview, end.last_line};
   } else {
     return std::string(kFinishedMessage);
   }
-  if (!end.runtime_failure && !end.last_line.empty()) why += ",最后输出:" + end.last_line;
-  return failed_message(why);
+  return failed_message(failure);
 }
 
 }  // namespace norva::handler::puzzles

@@ -23,20 +23,21 @@ TEST(PuzzleJobEnd, SuccessOnlyAfterAZeroExit) {
   const Case cases[] = {
       {"exit 0 with output", {.status = exited(0), .output_on_disk = true}, std::string(kFinishedMessage)},
       {"exit 0 without output", {.status = exited(0), .last_line = "frames 2 ended", .preview = "/F/preview/a_F1"},
-       failed_message("拼图进程正常结束但没有生成结果:/F/preview/a_F1下既没有dom瓦片目录也没有dense/tileset.json"
-                      ",最后输出:frames 2 ended")},
+       R"({"state":13,"error":"拼图进程正常结束但没有生成结果:/F/preview/a_F1下既没有dom瓦片目录也没有dense/tileset.json)"
+       R"(,最后输出:frames 2 ended","reason":"no_output","detail":"/F/preview/a_F1","last":"frames 2 ended"})"},
       {"exit 0, interrupted", {.interrupted = true, .status = exited(0)}, std::string(kFinishedMessage)},
       {"exit 3 with output", {.status = exited(3), .output_on_disk = true},
-       failed_message("拼图进程异常退出,退出码:3")},
+       R"({"state":13,"error":"拼图进程异常退出,退出码:3","reason":"exit_code","detail":"3"})"},
       {"killed by the interruption", {.interrupted = true, .status = killed(9)}, std::string(kFinishedMessage)},
       {"exit 3", {.status = exited(3), .last_line = "frames 2 ended"},
-       failed_message("拼图进程异常退出,退出码:3,最后输出:frames 2 ended")},
-      {"killed by another", {.status = killed(9)}, failed_message("拼图进程被信号9终止")},
+       R"({"state":13,"error":"拼图进程异常退出,退出码:3,最后输出:frames 2 ended","reason":"exit_code","detail":"3",)"
+       R"("last":"frames 2 ended"})"},
+      {"killed by another", {.status = killed(9)}, R"({"state":13,"error":"拼图进程被信号9终止","reason":"signal","detail":"9"})"},
       {"state 13, exit 0", {.status = exited(0), .runtime_failure = "out of memory", .last_line = "x"},
-       failed_message("拼图进程报告失败:out of memory")},
+       R"({"state":13,"error":"拼图进程报告失败:out of memory","reason":"runtime_reported","detail":"out of memory"})"},
       {"the wait failed", {.watch_failure = "No child processes"},
-       failed_message("等待拼图进程结束失败,报错信息:No child processes")},
-      {"never waited for", {}, failed_message("拼图进程结束状态未知")},
+       R"({"state":13,"error":"等待拼图进程结束失败,报错信息:No child processes","reason":"wait","detail":"No child processes"})"},
+      {"never waited for", {}, R"({"state":13,"error":"拼图进程结束状态未知","reason":"end_unknown","detail":""})"},
   };
   for (const auto& c : cases) EXPECT_EQ(job_end_message(c.end), c.expected) << c.what;
 }

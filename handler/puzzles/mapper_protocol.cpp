@@ -17,12 +17,6 @@ std::string mapper_task_argument(std::string_view home, std::uint32_t frame_cnt)
   return base64::encode(mapper_task_json(home, frame_cnt));
 }
 
-std::string failed_message(std::string_view error) {
-  std::string json = "{\"state\":13,\"error\":";
-  codec::append_json_string(json, error);
-  return json + "}";
-}
-
 std::string puzzle_event_payload(std::string_view msg, std::string_view id) {
   std::string json = "{\"msg\":";
   codec::append_json_string(json, msg);

@@ -22,10 +22,6 @@ std::string mapper_task_json(std::string_view home, std::uint32_t frame_cnt);
 // The runtime's arguments: "--task" and the Base64 of the task description.
 std::string mapper_task_argument(std::string_view home, std::uint32_t frame_cnt);
 
-// The message of a job that could not run or whose runtime could not be watched:
-// {"state":13,"error":"<text>"}, valid JSON (the front end reads state 13 as failed).
-std::string failed_message(std::string_view error);
-
 // The payload of run_puzzles: {"msg":…,"output_type":"stderr","id":…}.
 std::string puzzle_event_payload(std::string_view msg, std::string_view id);
 

@@ -5,6 +5,7 @@
 
 #include "config/base64/base64.h"
 #include "handler/logger/debug_text.h"
+#include "handler/puzzles/job_failure.h"
 
 namespace norva::handler::puzzles {
 namespace {
@@ -22,7 +23,8 @@ TEST(MapperProtocol, TaskDescriptionAndItsArgument) {
 }
 
 TEST(MapperProtocol, Messages) {
-  EXPECT_EQ(failed_message("创建拼图目录失败 \"x\""), R"({"state":13,"error":"创建拼图目录失败 \"x\""})");
+  EXPECT_EQ(failed_message({FailureReason::output_folder, "Permission \"x\"", ""}),
+            R"({"state":13,"error":"创建拼图目录失败,报错信息:Permission \"x\"","reason":"output_folder","detail":"Permission \"x\""})");
   EXPECT_EQ(puzzle_event_payload(kFinishedMessage, "id\"1"),
             R"({"msg":"{\"progress\":{\"total\":1.00},\"state\":12}","output_type":"stderr","id":"id\"1"})");
 }

@@ -28,9 +28,9 @@ constexpr std::size_t kWindowPerThread = 2;
 
 void PuzzleJob::send(std::string_view msg) const { events_->emit("run_puzzles", puzzle_event_payload(msg, id_)); }
 
-void PuzzleJob::fail(const std::string& text) const {
-  log_message(Level::error, text);
-  send(failed_message(text));
+void PuzzleJob::fail(const JobFailure& failure) const {
+  log_message(Level::error, failure_text(failure));
+  send(failed_message(failure));
 }
 
 void PuzzleJob::stop_locked() {
@@ -48,13 +48,13 @@ void PuzzleJob::run(const JobPrograms& programs, const std::string& flight_folde
   const auto preview = puzzle_preview_path(flight_folder);
   if (!preview) {
     // Without its own output folder the job would write into the flight folder.
-    fail("架次目录名中没有下划线连接的名称,无法确定拼图目录:" + flight_folder);
+    fail({FailureReason::no_output_folder, flight_folder, ""});
     return;
   }
   std::error_code error;
   std::filesystem::create_directories(*preview, error);
   if (error) {
-    fail("创建拼图目录失败,报错信息:" + error.message());
+    fail({FailureReason::output_folder, error.message(), ""});
     return;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -71,7 +71,7 @@ void PuzzleJob::run(const JobPrograms& programs, const std::string& flight_folde
     if (!interrupted_) {
       auto child = platform::ChildProcess::start(options);
       if (!child) {
-        fail("启动拼图进程失败,报错信息:" + child.error());
+        fail({FailureReason::runtime_start, child.error(), ""});
         return;
       }
       child_ = std::make_unique<platform::ChildProcess>(std::move(child).value());

@@ -12,6 +12,7 @@
 
 #include "handler/event_sink.h"
 #include "handler/puzzles/job_end.h"
+#include "handler/puzzles/job_failure.h"
 #include "handler/puzzles/lens_folder.h"
 #include "handler/puzzles/ordered_probes.h"
 #include "platform/process/process.h"
@@ -41,8 +42,8 @@ class PuzzleJob {
   // killed at once (or the runtime is not started). Any thread, any time, more than once.
   void interrupt();
 
-  // Sends {"state":13,"error":text} for this job and logs the text.
-  void fail(const std::string& text) const;
+  // Sends {"state":13,"error":…,"reason":…,"detail":…} for this job and logs the failure's text.
+  void fail(const JobFailure& failure) const;
 
  private:
   void send(std::string_view msg) const;

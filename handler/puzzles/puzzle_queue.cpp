@@ -55,12 +55,12 @@ void run_job(PuzzleJob& job, const std::string& id, const runtime::AppHandle& ap
   const auto flights = local_flights::copy_all();
   const auto flight = std::find_if(flights.begin(), flights.end(), [&](const FlightInfo& f) { return f.id == id; });
   if (flight == flights.end()) {
-    job.fail("拼图架次不存在:" + id);
+    job.fail({FailureReason::unknown_flight, id, ""});
     return;
   }
   const auto lens = find_lens_folder(flight->path);
   if (!lens) {
-    job.fail("拼图架次中没有下视镜头目录:" + flight->path);
+    job.fail({FailureReason::no_down_lens, flight->path, ""});
     return;
   }
   job.run(job_programs(app), flight->path, list_lens_folder(*lens));

@@ -1,7 +1,5 @@
 #include "handler/read_photos/local_flight.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "config/csv/csv_record.h"
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
+#include "handler/puzzles/mosaic_output.h"
 #include "handler/puzzles/preview_path.h"
 #include "handler/read_photos/camera_photo_listing.h"
 #include "handler/read_photos/pos_file_readers.h"
@@ -158,8 +157,9 @@ FlightInfo load_local_flight_photos(FlightInfo flight) {
   puzzle.progress = 0;
   puzzle.show = false;
   puzzle.state = PuzzleState::None;
-  struct stat info;
-  puzzle.mappingTask = preview && ::stat(preview->c_str(), &info) == 0;
+  // A mosaic is there only when its job left its output: a failed or stopped job leaves the
+  // folder itself behind.
+  puzzle.mappingTask = preview && puzzles::mosaic_output_on_disk(*preview);
   flight.puzzle = std::move(puzzle);
   return flight;
 }

@@ -134,7 +134,15 @@ TEST_F(LocalFlight, LoadingAFlight) {
   ASSERT_TRUE(loaded.puzzle);
   EXPECT_EQ(loaded.puzzle->previewPath, at("2024_05/preview/F_1"));
   EXPECT_FALSE(loaded.puzzle->mappingTask);
-  fs::create_directories(loaded.puzzle->previewPath);
+  // The output folder alone (a failed job's, its runtime's records in it) is no mosaic; its 2-D
+  // tiles or its 3-D tile set are.
+  file("2024_05/preview/F_1/mapper_runs.jsonl");
+  fs::create_directories(at("2024_05/preview/F_1/dom"));
+  EXPECT_FALSE(load_local_flight_photos(flight).puzzle->mappingTask);
+  file("2024_05/preview/F_1/dom/0/0_0_0.png");
+  EXPECT_TRUE(load_local_flight_photos(flight).puzzle->mappingTask);
+  fs::remove_all(at("2024_05/preview/F_1/dom"));
+  file("2024_05/preview/F_1/dense/tileset.json");
   EXPECT_TRUE(load_local_flight_photos(flight).puzzle->mappingTask);
 
   // A flight folder whose name gives no output folder: no mosaic, though the folder exists.

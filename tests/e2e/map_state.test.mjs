@@ -166,7 +166,8 @@ describe('the map shows what was chosen', () => {
 
   test('a runtime that claims success and exits 3, and one that exits 0 without output: one failure each, no success', async () => {
     await localTab();
-    for (const [label, reason] of [['0506_F032', '退出码:3'], ['0506_F033', '没有生成结果']]) {
+    // The reason in the interface language; the log keeps its own text.
+    for (const [label, reason] of [['0506_F032', 'exited with code 3'], ['0506_F033', 'ended without any 2D tiles or 3D tile set']]) {
       await watchNotices();
       await main.click(`${item('local', label)} [data-key="generatePuzzle"]`);
       await until(`the job of ${label} failed`, async () => (await puzzleState(label)) === 4, 60000);
@@ -181,6 +182,7 @@ describe('the map shows what was chosen', () => {
       assert.equal((await shown()).folder, null);
     }
     assert.match(logText(), /拼图进程正常结束但没有生成结果:[^\n]*0506_F033/);
+    assert.match(logText(), /拼图进程异常退出,退出码:3/);
   });
 
   test('Globe unticked on a shown mosaic, then the flight deleted: the globe shows again', async () => {

@@ -5,7 +5,7 @@
 // output shows on the map with its 2D/3D/globe switches and point size, and leaves it again.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, renameSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sleep, until } from './lib/harness.mjs';
@@ -19,6 +19,9 @@ const shotDir = join(binDir, '..', 'e2e-screenshots');
 
 describe('mosaic jobs and their output on the map', () => {
   let root, expected, trap, norva, main, importFlight;
+  // The runtime's stand-in ends each job a second after its input with the fixture's output; the
+  // jobs of 0506_F032 never end by themselves, those of 0506_F033 end with exit code 3.
+  const knobs = () => ({ NORVA_MAPPER_KNOBS: `delay=1000,hang=0506_F032,exit=3@0506_F033,result=${join(root, 'result')}` });
   const local = () => join(root, 'local');
   const item = (label) => `[data-pane="local"] [data-flight="${label}"]`;
   const photos = (label) => readdirSync(join(local(), label, 'X')).sort();
@@ -32,6 +35,21 @@ describe('mosaic jobs and their output on the map', () => {
     return JSON.parse(readFileSync(join(store, file), 'utf8')).id;
   };
   const shown = () => main.evaluate(() => window.__norvaMosaic.shown());
+  const noMosaic = { folder: null, plane: 'none', solid: 'none', globe: true, pointSize: null };
+  const logText = () => readFileSync(join(root, 'data', 'logs', 'norva.log'), 'utf8');
+  // The flight selected on the map, once the map has drawn it so.
+  const selectFlight = async (label) => {
+    await main.click(`${item(label)} .label`);
+    const id = flightId(label);
+    await until(`${label} selected on the map`, () => main.evaluate((id) => window.__norvaShapes.summary().selected === id, id));
+  };
+  const chooseLanguage = async (code) => {
+    const menu = '.menu[data-key="settings"]';
+    await main.click(`${menu} > .menu-title`);
+    await main.waitForSelector(`${menu} [data-key="${code}"]`);
+    await main.click(`${menu} [data-key="${code}"]`);
+    await until(`the ${code} menus`, async () => (await main.$eval(`${menu} > .menu-title`, (e) => e.textContent.trim())) === (code === 'CN' ? '设置' : 'Settings'));
+  };
   const puzzleState = (label) => main.$eval(`${item(label)} .puzzle`, (e) => Number(e.dataset.puzzleState));
 
   async function screenshot(name) {
@@ -71,11 +89,7 @@ describe('mosaic jobs and their output on the map', () => {
 
   before(async () => {
     ({ root, expected } = mosaicFixture('norva-mosaic-e2e-', fixture));
-    // The runtime's stand-in ends each job a second after its input with the fixture's output; the
-    // jobs of 0506_F032 never end by themselves.
-    ({ norva, main, trap, importFlight } = await startSignedIn({
-      root, binDir, webDist, env: { NORVA_MAPPER_KNOBS: `delay=1000,hang=0506_F032,result=${join(root, 'result')}` },
-    }));
+    ({ norva, main, trap, importFlight } = await startSignedIn({ root, binDir, webDist, env: knobs() }));
     await importFlight(join(local(), 'flight7'), 'flight7');
     await importFlight(join(local(), '0506_F031'), '0506_F031');
     await importFlight(join(local(), '0506_F032'), '0506_F032');
@@ -89,7 +103,10 @@ describe('mosaic jobs and their output on the map', () => {
     assert.equal(await main.$(`${item('flight7')} [data-key="clearPuzzle"]`), null, 'no Clear for a flight without a mosaic');
     await main.click(`${item('flight7')} [data-key="generatePuzzle"]`);
     await messageShown('Failed to generate model');
-    assert.ok((await messages()).some((m) => m.includes('无法确定拼图目录')), (await messages()).join(' | '));
+    // The reason in the interface language; the log keeps its own text.
+    assert.ok((await messages()).some((m) => m.includes('the folder name of') && m.includes('gives no output folder')), (await messages()).join(' | '));
+    assert.ok(!(await messages()).some((m) => m.includes('无法确定拼图目录')), (await messages()).join(' | '));
+    assert.ok(logText().includes('无法确定拼图目录'));
     assert.equal(await puzzleState('flight7'), 4);
     await screenshot('no-output-folder');
     // The error state's Cancel clears: the flight's photos and folder stay.
@@ -149,6 +166,25 @@ describe('mosaic jobs and their output on the map', () => {
     await clearMessages();
   });
 
+  test('selecting a flight without a mosaic: the globe comes back and the switches leave with the mosaic', async () => {
+    const output = join(local(), 'preview', '0506_F031');
+    for (const language of ['EN', 'CN']) {
+      await chooseLanguage(language);
+      await selectFlight('0506_F031');
+      await until('the mosaic on the map', async () => (await shown()).folder === output && (await shown()).plane === 'shown');
+      await main.waitForSelector('[data-key="mosaicSwitches"]');
+      if (await main.$eval('[data-key="mosaicGlobe"]', (e) => e.checked)) await main.click('[data-key="mosaicGlobe"]');
+      await until('the globe hidden', async () => (await shown()).globe === false);
+      await selectFlight('flight7');
+      await until('the globe shown again', async () => (await shown()).globe === true);
+      assert.deepEqual(await shown(), noMosaic);
+      assert.equal(await main.$('[data-key="mosaicSwitches"]'), null, 'no switches without a mosaic on the map');
+      await settle();
+      await screenshot(`globe-after-switch-${language}`);
+    }
+    await chooseLanguage('EN');
+  });
+
   test('Clear 2D/3D takes the layers off the map and removes only the output folder', async () => {
     const output = join(local(), 'preview', '0506_F031');
     const before = photos('0506_F031');
@@ -176,6 +212,45 @@ describe('mosaic jobs and their output on the map', () => {
     await clearMessages();
   });
 
+  test('a failed job (exit 3) leaves no mosaic behind, after a restart as well', async () => {
+    // A copy of 0506_F032 under a name whose jobs the stand-in ends with exit code 3.
+    cpSync(join(local(), '0506_F032'), join(local(), '0506_F033'), { recursive: true });
+    renameSync(join(local(), '0506_F033', '0506_F032.txt'), join(local(), '0506_F033', '0506_F033.txt'));
+    await importFlight(join(local(), '0506_F033'), '0506_F033');
+    await main.click(`${item('0506_F033')} [data-key="generatePuzzle"]`);
+    await messageShown('the mapping runtime exited with code 3');
+    await until('the message drawn', () => main.$$eval('.ant-message-notice', (els) => els.some((e) => getComputedStyle(e).opacity === '1')));
+    await screenshot('failed-job-EN');
+    assert.equal(await puzzleState('0506_F033'), 4);
+    assert.ok(existsSync(join(local(), 'preview', '0506_F033')), 'the failed job left its output folder');
+    await until('the log\'s own text', () => logText().includes('拼图进程异常退出,退出码:3'));
+    await clearMessages();
+
+    // norva started again, in Chinese: the flight offers no mosaic, and selecting it shows none.
+    await norva.stop();
+    await trap.close();
+    assert.deepEqual(trap.hits, [], 'requests that would have left the machine');
+    ({ norva, main, trap, importFlight } = await startSignedIn({ root, binDir, webDist, env: knobs(), language: 'CN' }));
+    await main.waitForSelector(`${item('0506_F033')} [data-key="generatePuzzle"]`);
+    assert.equal(await main.$(`${item('0506_F033')} [data-key="clearPuzzle"]`), null, 'no Clear 2D/3D');
+    await selectFlight('0506_F033');
+    assert.deepEqual(await shown(), noMosaic);
+    assert.equal(await main.$('[data-key="mosaicSwitches"]'), null, 'no mosaic switches');
+    assert.equal(await main.$('[data-key="noPlane"]'), null, 'no "No 2D output"');
+    await settle();
+    await screenshot('failed-job-restarted-CN');
+    // Failing again in Chinese: the reason in Chinese.
+    await main.click(`${item('0506_F033')} [data-key="generatePuzzle"]`);
+    await messageShown('拼图进程异常退出，退出码：3');
+    await screenshot('failed-job-CN');
+    await main.click(`${item('0506_F033')} [data-key="cancelPuzzle"]`);
+    await clearMessages();
+    await chooseLanguage('EN');
+    await main.waitForSelector(`${item('0506_F033')} [data-key="generatePuzzle"]`);
+    assert.equal(await main.$(`${item('0506_F033')} [data-key="clearPuzzle"]`), null);
+    await screenshot('failed-job-restarted-EN');
+  });
+
   test('selecting a flight with a mosaic shows it; deleting the flight takes it off the map', async () => {
     await main.click(`${item('0506_F031')} [data-key="generatePuzzle"]`);
     await messageShown('2D/3D generation successful!');
@@ -192,7 +267,7 @@ describe('mosaic jobs and their output on the map', () => {
       && !existsSync(join(local(), 'preview', '0506_F031')), 60000);
     await until('the layers gone', async () => (await shown()).folder === null);
     assert.equal(await main.evaluate(() => window.norvaMap.viewer.imageryLayers.length), 1);
-    for (const other of ['flight7', '0506_F032']) assert.equal(photos(other).length, expected.rows, `${other} is untouched`);
+    for (const other of ['flight7', '0506_F032', '0506_F033']) assert.equal(photos(other).length, expected.rows, `${other} is untouched`);
     await sleep(200);
     await screenshot('after-deletion');
   });

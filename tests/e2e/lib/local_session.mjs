@@ -25,13 +25,14 @@ export async function stopSession({ norva, trap, root }) {
   assert.deepEqual(trap?.hits ?? [], [], 'requests that would have left the machine');
 }
 
-// `args`: more options of norva (a volume root for a camera, camera configurations).
-export async function startSignedIn({ root, binDir, webDist, env = {}, args = [] }) {
+// `args`: more options of norva (a volume root for a camera, camera configurations). A second
+// start over the same `root` is norva started again with what the first one stored.
+export async function startSignedIn({ root, binDir, webDist, env = {}, args = [], language = 'EN' }) {
   const resources = resourcesWithMapperStandin(binDir, join(root, 'resources'));
   const data = join(root, 'data');
   mkdirSync(join(data, 'userData', 'settings'), { recursive: true });
   writeFileSync(join(data, 'userData', 'settings', 'settings.json'), JSON.stringify({
-    language: 'EN', theme: 'Dark', skip_login: false,
+    language, theme: 'Dark', skip_login: false,
     user_info: { id: 7, token: 'e2e-token', phone: '13800000000', role: 0 },
   }));
   const answers = join(root, 'dialog-answers.jsonl');

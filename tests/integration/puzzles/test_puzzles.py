@@ -204,14 +204,19 @@ class JobRunTest(PuzzleCase):
         # only a zero exit without a reported failure and with the output on disk is told as
         # finished (once: the runtime's own finishing line never reaches the page), and nothing is
         # left running
-        no_output = (f"拼图进程正常结束但没有生成结果:{self.preview('20240501_F1')}"
-                     "下既没有dom瓦片目录也没有dense/tileset.json,最后输出:frames 2 ended")
+        # the failure's text (the log's), its reason and what the reason names, for the page's words
+        preview = str(self.preview('20240501_F1'))
+        last = "frames 2 ended"
+        no_output = {"error": f"拼图进程正常结束但没有生成结果:{preview}下既没有dom瓦片目录也没有dense/tileset.json,最后输出:{last}",
+                     "reason": "no_output", "detail": preview, "last": last}
+        exit_3 = {"error": f"拼图进程异常退出,退出码:3,最后输出:{last}", "reason": "exit_code", "detail": "3", "last": last}
         for knobs, want in (("", None), ("close_stdin", None), ("helper", None), ("claim_finished", None),
-                            ("exit=3,delay=50", "拼图进程异常退出,退出码:3,最后输出:frames 2 ended"),
-                            ("claim_finished,exit=3", "拼图进程异常退出,退出码:3,最后输出:frames 2 ended"),
+                            ("exit=3,delay=50", exit_3), ("claim_finished,exit=3", exit_3),
                             ("no_output", no_output), ("claim_finished,no_output", no_output),
-                            ("die", "拼图进程被信号9终止,最后输出:frames 2 ended"),
-                            ("fail=no overlap between the photos", "拼图进程报告失败:no overlap between the photos")):
+                            ("die", {"error": f"拼图进程被信号9终止,最后输出:{last}", "reason": "signal", "detail": "9", "last": last}),
+                            ("fail=no overlap between the photos",
+                             {"error": "拼图进程报告失败:no overlap between the photos", "reason": "runtime_reported",
+                              "detail": "no overlap between the photos"})):
             with self.subTest(knobs=knobs):
                 messages = self.run_f1(knobs).messages("f1")
                 self.assertLessEqual(messages.count(FINISHED), 1, messages)
@@ -222,7 +227,7 @@ class JobRunTest(PuzzleCase):
                     # the runtime's own report is kept for the end: one failure message, the last
                     failures = [m for m in messages if m.startswith('{"state":13')]
                     self.assertEqual(failures, [messages[-1]])
-                    self.assertEqual(json.loads(messages[-1]), {"state": 13, "error": want})
+                    self.assertEqual(json.loads(messages[-1]), {"state": 13, **want})
                 helper = self.preview("20240501_F1") / "mapper_helper"
                 if helper.exists():
                     self.assertTrue(process_ended(helper.read_text()))
@@ -235,12 +240,12 @@ class JobRunTest(PuzzleCase):
         no_runtime.mkdir()
         plain = self.root / "G" / "flight7"
         (plain / "X").mkdir(parents=True)
-        for resources, fid, folder, text in (
-                (None, "nope", None, "拼图架次不存在:nope"),
-                (None, "f7", plain, "架次目录名中没有下划线连接的名称,无法确定拼图目录:"),
-                (None, "f3", self.flights / "20240503_F3", "拼图架次中没有下视镜头目录:"),
-                (None, "f5", blocked, "创建拼图目录失败,报错信息:"),
-                (no_runtime, "f1", self.flights / "20240501_F1", "启动拼图进程失败,报错信息:")):
+        for resources, fid, folder, text, reason in (
+                (None, "nope", None, "拼图架次不存在:", "unknown_flight"),
+                (None, "f7", plain, "架次目录名中没有下划线连接的名称,无法确定拼图目录:", "no_output_folder"),
+                (None, "f3", self.flights / "20240503_F3", "拼图架次中没有下视镜头目录:", "no_down_lens"),
+                (None, "f5", blocked, "创建拼图目录失败,报错信息:", "output_folder"),
+                (no_runtime, "f1", self.flights / "20240501_F1", "启动拼图进程失败,报错信息:", "runtime_start")):
             with self.subTest(fid=fid):
                 session = self.session(resources=resources)
                 if folder:
@@ -257,6 +262,8 @@ class JobRunTest(PuzzleCase):
                 failed = json.loads(messages[0])
                 self.assertEqual(failed["state"], 13)
                 self.assertTrue(failed["error"].startswith(text), failed)
+                self.assertEqual(failed["reason"], reason)
+                self.assertEqual(failed["error"], text + failed["detail"], failed)
                 if resources is None:
                     self.assertEqual(session.messages("f2")[-1], FINISHED)
                 else:

@@ -9,7 +9,7 @@ import { t } from '../i18n';
 import { useMainStore } from '../store/main';
 import { applyProgress } from '../flight/progressState';
 import type { ProgressEvent } from '../flight/progress';
-import { nextPuzzle, readPuzzleMessage } from '../flight/puzzle';
+import { failureMessage, nextPuzzle, readPuzzleMessage } from '../flight/puzzle';
 import { hideMosaic, showMosaic } from './mosaicShown';
 
 type Log = (level: 'error' | 'info' | 'warn', text: string) => void;
@@ -79,7 +79,7 @@ export function onPuzzle(payload: { msg: string; id: string }, log: Log): void {
     showMosaic(flight.id);
   } else if (outcome.kind === 'failed') {
     log('error', '拼图失败：' + outcome.detail);
-    message.error(outcome.detail ? `${t('flight.puzzleFailed')}: ${outcome.detail}` : t('flight.puzzleFailed'), 8);
+    message.error(failureMessage(outcome, t), 8);
   }
   store.puzzleRunning = store.localFlightList.some((f) => f.puzzle?.state === PuzzleRunState.Running);
 }

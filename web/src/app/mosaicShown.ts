@@ -1,5 +1,6 @@
 // Which local flight's mosaic the map shows (the store's puzzleState): set when a flight with a
-// finished mosaic is selected or its job succeeds, reset when its output is cleared or it is deleted.
+// finished mosaic is selected or its job succeeds, reset when a flight without one is selected or
+// its output is cleared or it is deleted.
 // The switches belong to the mosaic shown: another flight's mosaic starts from the defaults, and a
 // mosaic that leaves the map takes its switches along (the globe is never left hidden).
 import type { FlightRecord } from '../ipc/types';
@@ -21,6 +22,15 @@ export function hideMosaic(id: string): void {
   const store = useMainStore();
   if (store.puzzleState.id !== id) return;
   store.puzzleState = { ...store.puzzleState, ...NO_MOSAIC };
+}
+
+// The map follows the selected flight: its mosaic when it has one, else none (and the globe).
+export function showMosaicOf(flight: FlightRecord): void {
+  if (hasMosaic(flight)) showMosaic(String(flight.id));
+  else {
+    const store = useMainStore();
+    hideMosaic(store.puzzleState.id);
+  }
 }
 
 // The switches back to their defaults when the chosen mosaic is no longer there to show (its flight

@@ -1,7 +1,8 @@
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { PuzzleRunState, ProgressBar } from '../ipc/types';
 import type { PuzzleState } from '../ipc/types';
-import { nextPuzzle, readPuzzleMessage } from './puzzle';
+import { failureMessage, nextPuzzle, readPuzzleMessage } from './puzzle';
+import { setLanguage, t } from '../i18n';
 import { applyProgress, type Bars, DONE_HOLD_MS, endCopyEarly, startBar } from './progressState';
 import { parseProgress, MIB } from './progress';
 import { spaceRefused, GIB } from './space';
@@ -39,6 +40,31 @@ describe('a failed job says why and leaves no mosaic to show', () => {
     const outcome = readPuzzleMessage(msg, before);
     expect(outcome).toEqual({ kind: 'failed', detail });
     expect(nextPuzzle(before, outcome)).toMatchObject({ state: PuzzleRunState.Error, mappingTask: false, progress: 0 });
+  });
+});
+
+// The back end names the reason of a failure beside its log text: the user reads it in the
+// interface language; a message without a known reason is shown as it came.
+describe('a failed job\'s reason in the interface language', () => {
+  afterEach(() => setLanguage('CN'));
+  it.each([
+    ['{"state":13,"error":"拼图进程异常退出,退出码:3,最后输出:frames 2 ended","reason":"exit_code","detail":"3","last":"frames 2 ended"}',
+      'Failed to generate model: the mapping runtime exited with code 3; its last output: frames 2 ended',
+      '模型生成失败: 拼图进程异常退出，退出码：3; 最后输出：frames 2 ended'],
+    ['{"state":13,"error":"架次目录名中没有下划线连接的名称,无法确定拼图目录:/F/flight7","reason":"no_output_folder","detail":"/F/flight7"}',
+      'Failed to generate model: the folder name of /F/flight7 gives no output folder (a name like 0506_F001 does)',
+      '模型生成失败: 架次目录名/F/flight7中没有下划线连接的名称，无法确定拼图目录'],
+    ['{"state":13,"error":"拼图进程报告失败:no overlap","reason":"runtime_reported","detail":"no overlap"}',
+      'Failed to generate model: the mapping runtime reported: no overlap', '模型生成失败: 拼图进程报告失败：no overlap'],
+    ['{"state":13,"error":"out of memory","reason":"no such reason"}', 'Failed to generate model: out of memory', '模型生成失败: out of memory'],
+    ['{"state":13}', 'Failed to generate model', '模型生成失败'],
+  ])('%s', (msg, english, chinese) => {
+    const outcome = readPuzzleMessage(msg, puzzle(PuzzleRunState.Running));
+    if (outcome.kind !== 'failed') throw new Error(`not read as a failure: ${outcome.kind}`);
+    setLanguage('EN');
+    expect(failureMessage(outcome, t)).toBe(english);
+    setLanguage('CN');
+    expect(failureMessage(outcome, t)).toBe(chinese);
   });
 });
 

@@ -143,7 +143,7 @@ describe('local flight from a folder', () => {
     readFileDirectory: async () => entries,
     getFileMetadata: async (p: string) => (p === '/data/0506_F007/0506_F007.txt' ? 1234 : 0),
     getFolderSize: async () => 999,
-    fileIsExist: async (p: string) => p === '/data/preview/0506_F007',
+    fileIsExist: async (p: string) => p === '/data/preview/0506_F007' || p === '/data/preview/0506_F007/dense/tileset.json',
   });
 
   it('with POS rows: dates from the first row, area in km² to three decimals, preview folder', async () => {
@@ -163,6 +163,24 @@ describe('local flight from a folder', () => {
   it('a folder whose name has no word pair has no mosaic, though the folder exists', async () => {
     const f = await flightFromFolder('/data_x/flight7', { ...api(square), fileIsExist: async () => true });
     expect(f.puzzle).toMatchObject({ previewPath: '', mappingTask: false });
+  });
+
+  // A failed job leaves its output folder (the runtime's records in it) and perhaps an empty "dom".
+  it.each([
+    ['the output folder alone', [], [], false],
+    ['an empty 2-D tile folder', [], ['/data/preview/0506_F007/dom'], false],
+    ['2-D tiles', ['0'], ['/data/preview/0506_F007/dom'], true],
+    ['the 3-D tile set', [], ['/data/preview/0506_F007/dense/tileset.json'], true],
+  ])('a mosaic only with its output: %s', async (_what, tiles, files, mosaic) => {
+    const f = await flightFromFolder('/data/0506_F007', {
+      ...api(square),
+      readFileDirectory: async (p: string) => {
+        if (p === '/data/preview/0506_F007/dom' && files.includes(p)) return tiles;
+        throw new Error(`${p}: no such folder`);
+      },
+      fileIsExist: async (p: string) => p === '/data/preview/0506_F007' || files.includes(p),
+    });
+    expect(f.puzzle?.mappingTask).toBe(mosaic);
   });
 
   it('without POS rows or POS file: refused', async () => {

@@ -62,10 +62,18 @@ export async function flightFromFolder(folder: string, api: FolderBackEnd, now =
       previewPath: preview,
       show: false,
       state: PuzzleRunState.Ready,
-      mappingTask: preview !== '' && (await api.fileIsExist(preview)),
+      mappingTask: preview !== '' && (await mosaicOutputExists(preview, api)),
       progress: 0,
     },
   };
+}
+
+// A mosaic is there only when its job left its output, the 2-D tiles (a "dom" folder that holds
+// something) or the 3-D tile set: a failed or stopped job leaves the output folder itself behind.
+async function mosaicOutputExists(preview: string, api: FolderBackEnd): Promise<boolean> {
+  if (await api.fileIsExist(joinPath(preview, 'dense', 'tileset.json'))) return true;
+  const tiles = await api.readFileDirectory(joinPath(preview, 'dom')).catch(() => []);
+  return tiles.length > 0;
 }
 
 // What is stored of a new local flight: no photo lists, the copy finished.

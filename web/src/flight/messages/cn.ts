@@ -45,4 +45,18 @@ export default {
   removeFiles: '同时删除本地影像文件',
   generate: '生成2D/3D', stop: '停止', clear: '清除2D/3D', retry: '重试', preprocessing: '照片预处理中',
   taskStopped: '任务已停止！', puzzleOk: '2D/3D生成成功！', puzzleFailed: '模型生成失败',
+  puzzleWhy: {
+    unknown_flight: '本地架次中没有架次{detail}',
+    no_output_folder: '架次目录名{detail}中没有下划线连接的名称，无法确定拼图目录',
+    output_folder: '创建拼图目录失败：{detail}',
+    no_down_lens: '架次{detail}中没有下视镜头目录',
+    runtime_start: '启动拼图进程失败：{detail}',
+    runtime_reported: '拼图进程报告失败：{detail}',
+    wait: '等待拼图进程结束失败：{detail}',
+    end_unknown: '拼图进程结束状态未知',
+    signal: '拼图进程被信号{detail}终止',
+    exit_code: '拼图进程异常退出，退出码：{detail}',
+    no_output: '拼图进程正常结束但{detail}下既没有二维瓦片也没有三维模型',
+    last: '最后输出：{last}',
+  },
 };

@@ -45,4 +45,19 @@ export default {
   removeFiles: 'Also delete local image files',
   generate: 'Generate 2D/3D', stop: 'Stop', clear: 'Clear 2D/3D', retry: 'Retry', preprocessing: 'Preprocessing photos',
   taskStopped: 'Task stopped!', puzzleOk: '2D/3D generation successful!', puzzleFailed: 'Failed to generate model',
+  // Why a mosaic job failed, by the reason the back end names ({detail}: what the reason names).
+  puzzleWhy: {
+    unknown_flight: 'the flight {detail} is not among the local flights',
+    no_output_folder: 'the folder name of {detail} gives no output folder (a name like 0506_F001 does)',
+    output_folder: 'the output folder could not be made: {detail}',
+    no_down_lens: 'the flight {detail} has no down-view (X) photo folder',
+    runtime_start: 'the mapping runtime could not be started: {detail}',
+    runtime_reported: 'the mapping runtime reported: {detail}',
+    wait: 'the end of the mapping runtime could not be waited for: {detail}',
+    end_unknown: 'how the mapping runtime ended is unknown',
+    signal: 'the mapping runtime was ended by signal {detail}',
+    exit_code: 'the mapping runtime exited with code {detail}',
+    no_output: 'the mapping runtime ended without any 2D tiles or 3D tile set in {detail}',
+    last: 'its last output: {last}',
+  },
 };

@@ -6,7 +6,7 @@ import type { FlightRecord, PosRow } from '../../ipc/types';
 import { flattenRows } from '../../flight/posRows';
 import { DEFAULT_COLOUR } from './flightPoints';
 import { OutlineGroups, type Outline } from './outlineGroups';
-import { screenClusters, type ScreenPoint } from './screenClusters';
+import { CLUSTER_MARK, clusterBox, FLIGHT_MARK, screenClusters, type ScreenPoint } from './screenClusters';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type AnyCesium = any;
@@ -19,10 +19,34 @@ export interface RowPick {
   row: PosRow;
 }
 
-// The outline of a flight: its hull, else its bounding rectangle (camera flights).
+// The outline of a flight: its hull, else its bounding rectangle, as the page makes it (corners of
+// [lon, lat]) or as the back end stores it (Earth-centred x, y, z of each corner in one flat list):
+// a stored flight whose POS list cannot be read comes back with that alone.
 export function outlineOf(flight: FlightRecord): [number, number][] {
-  const ring = (flight.poly?.length ?? 0) >= 3 ? flight.poly : ((flight as { rectangle?: [number, number][] }).rectangle ?? []);
+  const rectangle: unknown = flight.rectangle;
+  const ring = (flight.poly?.length ?? 0) >= 3 ? flight.poly : Array.isArray(rectangle) ? cornersOf(rectangle) : [];
   return ring.filter((p) => Array.isArray(p) && Number.isFinite(p[0]) && Number.isFinite(p[1]));
+}
+
+function cornersOf(rectangle: unknown[]): [number, number][] {
+  if (rectangle.length === 0 || !rectangle.every((v) => typeof v === 'number')) return rectangle as [number, number][];
+  const flat = rectangle as number[];
+  const corners: [number, number][] = [];
+  for (let i = 0; i + 2 < flat.length; i += 3) corners.push(lonLatOf(flat[i], flat[i + 1], flat[i + 2]));
+  return corners;
+}
+
+// WGS-84 longitude and latitude (degrees) of an Earth-centred point near the ground.
+const WGS84_A = 6378137;
+const WGS84_E2 = (1 / 298.257223563) * (2 - 1 / 298.257223563);
+function lonLatOf(x: number, y: number, z: number): [number, number] {
+  const p = Math.hypot(x, y);
+  let lat = Math.atan2(z, p * (1 - WGS84_E2));
+  for (let i = 0; i < 4; i++) {
+    const n = WGS84_A / Math.sqrt(1 - WGS84_E2 * Math.sin(lat) ** 2);
+    lat = Math.atan2(z + WGS84_E2 * n * Math.sin(lat), p);
+  }
+  return [(Math.atan2(y, x) * 180) / Math.PI, (lat * 180) / Math.PI];
 }
 
 export function centreOf(ring: [number, number][]): [number, number] | null {
@@ -35,8 +59,9 @@ const FLIGHTS_PER_FRAME = 20;
 // Flights whose markers share one collection (a collection rebuilds all its buffers when one is
 // added).
 const FLIGHTS_PER_COLLECTION = 100;
-// Markers whose labels would overlap on screen (a label's size in pixels) share a cluster marker.
-const LABEL_BOX = { width: 110, height: 24 };
+// Markers whose marks would overlap on screen share a cluster marker, drawn where the first of them
+// is: no flight's name lies under a cluster's marker or count.
+const LABEL_BOX = clusterBox([FLIGHT_MARK, CLUSTER_MARK]);
 const CLUSTER_COLOUR = '#1677ff';
 // Frames drawn after the cluster counts change, until their letters are in the label atlas.
 const LETTER_FRAMES = 30;
@@ -173,12 +198,13 @@ export class FlightShapes {
     if (centre) {
       const position = C.Cartesian3.fromDegrees(centre[0], centre[1], 0);
       marker = slice.markers.add({
-        position, pixelSize: 14, color: colour, outlineColor: C.Color.WHITE, outlineWidth: 2,
+        position, pixelSize: FLIGHT_MARK.marker, color: colour, outlineColor: C.Color.WHITE, outlineWidth: 2,
         distanceDisplayCondition: this.far, disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
       markerLabel = this.labels.add({
         position, text: `${source.label} (${rows.length})`, font: '13px sans-serif', fillColor: C.Color.WHITE,
-        showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -20),
+        showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -FLIGHT_MARK.labelGap),
+        horizontalOrigin: C.HorizontalOrigin.CENTER, verticalOrigin: C.VerticalOrigin.BOTTOM,
         distanceDisplayCondition: this.far, disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
     }
@@ -268,17 +294,17 @@ export class FlightShapes {
     this.clusterMarkers.removeAll();
     this.clusterLabels.removeAll();
     for (const members of clusters) {
-      const sum = members.reduce((s, d) => C.Cartesian3.add(s, d.marker.position, s), new C.Cartesian3());
-      const position = C.Ellipsoid.WGS84.scaleToGeodeticSurface(sum, new C.Cartesian3()) ?? members[0].marker.position;
+      // At its seed: every other seed, and so every single flight's mark, is a cluster box away.
+      const position = members[0].marker.position;
       this.clusterMarkers.add({
-        position, pixelSize: 26, color: C.Color.fromCssColorString(CLUSTER_COLOUR), outlineColor: C.Color.WHITE, outlineWidth: 2,
+        position, pixelSize: CLUSTER_MARK.marker, color: C.Color.fromCssColorString(CLUSTER_COLOUR), outlineColor: C.Color.WHITE, outlineWidth: 2,
         disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
       // The count above the marker, as a flight's label stands above its own.
       this.clusterLabels.add({
         position, text: String(members.length), font: 'bold 13px sans-serif', fillColor: C.Color.WHITE,
-        showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -24),
-        horizontalOrigin: C.HorizontalOrigin.CENTER, disableDepthTestDistance: Number.POSITIVE_INFINITY,
+        showBackground: true, backgroundColor: C.Color.BLACK.withAlpha(0.6), pixelOffset: new C.Cartesian2(0, -CLUSTER_MARK.labelGap),
+        horizontalOrigin: C.HorizontalOrigin.CENTER, verticalOrigin: C.VerticalOrigin.BOTTOM, disableDepthTestDistance: Number.POSITIVE_INFINITY,
       });
     }
     // A new count's letters reach the label atlas a few frames later: the map draws until then.

@@ -4,6 +4,7 @@ import type { FlightRecord } from '../../ipc/types';
 import { FlightPointLayer } from './flightPoints';
 import { CLUSTER_DISTANCE } from './flightShapes';
 import { ScrollQuiet } from './scrollQuiet';
+import { drawnLevelAt, knownHeight } from './pointerHeight';
 
 // Points added per frame while flights are being drawn (the frame that first draws them builds
 // their buffers: a few microseconds a point).
@@ -28,8 +29,9 @@ export interface Globe {
   drawFlights(flights: FlightRecord[]): void;
   // Areas as outer rings of [lon, lat], clamped to the ground; each call replaces the last ones.
   drawAreas(rings: [number, number][][]): void;
-  // Longitude, latitude (degrees) and height (metres) under the mouse, or null off the globe.
-  onPointer(listener: (where: { lon: number; lat: number; height: number } | null) => void): void;
+  // Longitude, latitude (degrees) and height (metres, null where it is not known) under the mouse,
+  // or null off the globe.
+  onPointer(listener: (where: { lon: number; lat: number; height: number | null } | null) => void): void;
   // A left click: where on the canvas, and what was picked there (if anything).
   onClick(listener: (position: { x: number; y: number }, picked: unknown) => void): void;
   // The flights' points now on the globe.
@@ -234,7 +236,13 @@ export async function createGlobe(container: HTMLElement, lang: 'CN' | 'EN', log
         const cartesian = viewer.camera.pickEllipsoid(movement.endPosition, scene.globe.ellipsoid);
         if (!cartesian) return listener(null);
         const carto = C.Cartographic.fromCartesian(cartesian);
-        const height = scene.globe.getHeight(carto) ?? 0;
+        const provider = viewer.terrainProvider;
+        const level = drawnLevelAt(scene.globe._surface?._levelZeroTiles ?? [], carto.longitude, carto.latitude);
+        const height = knownHeight({
+          ellipsoid: provider instanceof C.EllipsoidTerrainProvider,
+          meshError: level === null ? null : provider.getLevelMaximumGeometricError(level),
+          meshHeight: scene.globe.getHeight(carto),
+        });
         listener({ lon: C.Math.toDegrees(carto.longitude), lat: C.Math.toDegrees(carto.latitude), height });
       }, C.ScreenSpaceEventType.MOUSE_MOVE);
     },

@@ -4,7 +4,7 @@ import { errorText } from '../../ipc/bridge';
 import type { FlightRecord } from '../../ipc/types';
 import { bus } from '../../app/bus';
 import { log } from '../../app/session';
-import { hasMosaic, showMosaic } from '../../app/mosaicShown';
+import { showMosaicOf } from '../../app/mosaicShown';
 import { useMainStore } from '../../store/main';
 import { selectOnly } from '../../flight/selection';
 
@@ -12,8 +12,8 @@ import { selectOnly } from '../../flight/selection';
 export function selectOnMap(flight: FlightRecord): void {
   const store = useMainStore();
   selectOnly([store.localFlightList, store.cameraFlightList], flight);
-  // A local flight with a finished mosaic shows its 2-D output.
-  if (hasMosaic(flight)) showMosaic(String(flight.id));
+  // A local flight with a finished mosaic shows its 2-D output; any other flight the globe.
+  showMosaicOf(flight);
   bus.emit('redraw');
   bus.emit('flyToFlight', flight);
 }
