@@ -11,7 +11,6 @@
 #include "handler/copy_file/photo_names.h"
 #include "config/codec/failure.h"
 #include "handler/exiftool/argument_text.h"
-#include "handler/exiftool/photo_ledger.h"
 #include "handler/exiftool/tag_builders.h"
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
@@ -186,13 +185,10 @@ std::string disk_of(const std::vector<FlightPath>& disks, const std::string& pat
 }
 
 void remove_stale_temporaries(const std::string& folder) {
-  // The name under which an ExifTool session writes a photo before it is confirmed.
-  static const std::string kExifToolPart = exiftool::temporary_name_for("x").extension().string();
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     const fs::path& path = entry->path();
-    const std::string name = path.filename().string();
-    if (platform::is_temporary_file_name(path) || name.ends_with(kExifToolPart)) {
+    if (platform::is_copy_temporary(path)) {
       std::error_code ignored;
       if (entry->is_regular_file(ignored)) fs::remove(path, ignored);
     }
