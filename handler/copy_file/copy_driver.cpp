@@ -77,6 +77,8 @@ void copy_attachment(const AttachmentCopy& copy, ByteCounter& copied, CopyFailur
       failed(copy.source, copy.target, "文件夹创建失败: " + codec::io_failure(error.value()).text());
       return;
     }
+    // A killed earlier copy of the folder may have left its temporaries there.
+    remove_stale_temporaries_below(copy.target);
     copy_dir_recursive(copy.source, copy.target, copied, copy_stop_requested,
                        [&](const fs::path& source, const fs::path& target, const std::string& text) {
                          failed(source.string(), target.string(), "复制文件" + source.string() + ",失败: " + text);
