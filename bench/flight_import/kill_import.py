@@ -11,9 +11,10 @@ copied (once its temporary is in the DNG folder, after a random pause of up to 0
 Every kill gets a fresh data folder and flight folder; the program is started again on the same
 data, the main layout's get_local_flight called, and the flight continued with the records the
 page's Continue sends (or imported anew when the kill came before the flight was stored); then every
-photo is checked against the camera (the same image data, its own row's latitude and longitude) and
-every raw photo (the same bytes in the DNG folder, or named in the flight's not-copied list). Exits
-non-zero when anything was lost or told finished early.
+photo is checked against the camera (the same image data, its own row's latitude and longitude),
+every raw photo (the same bytes in the DNG folder, or named in the flight's not-copied list), and the
+flight folder for temporaries a kill left. Exits non-zero when anything was lost, left half written
+or told finished early.
 """
 import hashlib
 import json
@@ -244,6 +245,7 @@ def one_kill(build, work, plan, env, moment=None, raw_pause=None):
         whole, named, raw_total, strangers = raw_photos_kept(plan)
         result["raw_whole"], result["raw_listed"], result["raw_total"] = whole, named, raw_total
         result["dng_strangers"] = strangers
+        result["temporaries_left"] = sorted(str(p) for p in Path(flight["path"]).rglob("*") if p.name.endswith(TEMPORARY))
         finished = told_finished(again)
         result["told_finished_early"] = result["told_finished_early"] or (finished and (right < total or whole < raw_total))
     finally:
@@ -282,6 +284,7 @@ def main():
         complete = sum(1 for r in results if r["photos_after"] == r["total"])
         raw_kept = sum(1 for r in results if r["raw_whole"] + r["raw_listed"] == r["raw_total"] and not r["dng_strangers"])
         early = sum(1 for r in results if r["told_finished_early"])
+        littered = sum(1 for r in results if r["temporaries_left"])
         before = sum(1 for r in results if r["end"] == "finished before the kill")
         not_stored = sum(1 for r in results if r["stored"] is None)
         print(f"kills: {len(results)} ({sum(r['aimed'] == LAST_SECOND for r in results)} aimed at the last second, "
@@ -293,8 +296,9 @@ def main():
               f"{sum(r['photos_after'] for r in results)}/{sum(r['total'] for r in results)} photos; "
               f"every raw photo whole or listed: {raw_kept}/{len(results)} runs "
               f"({sum(r['raw_whole'] for r in results)} whole, {sum(r['raw_listed'] for r in results)} listed, "
-              f"of {sum(r['raw_total'] for r in results)}); told finished early: {early}")
-        return 0 if complete == len(results) and raw_kept == len(results) and early == 0 else 1
+              f"of {sum(r['raw_total'] for r in results)}); temporaries left after the end: {littered} runs; "
+              f"told finished early: {early}")
+        return 0 if complete == len(results) and raw_kept == len(results) and early == 0 and littered == 0 else 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

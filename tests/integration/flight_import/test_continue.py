@@ -125,6 +125,10 @@ class ContinuedRawPhotosTest(ContinueCase):
     def test_a_raw_photo_cut_off_by_a_kill_arrives_on_continue(self):
         flight, rows = self.camera_with_raw_photos(RAW_BYTES, photos=3)
         self.kill_during_raw_photo_copy(flight, rows)
+        # What a kill in the camera information's copy, which runs beside it, leaves there.
+        camera_info = Path(flight["path"]) / CAMERA_SN
+        camera_info.mkdir(parents=True, exist_ok=True)
+        (camera_info / "y.opt.4242-7.norva-tmp").write_bytes(b"<Optical")
         session, listed = self.listed_again(calls=1)
         # The killed copy's temporary is no raw photo (and no photo) of the local flight.
         [local] = [f for f in listed if f["id"] == flight["id"]]
