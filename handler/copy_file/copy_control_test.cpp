@@ -27,7 +27,7 @@ std::vector<std::string> ids_of(const std::vector<FlightInfo>& flights) {
 
 TEST(CopyControl, CancelStopsTheCopyAndListsOnlyInterruptedFlightsAfterwards) {
   local_flights::change([](std::vector<FlightInfo>& flights) { flights.clear(); });
-  local_flights::append({flight("a", CopyState::Running), flight("b", CopyState::Interrupted),
+  local_flights::put({flight("a", CopyState::Running), flight("b", CopyState::Interrupted),
                          flight("c", CopyState::Running), flight("d", CopyState::Finished)});
   begin_copy_run();
   EXPECT_FALSE(copy_stop_requested());
@@ -80,7 +80,7 @@ std::vector<std::pair<std::string, CopyState>> states() {
 // earlier job must leave the later import's running flights to it.
 TEST(CopyJob, EndsOnlyTheRunningFlightsItsImportNames) {
   local_flights::change([](std::vector<FlightInfo>& flights) { flights.clear(); });
-  local_flights::append({flight("earlier", CopyState::Running), flight("later", CopyState::Running),
+  local_flights::put({flight("earlier", CopyState::Running), flight("later", CopyState::Running),
                          flight("waiting", CopyState::Interrupted)});
   begin_copy_run();
   // Without a database no flight can be judged copied: the named running one is interrupted.

@@ -28,6 +28,7 @@
 #include "handler/logger/logger.h"
 #include "handler/read_photos/camera_photo_listing.h"
 #include "handler/runtime/task_group.h"
+#include "platform/files/replace_file.h"
 
 namespace norva::handler::copy_file {
 namespace {
@@ -76,6 +77,8 @@ void copy_attachment(const AttachmentCopy& copy, ByteCounter& copied, CopyFailur
       failed(copy.source, copy.target, "文件夹创建失败: " + codec::io_failure(error.value()).text());
       return;
     }
+    // A killed earlier copy of the folder may have left its temporaries there.
+    remove_stale_temporaries_below(copy.target);
     copy_dir_recursive(copy.source, copy.target, copied, copy_stop_requested,
                        [&](const fs::path& source, const fs::path& target, const std::string& text) {
                          failed(source.string(), target.string(), "复制文件" + source.string() + ",失败: " + text);
@@ -120,9 +123,22 @@ struct DriverRun {
   std::shared_ptr<CopyFailures> failures;
 };
 
+// The raw photos of the camera that the call names for the flight, as the page read them from the
+// camera, for a first copy and a continue alike. The flight's own folder is the target, never the
+// camera: a file there (a killed copy's temporary above all) is not one to copy.
+std::vector<std::string> camera_raw_photos(const FlightInfo& called, const std::string& flight_folder) {
+  std::vector<std::string> raw = called.rawPhotos.value_or(std::vector<std::string>{});
+  const std::string inside = flight_folder.ends_with('/') ? flight_folder : flight_folder + "/";
+  std::erase_if(raw, [&](const std::string& path) {
+    return path.starts_with(inside) || platform::is_copy_temporary(path);
+  });
+  return raw;
+}
+
 // Starts the photo tasks of one flight; `stored_rows` are every stored photo row of the run.
 void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& disks,
-                     const std::vector<FilterPos>& stored_rows, const DriverRun& run) {
+                     const std::vector<std::string>& raw_photos, const std::vector<FilterPos>& stored_rows,
+                     const DriverRun& run) {
   const std::vector<FilterPos> rows = select_flight_rows(stored_rows, entry.id);
   *run.counters.photos += static_cast<std::uint64_t>(
       std::count_if(rows.begin(), rows.end(), [](const FilterPos& row) { return row.includes == true; }));
@@ -169,13 +185,13 @@ void copy_one_flight(const FlightInfo& entry, const std::vector<FlightPath>& dis
       break;
     }
   }
-  if (entry.rawPhotos && !entry.rawPhotos->empty()) {
+  if (!raw_photos.empty()) {
     const std::string dng = read_photos::join_path(entry.path, "DNG");
     // With every missing parent: the photo tasks may not have made the flight folder yet.
     std::error_code ignored;
     fs::create_directories(dng, ignored);
     remove_stale_temporaries(dng);
-    RawPhotoCopy raw{entry.id, *entry.rawPhotos, dng, disks, run.failures};
+    RawPhotoCopy raw{entry.id, raw_photos, dng, disks, run.failures};
     run.tasks->start([raw = std::move(raw), copied = run.counters.copied, results = run.results] {
       copy_raw_photos(raw, copied, results);
     });
@@ -251,7 +267,7 @@ Result<void> copy_flights(const std::vector<FlightInfo>& new_flights, DriverRun&
       }
       stored_rows = std::move(read).value();
     }
-    copy_one_flight(entry, *match->usbDisk, *stored_rows, run);
+    copy_one_flight(entry, *match->usbDisk, camera_raw_photos(*match, entry.path), *stored_rows, run);
   }
   run.jobs.reset();
   for (const AttachmentCopy& copy : attachments) copy_attachment(copy, *run.counters.copied, *run.failures);

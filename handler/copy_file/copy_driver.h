@@ -1,6 +1,7 @@
 // handle_flight_by_file: imports flights from the attached camera into their local flight folders.
 // It starts the copy task, then for each flight of the run's list that is not yet copied starts one
-// photo task per lens disk and one raw-photo task, the ExifTool dispatcher when the camera writes
+// photo task per lens disk and one raw-photo task (for the camera's raw photos that the call's record
+// of the flight names, never files of the flight folder), the ExifTool dispatcher when the camera writes
 // positions while copying, copies the flight's position file and camera information folder, and
 // answers once every task it started has ended (the copy task may still be finishing then).
 #pragma once

@@ -11,7 +11,6 @@
 #include "handler/copy_file/photo_names.h"
 #include "config/codec/failure.h"
 #include "handler/exiftool/argument_text.h"
-#include "handler/exiftool/photo_ledger.h"
 #include "handler/exiftool/tag_builders.h"
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
@@ -106,6 +105,12 @@ void copy_photo(const std::string& target, FilterPos row, const std::string& dis
   (void)context.results.send(std::move(row));
 }
 
+// A regular file that a killed copy left under a temporary name goes.
+void remove_if_temporary(const fs::directory_entry& entry) {
+  std::error_code ignored;
+  if (platform::is_copy_temporary(entry.path()) && entry.is_regular_file(ignored)) fs::remove(entry.path(), ignored);
+}
+
 }  // namespace
 
 void prepare_photo_copy(const std::string& label, const FlightPath& disk, std::vector<FilterPos> rows,
@@ -186,16 +191,16 @@ std::string disk_of(const std::vector<FlightPath>& disks, const std::string& pat
 }
 
 void remove_stale_temporaries(const std::string& folder) {
-  // The name under which an ExifTool session writes a photo before it is confirmed.
-  static const std::string kExifToolPart = exiftool::temporary_name_for("x").extension().string();
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    const fs::path& path = entry->path();
-    const std::string name = path.filename().string();
-    if (platform::is_temporary_file_name(path) || name.ends_with(kExifToolPart)) {
-      std::error_code ignored;
-      if (entry->is_regular_file(ignored)) fs::remove(path, ignored);
-    }
+    remove_if_temporary(*entry);
+  }
+}
+
+void remove_stale_temporaries_below(const std::string& folder) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    remove_if_temporary(*entry);
   }
 }
 

@@ -57,4 +57,7 @@ std::string disk_of(const std::vector<FlightPath>& disks, const std::string& pat
 // Removes the temporaries that an earlier, killed copy left in `folder` (a flight imported again).
 void remove_stale_temporaries(const std::string& folder);
 
+// The same for `folder` and every folder below it (links not followed): a copied folder tree.
+void remove_stale_temporaries_below(const std::string& folder);
+
 }  // namespace norva::handler::copy_file

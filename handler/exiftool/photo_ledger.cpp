@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "config/codec/failure.h"
+#include "platform/files/replace_file.h"
 
 namespace norva::handler::exiftool {
 
@@ -121,7 +122,7 @@ std::filesystem::path temporary_name_for(const std::filesystem::path& final_path
       name += c;
     }
   }
-  return final_path.parent_path() / (name + ".norva-part");
+  return final_path.parent_path() / (name + std::string(platform::kPhotoPartSuffix));
 }
 
 std::optional<std::string> rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -37,7 +37,7 @@ Result<void> save_flight(const std::vector<FlightInfo>& flights, const runtime::
       if (!first_failure) first_failure = stored.error();
       continue;
     }
-    local_flights::append({flight});
+    local_flights::put({flight});
   }
   if (first_failure) return Error{*first_failure};
   return {};
@@ -53,7 +53,7 @@ Result<std::vector<FlightInfo>> add_flight_local(const std::vector<std::string>&
     if (!read) return Error{"asset not found: " + read.error()};
     flights.push_back(std::get<FlightInfo>(std::move(read).value().record));
   }
-  local_flights::append(flights);
+  local_flights::put(flights);
   return flights;
 }
 

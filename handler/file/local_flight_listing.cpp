@@ -64,7 +64,7 @@ struct Refresh {
       }
     }
     if (!unfinished_without_folder.empty()) kept = with_unfinished(std::move(kept));
-    local_flights::append(kept);
+    local_flights::put(kept);
     done(std::move(kept));
   }
 

@@ -1,5 +1,6 @@
 #include "handler/local_flights/local_flights.h"
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 
@@ -14,10 +15,18 @@ std::vector<FlightInfo>& flights_list() {
 
 }  // namespace
 
-void append(std::vector<FlightInfo> flights) {
+void put(std::vector<FlightInfo> flights) {
   const std::unique_lock guard(lock);
   auto& list = flights_list();
-  list.insert(list.end(), std::make_move_iterator(flights.begin()), std::make_move_iterator(flights.end()));
+  for (FlightInfo& flight : flights) {
+    const auto listed = std::find_if(list.begin(), list.end(), [&](const FlightInfo& f) { return f.id == flight.id; });
+    if (listed == list.end()) {
+      list.push_back(std::move(flight));
+      continue;
+    }
+    if (listed->copyState == CopyState::Running) flight.copyState = CopyState::Running;
+    *listed = std::move(flight);
+  }
 }
 
 std::vector<FlightInfo> copy_all() {

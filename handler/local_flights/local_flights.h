@@ -9,8 +9,10 @@
 
 namespace norva::handler::local_flights {
 
-// Appends `flights` at the end, under the write lock.
-void append(std::vector<FlightInfo> flights);
+// Adds `flights` under the write lock: a flight already listed (the same id) replaces its entry in
+// place, the others go at the end, so the list holds one entry a flight however often it is listed.
+// An entry whose copy is running stays running: the copy that runs it is the one to end it.
+void put(std::vector<FlightInfo> flights);
 
 // A copy of the whole list, under the read lock.
 std::vector<FlightInfo> copy_all();

@@ -15,6 +15,7 @@
 #include "handler/puzzles/preview_path.h"
 #include "handler/read_photos/camera_photo_listing.h"
 #include "handler/read_photos/pos_file_readers.h"
+#include "platform/files/replace_file.h"
 
 namespace norva::handler::read_photos {
 namespace {
@@ -110,6 +111,9 @@ Result<LocalFlightFiles> read_local_flight_pos(const std::string& folder) {
     if (entry.kind == EntryKind::kOther) continue;
     if (entry.kind == EntryKind::kFolder) {
       PhotoLists lists = list_camera_photos(path);
+      // What a killed copy left is no photo of the flight (and a copy never takes it for one).
+      std::erase_if(lists.photos, [](const std::string& photo) { return platform::is_copy_temporary(photo); });
+      std::erase_if(lists.raw_photos, [](const std::string& raw) { return platform::is_copy_temporary(raw); });
       std::move(lists.photos.begin(), lists.photos.end(), std::back_inserter(files.photos));
       std::move(lists.raw_photos.begin(), lists.raw_photos.end(), std::back_inserter(files.raw_photos));
       continue;

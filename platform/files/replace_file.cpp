@@ -79,6 +79,10 @@ bool is_temporary_file_name(const fs::path& name) {
          text.compare(text.size() - kTemporarySuffix.size(), kTemporarySuffix.size(), kTemporarySuffix) == 0;
 }
 
+bool is_copy_temporary(const fs::path& name) {
+  return is_temporary_file_name(name) || name.filename().string().ends_with(kPhotoPartSuffix);
+}
+
 bool write_all(int fd, std::string_view content) {
   while (!content.empty()) {
     const ssize_t n = ::write(fd, content.data(), content.size());

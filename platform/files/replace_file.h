@@ -18,6 +18,13 @@ namespace norva::platform {
 inline constexpr std::string_view kTemporarySuffix = ".norva-tmp";
 bool is_temporary_file_name(const std::filesystem::path& name);
 
+// The name ending of a photo that the tag writer writes under its new name before it is confirmed.
+inline constexpr std::string_view kPhotoPartSuffix = ".norva-part";
+
+// A file that a copy writes before it is confirmed, either kind above: what a killed copy leaves
+// behind, never a finished file (a folder reader takes none of them for a photo).
+bool is_copy_temporary(const std::filesystem::path& name);
+
 // Creates a fresh temporary file beside `path` (its name, then the process id, a count and the
 // temporary ending), write-only, with `mode` less the umask. Its descriptor and name, or -1 and the
 // errno of the failure in `error`. The name keeps a long file name short enough for the folder.

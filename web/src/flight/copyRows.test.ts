@@ -64,10 +64,13 @@ describe('interrupted copies', () => {
     expect(matchInterrupted([flight({ sn: '' })], camera, '')).toEqual([]);
   });
 
-  it('resumed: the camera flight disks, no rows, running', () => {
-    const [m] = matchInterrupted([flight({ sn: 'S', copyState: 1, posRecord: [], filterPhotos: [] })], camera, 'S');
+  it('resumed: the camera flight disks and raw photos, no rows, running', () => {
+    const local = flight({ sn: 'S', copyState: 1, posRecord: [], filterPhotos: [], rawPhotos: ['/p/DNG/a.DNG.1-0.norva-tmp'] });
+    const [m] = matchInterrupted([local], [{ ...camera[0], rawPhotos: ['/new/a.DNG', '/new/b.DNG'] }], 'S');
     const r = resumedRecord(m);
-    expect(r).toMatchObject({ copyState: 0, usbDisk: [{ path: '/new' }] });
+    expect(r).toMatchObject({ copyState: 0, usbDisk: [{ path: '/new' }], rawPhotos: ['/new/a.DNG', '/new/b.DNG'] });
+    // A camera flight without raw photos: none, never the local folder's.
+    expect(resumedRecord({ ...m, camera: camera[0] }).rawPhotos).toEqual([]);
     expect(r).not.toHaveProperty('posRecord');
     expect(r).not.toHaveProperty('filterPhotos');
   });

@@ -29,8 +29,10 @@ export function offeredAgain(abnormal: FlightRecord[], taken: FlightRecord[]): F
   return [...abnormal, ...taken.filter((f) => !listed.has(f.id))];
 }
 
-// The record a resumed copy sends: the camera flight's disks, no rows, copy state Running.
+// The record a resumed copy sends: the camera flight's disks and raw photos, no rows, copy state
+// Running. The raw photos are the camera's, as the first copy took them: the local flight's are
+// what its folder holds, which misses those not copied yet and may name a killed copy's temporary.
 export function resumedRecord(match: InterruptedMatch): FlightRecord {
-  const { posRecord: _r, filterPhotos: _f, ...rest } = storedRecord(match.local);
-  return { ...rest, usbDisk: match.camera.usbDisk, copyState: CopyState.Running };
+  const { posRecord: _r, filterPhotos: _f, rawPhotos: _w, ...rest } = storedRecord(match.local);
+  return { ...rest, usbDisk: match.camera.usbDisk, rawPhotos: match.camera.rawPhotos ?? [], copyState: CopyState.Running };
 }
