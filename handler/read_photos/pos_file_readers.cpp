@@ -31,7 +31,7 @@ Result<std::vector<PosRecord>> read_pos_file(const std::string& path) {
   log_message(Level::info, "当前读取的pos文件为：" + path);
   std::vector<PosRecord> rows;
   csv::CsvReader reader(file);
-  reader.end_quotes_at_line_end();  // a camera writes one shot a line
+  reader.end_open_quotes_at_line_end();  // a camera writes one shot a line
   csv::CsvRecordReader<PosRecord> records(reader, pos_record_csv());
   while (auto row = records.next()) {
     if (row->ok()) {
