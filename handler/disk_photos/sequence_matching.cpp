@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "handler/camera_state/camera_state.h"
 #include "handler/disk_photos/disk_photos.h"
@@ -13,6 +15,7 @@
 #include "handler/logger/logger.h"
 #include "handler/read_photos/camera_photo_listing.h"
 #include "handler/read_photos/folder_flight_path.h"
+#include "handler/read_photos/lens_placement.h"
 #include "handler/read_photos/photo_pairing.h"
 #include "handler/read_photos/pos_file_readers.h"
 
@@ -28,7 +31,21 @@ const std::set<std::string> kPhotoExtensions = {"jpg", "png", "jpeg", "raw"};
 struct LensProgress {
   std::array<std::uint32_t, 5> offsets{};
   std::array<std::uint32_t, 5> row_totals{};
+  // A row that may have been this lens's was left without lens: where its photos stand in the
+  // sequence is no longer known, so no later row of the lens takes one.
+  std::array<bool, 5> place_lost{};
 };
+
+// Lens `lens`'s rows of the flight from the end of the file back to its last row without lens
+// (`safe`) and the rest (`uncertain`), each in the order given (reversed file order).
+void split_at_unknown(const std::vector<PosRecord>& reversed, std::uint32_t lens, std::size_t last_unknown,
+                      std::vector<PosRecord>& safe, std::vector<PosRecord>& uncertain) {
+  for (std::size_t i = 0; i < reversed.size(); ++i) {
+    if (static_cast<std::uint32_t>(reversed[i].camera) != lens) continue;
+    const std::size_t in_file = reversed.size() - 1 - i;
+    (in_file > last_unknown ? safe : uncertain).push_back(reversed[i]);
+  }
+}
 
 std::uint64_t photo_bytes(const std::vector<PosRecord>& rows) {
   std::uint64_t total = 0;
@@ -45,6 +62,7 @@ void match_flight_photos(const runtime::AppHandle& app, const std::string& pos_p
                          const std::vector<Drives>& disks, LensProgress& progress) {
   const auto& attached = camera_state::camera_state().attached;
   const lens_photos::PathPattern pattern;
+  const read_photos::UnknownLensRows unknown = read_photos::unknown_lens_rows(rows);
   std::reverse(rows.begin(), rows.end());
   read_photos::FlightFiles files;
   files.pos_rows.reserve(rows.size());
@@ -57,10 +75,45 @@ void match_flight_photos(const runtime::AppHandle& app, const std::string& pos_p
     if (disk.camera > 5) continue;
     const std::uint32_t c = disk.camera;
     const std::uint32_t offset = progress.offsets[c - 1];
+    const std::string dcim = read_photos::join_path(disk.drive, "DCIM");
+    if (disk.flight_files && (progress.place_lost[c - 1] || unknown.last[c - 1])) {
+      // Only the rows after the last row without lens pair with the sequence; the rest of it is
+      // listed by this flight, and no earlier row of the lens (of this flight or a later one)
+      // takes a photo.
+      const auto length = static_cast<std::uint32_t>(disk.flight_files->size());
+      std::vector<PosRecord> safe;
+      std::vector<PosRecord> uncertain;
+      if (progress.place_lost[c - 1]) {
+        split_at_unknown(rows, c, rows.size(), safe, uncertain);
+      } else {
+        split_at_unknown(rows, c, *unknown.last[c - 1], safe, uncertain);
+      }
+      std::vector<PosRecord> lens_rows = lens_photos::assign_lens_photos(safe, disk, offset, pattern);
+      std::vector<PosRecord> without_photo = lens_photos::assign_lens_photos(uncertain, disk, length, pattern);
+      std::uint32_t taken = offset + static_cast<std::uint32_t>(std::min<std::size_t>(safe.size(), length - std::min(offset, length)));
+      if (!progress.place_lost[c - 1]) {
+        for (; taken < length; ++taken) {
+          PosRecord row;
+          row.camera = static_cast<CameraNumber>(c);
+          row.unreadable = unknown.reason[c - 1];
+          row.includes = true;
+          std::vector<PosRecord> one = lens_photos::assign_lens_photos({row}, disk, taken, pattern);
+          lens_rows.push_back(std::move(one.front()));
+        }
+        progress.place_lost[c - 1] = true;
+      }
+      const auto n = static_cast<std::uint32_t>(
+          std::count_if(lens_rows.begin(), lens_rows.end(), [](const PosRecord& r) { return r.includes == true; }));
+      files.flight_paths.push_back({c, dcim, n, photo_bytes(lens_rows), ""});
+      progress.offsets[c - 1] = length;
+      progress.row_totals[c - 1] = length;
+      std::move(lens_rows.begin(), lens_rows.end(), std::back_inserter(files.pos_rows));
+      std::move(without_photo.begin(), without_photo.end(), std::back_inserter(files.pos_rows));
+      continue;
+    }
     std::vector<PosRecord> lens_rows = lens_photos::assign_lens_photos(rows, disk, offset, pattern);
     const auto n = static_cast<std::uint32_t>(lens_rows.size());
     const std::uint32_t total = progress.row_totals[c - 1] += n;
-    const std::string dcim = read_photos::join_path(disk.drive, "DCIM");
     const std::uint64_t size = photo_bytes(lens_rows);
     std::move(lens_rows.begin(), lens_rows.end(), std::back_inserter(files.pos_rows));
     if (!disk.flight_files) {
