@@ -36,17 +36,6 @@ struct LensProgress {
   std::array<bool, 5> place_lost{};
 };
 
-// Lens `lens`'s rows of the flight from the end of the file back to its last row without lens
-// (`safe`) and the rest (`uncertain`), each in the order given (reversed file order).
-void split_at_unknown(const std::vector<PosRecord>& reversed, std::uint32_t lens, std::size_t last_unknown,
-                      std::vector<PosRecord>& safe, std::vector<PosRecord>& uncertain) {
-  for (std::size_t i = 0; i < reversed.size(); ++i) {
-    if (static_cast<std::uint32_t>(reversed[i].camera) != lens) continue;
-    const std::size_t in_file = reversed.size() - 1 - i;
-    (in_file > last_unknown ? safe : uncertain).push_back(reversed[i]);
-  }
-}
-
 std::uint64_t photo_bytes(const std::vector<PosRecord>& rows) {
   std::uint64_t total = 0;
   for (const PosRecord& row : rows) {
@@ -56,6 +45,45 @@ std::uint64_t photo_bytes(const std::vector<PosRecord>& rows) {
     if (::stat(row.path->c_str(), &info) == 0) total += static_cast<std::uint64_t>(info.st_size);
   }
   return total;
+}
+
+// The rows of lens disk.camera (given in reversed file order) where a row without lens may have
+// been that lens's, in this flight (unknown) or an earlier one (place_lost): only the rows after
+// the last such row pair with the sequence, and the rest of the sequence comes as unreadable rows
+// that say why, listed by this flight; the other rows of the lens, of this flight and of every
+// later one, take no photo.
+std::vector<PosRecord> pair_past_unknown_row(const std::vector<PosRecord>& reversed, const Drives& disk,
+                                             const read_photos::UnknownLensRows& unknown,
+                                             const lens_photos::PathPattern& pattern, LensProgress& progress) {
+  const std::uint32_t c = disk.camera;
+  const bool lost = progress.place_lost[c - 1];
+  const std::size_t cut = lost ? reversed.size() : *unknown.last[c - 1];
+  std::vector<PosRecord> safe;
+  std::vector<PosRecord> uncertain;
+  for (std::size_t i = 0; i < reversed.size(); ++i) {
+    if (static_cast<std::uint32_t>(reversed[i].camera) != c) continue;
+    const std::size_t in_file = reversed.size() - 1 - i;
+    (in_file > cut ? safe : uncertain).push_back(reversed[i]);
+  }
+  const auto length = static_cast<std::uint32_t>(disk.flight_files->size());
+  const std::uint32_t start = std::min(progress.offsets[c - 1], length);
+  std::vector<PosRecord> rows = lens_photos::assign_lens_photos(safe, disk, start, pattern);
+  if (!lost) {
+    for (auto taken = start + static_cast<std::uint32_t>(std::min<std::size_t>(safe.size(), length - start));
+         taken < length; ++taken) {
+      PosRecord row;
+      row.camera = static_cast<CameraNumber>(c);
+      row.unreadable = unknown.reason[c - 1];
+      row.includes = true;
+      rows.push_back(std::move(lens_photos::assign_lens_photos({row}, disk, taken, pattern).front()));
+    }
+    progress.place_lost[c - 1] = true;
+  }
+  std::vector<PosRecord> without_photo = lens_photos::assign_lens_photos(uncertain, disk, length, pattern);
+  std::move(without_photo.begin(), without_photo.end(), std::back_inserter(rows));
+  progress.offsets[c - 1] = length;
+  progress.row_totals[c - 1] = length;
+  return rows;
 }
 
 void match_flight_photos(const runtime::AppHandle& app, const std::string& pos_path, std::vector<PosRecord>& rows,
@@ -77,38 +105,11 @@ void match_flight_photos(const runtime::AppHandle& app, const std::string& pos_p
     const std::uint32_t offset = progress.offsets[c - 1];
     const std::string dcim = read_photos::join_path(disk.drive, "DCIM");
     if (disk.flight_files && (progress.place_lost[c - 1] || unknown.last[c - 1])) {
-      // Only the rows after the last row without lens pair with the sequence; the rest of it is
-      // listed by this flight, and no earlier row of the lens (of this flight or a later one)
-      // takes a photo.
-      const auto length = static_cast<std::uint32_t>(disk.flight_files->size());
-      std::vector<PosRecord> safe;
-      std::vector<PosRecord> uncertain;
-      if (progress.place_lost[c - 1]) {
-        split_at_unknown(rows, c, rows.size(), safe, uncertain);
-      } else {
-        split_at_unknown(rows, c, *unknown.last[c - 1], safe, uncertain);
-      }
-      std::vector<PosRecord> lens_rows = lens_photos::assign_lens_photos(safe, disk, offset, pattern);
-      std::vector<PosRecord> without_photo = lens_photos::assign_lens_photos(uncertain, disk, length, pattern);
-      std::uint32_t taken = offset + static_cast<std::uint32_t>(std::min<std::size_t>(safe.size(), length - std::min(offset, length)));
-      if (!progress.place_lost[c - 1]) {
-        for (; taken < length; ++taken) {
-          PosRecord row;
-          row.camera = static_cast<CameraNumber>(c);
-          row.unreadable = unknown.reason[c - 1];
-          row.includes = true;
-          std::vector<PosRecord> one = lens_photos::assign_lens_photos({row}, disk, taken, pattern);
-          lens_rows.push_back(std::move(one.front()));
-        }
-        progress.place_lost[c - 1] = true;
-      }
+      std::vector<PosRecord> lens_rows = pair_past_unknown_row(rows, disk, unknown, pattern, progress);
       const auto n = static_cast<std::uint32_t>(
           std::count_if(lens_rows.begin(), lens_rows.end(), [](const PosRecord& r) { return r.includes == true; }));
       files.flight_paths.push_back({c, dcim, n, photo_bytes(lens_rows), ""});
-      progress.offsets[c - 1] = length;
-      progress.row_totals[c - 1] = length;
       std::move(lens_rows.begin(), lens_rows.end(), std::back_inserter(files.pos_rows));
-      std::move(without_photo.begin(), without_photo.end(), std::back_inserter(files.pos_rows));
       continue;
     }
     std::vector<PosRecord> lens_rows = lens_photos::assign_lens_photos(rows, disk, offset, pattern);
