@@ -87,10 +87,11 @@ std::vector<PosRecord> pair_past_unknown_row(const std::vector<PosRecord>& rever
 }
 
 void match_flight_photos(const runtime::AppHandle& app, const std::string& pos_path, std::vector<PosRecord>& rows,
-                         const std::vector<Drives>& disks, LensProgress& progress) {
+                         const std::vector<Drives>& disks, const read_photos::SparePhotos& spare,
+                         LensProgress& progress) {
   const auto& attached = camera_state::camera_state().attached;
   const lens_photos::PathPattern pattern;
-  const read_photos::UnknownLensRows unknown = read_photos::unknown_lens_rows(rows);
+  const read_photos::UnknownLensRows unknown = read_photos::unknown_lens_rows(rows, spare);
   std::reverse(rows.begin(), rows.end());
   read_photos::FlightFiles files;
   files.pos_rows.reserve(rows.size());
@@ -150,12 +151,23 @@ void match_by_photo_sequence(const runtime::AppHandle& app, const std::vector<st
     }
     rows_by_path[path] = std::move(rows).value();
   }
+  // The photos of each lens's sequence that the rows of all flights do not account for.
+  std::array<std::int64_t, 5> rows_of_lens{};
+  for (const auto& [path, rows] : rows_by_path) {
+    const auto counts = read_photos::lens_row_counts(rows);
+    for (std::size_t i = 0; i < 5; ++i) rows_of_lens[i] += static_cast<std::int64_t>(counts[i]);
+  }
+  read_photos::SparePhotos spare;
+  for (const Drives& disk : scanned) {
+    if (disk.camera < 1 || disk.camera > 5 || !disk.flight_files || spare[disk.camera - 1]) continue;
+    spare[disk.camera - 1] = static_cast<std::int64_t>(disk.flight_files->size()) - rows_of_lens[disk.camera - 1];
+  }
   LensProgress progress;
   for (const auto& path : pos_paths) {
     const auto entry = rows_by_path.find(path);
     if (entry == rows_by_path.end()) continue;
     if (!camera_state::camera_state().attached) continue;
-    match_flight_photos(app, path, entry->second, scanned, progress);
+    match_flight_photos(app, path, entry->second, scanned, spare, progress);
   }
 }
 

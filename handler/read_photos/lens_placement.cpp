@@ -53,19 +53,22 @@ void place_rows_by_group(std::vector<PosRecord>& rows) {
   for (const auto& [i, lens] : placed) rows[i].camera = static_cast<CameraNumber>(lens);
 }
 
-void place_row_by_photo_count(std::vector<PosRecord>& rows,
-                              const std::array<std::optional<std::size_t>, 5>& photo_counts) {
+std::array<std::size_t, 5> lens_row_counts(const std::vector<PosRecord>& rows) {
+  std::array<std::size_t, 5> counts{};
+  for (const PosRecord& row : rows) {
+    if (known_lens(row)) ++counts[lens_of(row) - 1];
+  }
+  return counts;
+}
+
+void place_row_by_photo_count(std::vector<PosRecord>& rows, const SparePhotos& spare) {
   const auto unknown = std::find_if(rows.begin(), rows.end(), lens_unknown);
   if (unknown == rows.end() || std::find_if(unknown + 1, rows.end(), lens_unknown) != rows.end()) return;
-  std::array<std::size_t, 5> row_counts{};
-  for (const PosRecord& row : rows) {
-    if (known_lens(row)) ++row_counts[lens_of(row) - 1];
-  }
   std::optional<std::uint32_t> short_lens;
   for (std::uint32_t lens = 1; lens <= 5; ++lens) {
-    const auto photos = photo_counts[lens - 1];
-    if (!photos || *photos <= row_counts[lens - 1]) continue;
-    if (short_lens || *photos != row_counts[lens - 1] + 1) return;  // not one lens one row short
+    const auto photos = spare[lens - 1];
+    if (!photos || *photos <= 0) continue;
+    if (short_lens || *photos != 1) return;  // not one lens one row short
     short_lens = lens;
   }
   if (short_lens && possible_lenses(rows, *unknown).contains(*short_lens)) {
@@ -73,22 +76,12 @@ void place_row_by_photo_count(std::vector<PosRecord>& rows,
   }
 }
 
-UnknownLensRows unknown_lens_rows(const std::vector<PosRecord>& rows,
-                                  const std::array<std::optional<std::size_t>, 5>& photo_counts) {
-  std::array<std::size_t, 5> row_counts{};
-  for (const PosRecord& row : rows) {
-    if (known_lens(row)) ++row_counts[lens_of(row) - 1];
-  }
+UnknownLensRows unknown_lens_rows(const std::vector<PosRecord>& rows, const SparePhotos& spare) {
   UnknownLensRows unknown;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!lens_unknown(rows[i])) continue;
-    std::set<std::uint32_t> lenses = possible_lenses(rows, rows[i]);
-    std::set<std::uint32_t> short_of_rows;
-    for (const std::uint32_t lens : lenses) {
-      if (photo_counts[lens - 1] > row_counts[lens - 1]) short_of_rows.insert(lens);
-    }
-    if (!short_of_rows.empty()) lenses = std::move(short_of_rows);
-    for (const std::uint32_t lens : lenses) {
+    for (const std::uint32_t lens : possible_lenses(rows, rows[i])) {
+      if (spare[lens - 1] && *spare[lens - 1] <= 0) continue;
       unknown.last[lens - 1] = i;
       unknown.reason[lens - 1] = *rows[i].unreadable + "; 无法确定该行属于哪个镜头,此照片对应的POS行无法确定";
     }

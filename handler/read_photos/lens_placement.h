@@ -26,21 +26,26 @@ std::set<std::uint32_t> possible_lenses(const std::vector<PosRecord>& rows, cons
 // only row without lens) in that lens, where it stands in the file.
 void place_rows_by_group(std::vector<PosRecord>& rows);
 
-// Places the one row without lens left in the file in the lens whose photos are one more than its
-// rows, when that lens is the only one with more photos than rows and the row can belong to it.
-// photo_counts[lens - 1]: the photos of that lens's flight folder, none for a lens without one.
-void place_row_by_photo_count(std::vector<PosRecord>& rows,
-                              const std::array<std::optional<std::size_t>, 5>& photo_counts);
+// For each lens, its photos that no row of a known lens accounts for (photos less rows); none where
+// the photos are not known.
+using SparePhotos = std::array<std::optional<std::int64_t>, 5>;
+
+// The rows of each known lens.
+std::array<std::size_t, 5> lens_row_counts(const std::vector<PosRecord>& rows);
+
+// Places the one row without lens left in the file in the one lens that has a photo to spare,
+// when that lens has exactly one and the row can belong to it.
+void place_row_by_photo_count(std::vector<PosRecord>& rows, const SparePhotos& spare);
 
 // For each lens, the last row of the file (its index) whose lens is still not known but may be that
 // lens, and the text that says why a photo of that lens cannot be given a row: the rows of the lens
-// before it cannot be told to pair with their own photos. With photo counts, a row may be only
-// the row of a lens with more photos than rows, when one it can belong to has.
+// before it cannot be told to pair with their own photos. A lens whose photos are all accounted
+// for by rows lost none: such a row is not its row (a row no lens has a photo to spare for is no
+// shot's row at all).
 struct UnknownLensRows {
   std::array<std::optional<std::size_t>, 5> last;
   std::array<std::string, 5> reason;
 };
-UnknownLensRows unknown_lens_rows(const std::vector<PosRecord>& rows,
-                                  const std::array<std::optional<std::size_t>, 5>& photo_counts = {});
+UnknownLensRows unknown_lens_rows(const std::vector<PosRecord>& rows, const SparePhotos& spare);
 
 }  // namespace norva::handler::read_photos

@@ -27,6 +27,7 @@ struct Case {
   std::map<Shot, std::string> spoiled;  // the line of a shot as it stands in the file
   std::set<Shot> listed;                // the photos that come as unreadable rows
   std::set<Shot> rows_without_photo;    // readable rows that may not take a photo
+  std::string appended;                 // a line after the last shot
 };
 
 std::string line_of(int lens, int shot) {
@@ -57,6 +58,7 @@ class LensPlacement : public ::testing::Test {
       }
       paths.push_back({static_cast<std::uint32_t>(lens), "d", 0, 0, folder.string()});
     }
+    pos += c.appended;
     std::ofstream(root_ / "12.txt", std::ios::binary) << pos;
     auto rows = read_pos_file((root_ / "12.txt").string());
     EXPECT_TRUE(rows.ok());
@@ -88,6 +90,8 @@ TEST_F(LensPlacement, NoRowTakesAnotherShotsPhotoAndEveryPhotoIsAccountedFor) {
        {{{2, 2}, "2,two,00002,22.22,113.9"}, {{3, 2}, "2,,00002,22.32,113.9"}},
        {{2, 1}, {2, 2}, {3, 1}, {3, 2}},
        {{2, 1}, {3, 1}}},
+      // No lens has a photo to spare for it: it is no shot's row, and nothing changes.
+      {"a line that is no shot's row", {}, {}, {}, "END\r\n \r\n"},
   };
   LogCapture log;  // the failed rows are logged
   for (const Case& c : cases) {

@@ -68,19 +68,27 @@ LensFolderPairing pair_lens_folder_photos(std::vector<PosRecord> rows, const std
                                           const std::map<std::string, PhotoLists>& listed) {
   // The photos of each lens's first flight path.
   std::array<std::optional<PhotoLists>, 5> lens_photos;
-  std::array<std::optional<std::size_t>, 5> photo_counts;
   for (std::uint32_t lens = 1; lens <= 5; ++lens) {
     const auto path = std::find_if(flight_paths.begin(), flight_paths.end(),
                                    [lens](const FlightPath& p) { return p.camera == lens; });
     if (path == flight_paths.end()) continue;
     const auto known = listed.find(path->path);
     lens_photos[lens - 1] = known != listed.end() ? known->second : list_camera_photos(path->path);
-    photo_counts[lens - 1] = lens_photos[lens - 1]->photos.size();
   }
-  place_row_by_photo_count(rows, photo_counts);
+  const auto spare = [&] {
+    const auto row_counts = lens_row_counts(rows);
+    SparePhotos spare;
+    for (std::size_t i = 0; i < 5; ++i) {
+      if (lens_photos[i]) {
+        spare[i] = static_cast<std::int64_t>(lens_photos[i]->photos.size()) - static_cast<std::int64_t>(row_counts[i]);
+      }
+    }
+    return spare;
+  };
+  place_row_by_photo_count(rows, spare());
   // Rows still without lens: the rows of the lenses each may belong to that stand before it in
   // the file cannot be told to pair with their own photos.
-  const UnknownLensRows unknown = unknown_lens_rows(rows, photo_counts);
+  const UnknownLensRows unknown = unknown_lens_rows(rows, spare());
 
   LensFolderPairing result;
   result.rows.reserve(rows.size());

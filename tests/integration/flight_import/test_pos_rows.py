@@ -85,16 +85,15 @@ class LensCellTest(PosRowsCase):
          {3: {(2, 1): 'Camera的值"two"无法读取'}, 1: {(2, 1): 'Camera的值"two"无法读取'}}),
         ("an empty Camera cell", {(3, 2): lambda cells: [cells[0], ""] + cells[2:]},
          {3: {(3, 2): 'Camera的值""无法读取'}, 1: {(3, 2): 'Camera的值""无法读取'}}),
-        # Lenses 1 to 3 stand before it in the file: in a sequence, any of them may have lost it.
+        # Lens 4 is the one with a photo more than rows: in a flight folder the row is placed there;
+        # in a sequence, whose photos are not one flight's, lens 4's row of that photo is not known.
         ("neither Camera nor Group", {(4, 0): lambda cells: cells[:1]},
-         {3: {(4, 0): "只有1个字段,缺少Camera"},
-          1: cannot_tell(*whole_lens(1), *whole_lens(2), *whole_lens(3), (4, 0))}),
+         {3: {(4, 0): "只有1个字段,缺少Camera"}, 1: cannot_tell((4, 0))}),
         # Which lens takes which row is not known: lens 2's rows all stand before the later one, and
         # only lens 4's last shot comes after it.
         ("two rows with neither Camera nor Group",
          {(2, 1): lambda cells: cells[:1], (4, 2): lambda cells: cells[:1]},
-         {3: cannot_tell(*whole_lens(2), (4, 0), (4, 1), (4, 2)),
-          1: cannot_tell(*whole_lens(1), *whole_lens(2), *whole_lens(3), (4, 0), (4, 1), (4, 2))}),
+         {rule: cannot_tell(*whole_lens(2), (4, 0), (4, 1), (4, 2)) for rule in (3, 1)}),
     ]
 
     def test_no_photo_carries_another_shots_position(self):
