@@ -59,6 +59,41 @@ bool CsvReader::refill() {
   return size_ > 0;
 }
 
+bool CsvReader::read_ahead() {
+  if (stream_ == nullptr || !*stream_) return false;
+  if (at_ > 0) {  // the bytes before at_ are read: make room in front
+    std::copy(data_ + at_, data_ + size_, chunk_.data());
+    chunk_offset_ += at_;
+    size_ -= at_;
+    at_ = 0;
+  }
+  if (size_ == chunk_.size()) chunk_.resize(chunk_.size() * 2);
+  data_ = chunk_.data();
+  stream_->read(chunk_.data() + size_, static_cast<std::streamsize>(chunk_.size() - size_));
+  const auto got = static_cast<std::size_t>(stream_->gcount());
+  size_ += got;
+  return got > 0;
+}
+
+bool CsvReader::quote_closes_ahead() {
+  // Offsets from at_, which read_ahead may move.
+  for (std::size_t ahead = 0; ahead < kMaxQuotedSpan;) {
+    if (at_ + ahead == size_ && !read_ahead()) return false;
+    if (data_[at_ + ahead] != '"') {
+      ++ahead;
+      continue;
+    }
+    if (at_ + ahead + 1 == size_ && !read_ahead()) return true;  // the text ends with the quote
+    const char next = data_[at_ + ahead + 1];
+    if (next == '"') {  // a doubled quote stands for one
+      ahead += 2;
+      continue;
+    }
+    return next == ',' || next == '\r' || next == '\n';
+  }
+  return false;
+}
+
 void CsvReader::skip_byte_order_mark() {
   if (stream_ != nullptr) refill();
   if (size_ >= 3 && static_cast<unsigned char>(data_[0]) == 0xEF &&
@@ -77,6 +112,7 @@ bool CsvReader::next(CsvRow& row) {
   row.unterminated_quote_ = false;
   State state = State::kStartRecord;
   bool quoted_cr = false;  // inside a quoted cell, the last byte was a CR (a CRLF is one line)
+  bool quote_closes = false;  // the open quote is known to close on a later line
   std::size_t cell_begin = 0;
 
   // Unquoted cells are not copied one by one: a run of plain bytes of the chunk (cells and the
@@ -133,6 +169,7 @@ bool CsvReader::next(CsvRow& row) {
           cell_begin = row.bytes_.size();
           state = State::kInQuoted;
           quoted_cr = false;
+          quote_closes = false;
         } else {
           if (run_start == kNoRun) run_start = at_;
           cell_begin = row_offset(at_);
@@ -175,7 +212,8 @@ bool CsvReader::next(CsvRow& row) {
           state = State::kQuoteInQuoted;
           continue;
         }
-        if (line_bound_) {  // the line ends the open quote and the row
+        if (line_bound_ && !quote_closes && !(quote_closes = quote_closes_ahead())) {
+          // The line ends the open quote and the row.
           row.cells_.push_back({cell_begin, row.bytes_.size()});
           row.unterminated_quote_ = true;
           return end_row(c);

@@ -38,8 +38,8 @@ class CsvRow {
   }
   // Where cell i ends within bytes().
   std::size_t cell_end(std::size_t i) const { return cells_[i].end; }
-  // Only for a reader whose quoted cells end with their line: the row's last cell opened a quote
-  // that its line never closed.
+  // Only for a reader whose open quotes end with their line: the row's last cell opened a quote
+  // that was never closed.
   bool unterminated_quote() const { return unterminated_quote_; }
 
  private:
@@ -64,10 +64,14 @@ class CsvReader {
   // Reads the next row into `row`; false once the text has ended.
   bool next(CsvRow& row);
 
-  // For texts whose rows are lines: a quoted cell then ends with its line, so that a quote left
-  // open costs only its own row (flagged, see CsvRow::unterminated_quote) and not the rest of the
-  // text. Set before the first row.
-  void end_quotes_at_line_end() { line_bound_ = true; }
+  // For texts whose rows are lines: a quoted cell still holds line breaks when its quote closes
+  // within kMaxQuotedSpan bytes, the closing quote followed by a comma, a line end or the end of
+  // the text; any other open quote ends with its line, so that it costs only its own row (flagged,
+  // see CsvRow::unterminated_quote) and not the rows after it. Set before the first row.
+  void end_open_quotes_at_line_end() { line_bound_ = true; }
+
+  // How far past a line break a quoted cell is looked at for its closing quote.
+  static constexpr std::size_t kMaxQuotedSpan = 64 * 1024;
 
  private:
   enum class State {
@@ -80,6 +84,10 @@ class CsvReader {
   };
 
   bool refill();
+  // Keeps the unread bytes and reads more after them; false at the end of the text.
+  bool read_ahead();
+  // Whether the quote open at the reader's place closes properly within kMaxQuotedSpan bytes.
+  bool quote_closes_ahead();
   void skip_byte_order_mark();
 
   std::istream* stream_ = nullptr;

@@ -103,28 +103,56 @@ TEST(CsvReader, StreamReadsLikeText) {
   EXPECT_EQ(from_text.back().cells[1].size(), 200000u);
 }
 
-// Rows that are lines: a quote left open ends with its line and flags that row only; a closed
-// quote still holds commas and doubled quotes. Read from a stream in chunks of 3 bytes as well.
+// Rows that are lines: a quote that closes on a later line holds the line breaks (and the commas
+// and doubled quotes) as one cell; a quote that never closes, or whose closing quote is followed
+// by more of its cell, ends with its line and flags that row only. Read from a stream in chunks of
+// 3 bytes as well, so that the look for the closing quote crosses chunks.
 TEST(CsvReader, LineBoundQuotesCostOnlyTheirOwnRow) {
-  const std::string text = "a,\"b\r\nc,d\r\n\"e,\"\"f\"\"\",g\n\"h\nlast,\"open";
-  const std::vector<std::pair<Cells, bool>> expected = {
-      {{"a", "b"}, true}, {{"c", "d"}, false}, {{"e,\"f\"", "g"}, false}, {{"h"}, true}, {{"last", "open"}, true}};
-  for (const bool streamed : {false, true}) {
-    SCOPED_TRACE(streamed);
-    std::istringstream stream(text);
-    CsvReader reader = streamed ? CsvReader(stream, 3) : CsvReader(text);
-    reader.end_quotes_at_line_end();
-    CsvRow row;
-    std::vector<std::pair<Cells, bool>> got;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<Cells, bool>> rows;
     std::vector<std::uint64_t> lines;
-    while (reader.next(row)) {
-      Cells cells;
-      for (std::size_t i = 0; i < row.size(); ++i) cells.emplace_back(row.cell(i));
-      got.emplace_back(cells, row.unterminated_quote());
-      lines.push_back(row.position().line);
+  };
+  const std::string far_quote = "1,\"open\n" + std::string(CsvReader::kMaxQuotedSpan, 'x') + "\",2\nlast\n";
+  const Case cases[] = {
+      {"open quotes, a closed one with commas and doubled quotes",
+       "a,\"b\r\nc,d\r\n\"e,\"\"f\"\"\",g\n\"h\nlast,\"open",
+       {{{"a", "b"}, true}, {{"c", "d"}, false}, {{"e,\"f\"", "g"}, false}, {{"h"}, true}, {{"last", "open"}, true}},
+       {1, 2, 3, 4, 5}},
+      {"a quoted line break is one cell",
+       "1,\"a, line one\r\nline two\",x\r\n2,\"three\nlines\r\nhere\"\n3,\"ends the text\nhere\"",
+       {{{"1", "a, line one\r\nline two", "x"}, false},
+        {{"2", "three\nlines\r\nhere"}, false},
+        {{"3", "ends the text\nhere"}, false}},
+       {1, 3, 6}},
+      {"a later quoted cell does not close an open quote",
+       "1,\"open\n2,\"b\",c\n3,d\n",
+       {{{"1", "open"}, true}, {{"2", "b", "c"}, false}, {{"3", "d"}, false}},
+       {1, 2, 3}},
+      {"a quote that would close too far away",
+       far_quote,
+       {{{"1", "open"}, true}, {{std::string(CsvReader::kMaxQuotedSpan, 'x') + "\"", "2"}, false}, {{"last"}, false}},
+       {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    for (const bool streamed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (streamed ? ", streamed" : ""));
+      std::istringstream stream(c.text);
+      CsvReader reader = streamed ? CsvReader(stream, 3) : CsvReader(c.text);
+      reader.end_open_quotes_at_line_end();
+      CsvRow row;
+      std::vector<std::pair<Cells, bool>> got;
+      std::vector<std::uint64_t> lines;
+      while (reader.next(row)) {
+        Cells cells;
+        for (std::size_t i = 0; i < row.size(); ++i) cells.emplace_back(row.cell(i));
+        got.emplace_back(cells, row.unterminated_quote());
+        lines.push_back(row.position().line);
+      }
+      EXPECT_EQ(got, c.rows);
+      EXPECT_EQ(lines, c.lines);
     }
-    EXPECT_EQ(got, expected);
-    EXPECT_EQ(lines, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
   }
   // Without it, a quoted cell runs on over lines as before.
   const auto rows = read_text("a,\"b\nc\",d\n");

@@ -52,7 +52,8 @@ struct PosRecord {
   std::optional<std::string> temperature;
   // Set on a row of the file that could not be read: where it stands and what failed. Such a row
   // keeps its place among its lens's rows (its photo is never paired with another row) but holds
-  // only what could be read of its lens, Id and group. Not a column of the file.
+  // only what could be read of its lens, Id and group; its `camera` is 0 while its lens is not
+  // known. Not a column of the file.
   std::optional<std::string> unreadable;
 
   bool operator==(const PosRecord&) const = default;

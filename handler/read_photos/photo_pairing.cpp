@@ -5,6 +5,7 @@
 
 #include "config/codec/utf8.h"
 #include "handler/read_photos/camera_photo_listing.h"
+#include "handler/read_photos/lens_placement.h"
 
 namespace norva::handler::read_photos {
 namespace {
@@ -65,43 +66,84 @@ class UnderscoreIndex {
 
 LensFolderPairing pair_lens_folder_photos(std::vector<PosRecord> rows, const std::vector<FlightPath>& flight_paths,
                                           const std::map<std::string, PhotoLists>& listed) {
-  LensFolderPairing result;
-  result.rows.reserve(rows.size());
+  // The photos of each lens's first flight path.
+  std::array<std::optional<PhotoLists>, 5> lens_photos;
   for (std::uint32_t lens = 1; lens <= 5; ++lens) {
     const auto path = std::find_if(flight_paths.begin(), flight_paths.end(),
                                    [lens](const FlightPath& p) { return p.camera == lens; });
     if (path == flight_paths.end()) continue;
-    // Each row belongs to one lens, so it is moved out of `rows` once.
+    const auto known = listed.find(path->path);
+    lens_photos[lens - 1] = known != listed.end() ? known->second : list_camera_photos(path->path);
+  }
+  const auto spare = [&] {
+    const auto row_counts = lens_row_counts(rows);
+    SparePhotos spare;
+    for (std::size_t i = 0; i < 5; ++i) {
+      if (lens_photos[i]) {
+        spare[i] = static_cast<std::int64_t>(lens_photos[i]->photos.size()) - static_cast<std::int64_t>(row_counts[i]);
+      }
+    }
+    return spare;
+  };
+  place_row_by_photo_count(rows, spare());
+  // Rows still without lens: the rows of the lenses each may belong to that stand before it in
+  // the file cannot be told to pair with their own photos.
+  const UnknownLensRows unknown = unknown_lens_rows(rows, spare());
+
+  LensFolderPairing result;
+  result.rows.reserve(rows.size());
+  for (std::uint32_t lens = 1; lens <= 5; ++lens) {
+    if (!lens_photos[lens - 1]) continue;
+    const PhotoLists& photos = *lens_photos[lens - 1];
+    result.raw_photos.insert(result.raw_photos.end(), photos.raw_photos.begin(), photos.raw_photos.end());
+    // Each row belongs to one lens, so it is moved out of `rows` once; the rows after the last row
+    // that may be this lens's (all of them when there is none) pair with the photos from the end.
     std::vector<PosRecord> lens_rows;
-    for (PosRecord& row : rows) {
-      if (static_cast<std::uint32_t>(row.camera) == lens) lens_rows.push_back(std::move(row));
+    std::vector<PosRecord> uncertain_rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (static_cast<std::uint32_t>(rows[i].camera) != lens) continue;
+      const bool after = !unknown.last[lens - 1] || i > *unknown.last[lens - 1];
+      (after ? lens_rows : uncertain_rows).push_back(std::move(rows[i]));
     }
     std::reverse(lens_rows.begin(), lens_rows.end());
-    const auto known = listed.find(path->path);
-    PhotoLists walked;
-    if (known == listed.end()) walked = list_camera_photos(path->path);
-    const PhotoLists& photos = known != listed.end() ? known->second : walked;
-    result.raw_photos.insert(result.raw_photos.end(), photos.raw_photos.begin(), photos.raw_photos.end());
+    std::reverse(uncertain_rows.begin(), uncertain_rows.end());
     const std::string letter(lens_letter(static_cast<CameraNumber>(lens)));
     const std::size_t photo_count = photos.photos.size();
+    const auto take_photo = [&](PosRecord& row, const std::string& photo) {
+      row.photogroup_name = letter;
+      row.directory = std::string(parent_of(photo));
+      row.file_name = std::string(file_name_of(photo));
+      row.path = photo;
+      row.includes = true;
+    };
+    // No photo: a path read from the camera's file must not stand for one.
+    const auto without_photo = [](PosRecord& row) {
+      row.includes = false;
+      row.path.reset();
+    };
     for (std::size_t i = 0; i < lens_rows.size(); ++i) {
       PosRecord& row = lens_rows[i];
       row.filter = false;
-      if (i < photo_count) {
-        // The newest photo first: the listing is in name order.
-        const std::string& photo = photos.photos[photo_count - 1 - i];
-        row.photogroup_name = letter;
-        row.directory = std::string(parent_of(photo));
-        row.file_name = std::string(file_name_of(photo));
-        row.path = photo;
-        row.includes = true;
-      } else {
-        // No photo: a path read from the camera's file must not stand for one.
-        row.includes = false;
-        row.path.reset();
-      }
+      // The newest photo first: the listing is in name order.
+      if (i < photo_count) take_photo(row, photos.photos[photo_count - 1 - i]);
+      else without_photo(row);
+    }
+    for (PosRecord& row : uncertain_rows) {
+      row.filter = false;
+      without_photo(row);
     }
     std::move(lens_rows.begin(), lens_rows.end(), std::back_inserter(result.rows));
+    std::move(uncertain_rows.begin(), uncertain_rows.end(), std::back_inserter(result.rows));
+    // The photos left to those rows stand as rows of their own that say why they are not copied.
+    if (unknown.last[lens - 1]) {
+      for (std::size_t i = lens_rows.size(); i < photo_count; ++i) {
+        PosRecord& row = result.rows.emplace_back();
+        row.camera = static_cast<CameraNumber>(lens);
+        row.filter = false;
+        row.unreadable = unknown.reason[lens - 1];
+        take_photo(row, photos.photos[photo_count - 1 - i]);
+      }
+    }
   }
   return result;
 }

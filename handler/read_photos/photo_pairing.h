@@ -26,6 +26,11 @@ struct LensFolderPairing {
 // lens letter, the photo's folder, name and path, includes true; a row left without a photo gets
 // includes false and no path. Every row of a paired lens gets filter false; the lens's rows come
 // in reversed order; the rows of a lens without a flight path are left out.
+// A row whose lens cell did not read is placed first where the photo counts tell its lens
+// (place_row_by_photo_count). One still without lens is left out, and no row of a lens it may
+// belong to (one with a photo to spare) that stands before it in the file takes a photo: each photo
+// of that lens that the rows after it do not take comes as an unreadable row of its own (no Id, no
+// group) saying why.
 // A folder found in `listed` is not listed again.
 LensFolderPairing pair_lens_folder_photos(std::vector<PosRecord> rows, const std::vector<FlightPath>& flight_paths,
                                           const std::map<std::string, PhotoLists>& listed = {});

@@ -5,6 +5,7 @@
 
 #include "config/csv/csv_record.h"
 #include "handler/logger/logger.h"
+#include "handler/read_photos/lens_placement.h"
 #include "handler/read_photos/unreadable_pos_row.h"
 
 namespace norva::handler::read_photos {
@@ -31,7 +32,7 @@ Result<std::vector<PosRecord>> read_pos_file(const std::string& path) {
   log_message(Level::info, "当前读取的pos文件为：" + path);
   std::vector<PosRecord> rows;
   csv::CsvReader reader(file);
-  reader.end_quotes_at_line_end();  // a camera writes one shot a line
+  reader.end_open_quotes_at_line_end();  // a camera writes one shot a line
   csv::CsvRecordReader<PosRecord> records(reader, pos_record_csv());
   while (auto row = records.next()) {
     if (row->ok()) {
@@ -40,10 +41,9 @@ Result<std::vector<PosRecord>> read_pos_file(const std::string& path) {
     }
     log_message(Level::error, "读取pos文件`" + path + "`失败,报错信息：" + row->error());
     // Kept in its place, so that the rows after it still pair with their own photos.
-    if (auto kept = unreadable_pos_row(records.row(), records.header(), records.failed_column())) {
-      rows.push_back(std::move(*kept));
-    }
+    rows.push_back(unreadable_pos_row(records.row(), records.header(), records.failed_column()));
   }
+  place_rows_by_group(rows);
   return rows;
 }
 

@@ -18,8 +18,8 @@ std::string scratch_file(const std::string& name, const std::string& text) {
 }
 
 // A row that does not read keeps its place among the rows (its lens, Id and group as far as they
-// read, and where and why it failed), so that no other row ever takes its photo; only a row whose
-// lens does not read has no place to keep. A quote left open costs its own line only.
+// read, and where and why it failed), so that no other row ever takes its photo; a row whose lens
+// does not read and that no other row places keeps lens 0. A quote left open costs its own line only.
 TEST(ReadPosFile, BadRowsKeepTheirPlaceAndSayWhy) {
   LogCapture log;
   const std::string path = scratch_file("pos_bad_rows",
@@ -27,7 +27,7 @@ TEST(ReadPosFile, BadRowsKeepTheirPlaceAndSayWhy) {
                                         "1,1,00001,22.5,113.9,50,a.JPG\r\n"
                                         "2,2,00002,22.6\r\n"            // short: trailing optional columns absent
                                         "3,3,00003,north,113.9\r\n"     // text in a number column
-                                        "4,6,00004,22.5,113.9\r\n"      // no such lens: no place to keep
+                                        "4,6,00004,22.5,113.9\r\n"      // no such lens, and no row of its group
                                         "5,4,00005, 12.5,113.9\r\n"     // a blank is part of the value
                                         "6,5,00006,,\r\n"
                                         "7,1,00007,22.5,113.9,-1\r\n"   // a quality below zero
@@ -47,6 +47,7 @@ TEST(ReadPosFile, BadRowsKeepTheirPlaceAndSayWhy) {
       {"1", 1, "00001", std::nullopt},
       {"2", 2, "00002", std::nullopt},
       {"3", 3, "00003", "POS文件第4行无法读取: Lat的值\"north\"无法读取"},
+      {"4", 0, "00004", "POS文件第5行无法读取: Camera的值\"6\"无法读取"},
       {"5", 4, "00005", "POS文件第6行无法读取: Lat的值\" 12.5\"无法读取"},
       {"6", 5, "00006", std::nullopt},
       {"7", 1, "00007", "POS文件第8行无法读取: Q的值\"-1\"无法读取"},
@@ -68,7 +69,7 @@ TEST(ReadPosFile, BadRowsKeepTheirPlaceAndSayWhy) {
   }
   EXPECT_FALSE((*rows)[1].lon);
   EXPECT_EQ((*rows)[0].file_name, "a.JPG");
-  EXPECT_EQ((*rows)[8].file_name, "b,\"c\".JPG");
+  EXPECT_EQ((*rows)[9].file_name, "b,\"c\".JPG");
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "INFO 当前读取的pos文件为：" + path);
@@ -80,6 +81,24 @@ TEST(ReadPosFile, BadRowsKeepTheirPlaceAndSayWhy) {
               0u)
         << lines[i];
   }
+  std::filesystem::remove(path);
+}
+
+// A Debug cell whose quote closes on the next line is one cell holding the line break: its row
+// reads, and the rows after it keep their lines.
+TEST(ReadPosFile, AQuotedLineBreakIsPartOfItsCell) {
+  LogCapture log;
+  const std::string path = scratch_file("pos_quoted_line_break",
+                                        "Id,Camera,Group,Lat,Debug,Q\r\n"
+                                        "1,1,00001,22.5,\"a, line one\r\nline two\",50\r\n"
+                                        "2,1,00002,north,d,50\r\n");
+  auto rows = read_pos_file(path);
+  ASSERT_TRUE(rows.ok());
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ((*rows)[0].unreadable, std::nullopt);
+  EXPECT_EQ((*rows)[0].debug, "a, line one\r\nline two");
+  EXPECT_EQ((*rows)[0].q, 50u);
+  EXPECT_EQ((*rows)[1].unreadable, "POS文件第4行无法读取: Lat的值\"north\"无法读取");
   std::filesystem::remove(path);
 }
 

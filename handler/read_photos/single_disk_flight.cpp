@@ -8,6 +8,7 @@
 #include "handler/logger/debug_text.h"
 #include "handler/logger/logger.h"
 #include "handler/read_photos/camera_photo_listing.h"
+#include "handler/read_photos/lens_placement.h"
 #include "handler/read_photos/photo_pairing.h"
 #include "handler/read_photos/pos_file_readers.h"
 
@@ -82,6 +83,9 @@ std::optional<Result<FlightFiles>> read_single_disk_flight(const std::string& fo
   if (direct_count != 0 || direct_size != 0) {
     files.flight_paths.push_back({3, disk, direct_count, direct_size, folder_text});
   }
+  // Rows find their photos by lens letter and group here, so a row without lens shifts none: it
+  // has no photo to name and is left out.
+  std::erase_if(files.pos_rows, lens_unknown);
   files.pos_rows = attach_photo_paths(std::move(files.pos_rows), photos);
   return Result<FlightFiles>(std::move(files));
 }

@@ -65,10 +65,10 @@ std::string what_failed(const csv::CsvRow& row, const csv::HeaderPlan& header,
 
 }  // namespace
 
-std::optional<PosRecord> unreadable_pos_row(const csv::CsvRow& row, const csv::HeaderPlan& header,
-                                            std::optional<std::size_t> failed_column) {
+PosRecord unreadable_pos_row(const csv::CsvRow& row, const csv::HeaderPlan& header,
+                             std::optional<std::size_t> failed_column) {
   PosRecord kept;
-  if (!read_field(row, header, "Camera", kept)) return std::nullopt;
+  if (!read_field(row, header, "Camera", kept)) kept.camera = CameraNumber{};
   if (!read_field(row, header, "Id", kept)) kept.id.clear();
   if (!read_field(row, header, "Group", kept)) kept.group.clear();
   kept.unreadable = "POS文件第" + std::to_string(row.position().line) + "行无法读取: " +

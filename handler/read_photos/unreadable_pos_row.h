@@ -12,9 +12,9 @@
 namespace norva::handler::read_photos {
 
 // The row's lens, and its Id and group where they read, with `unreadable` saying where the row
-// stands and what could not be read ("POS文件第<line>行无法读取: …"). None when not even its lens
-// reads: such a row belongs to no lens's rows.
-std::optional<PosRecord> unreadable_pos_row(const csv::CsvRow& row, const csv::HeaderPlan& header,
-                                            std::optional<std::size_t> failed_column);
+// stands and what could not be read ("POS文件第<line>行无法读取: …"). When its lens does not read
+// it is 0: where such a row belongs is worked out from the other rows (see lens_placement.h).
+PosRecord unreadable_pos_row(const csv::CsvRow& row, const csv::HeaderPlan& header,
+                             std::optional<std::size_t> failed_column);
 
 }  // namespace norva::handler::read_photos
