@@ -15,24 +15,30 @@ std::vector<DroneTable> clone_drone_rows(const std::vector<DroneTable>& rows, Ca
 
 std::vector<PosRecord> complete_calculated_rows(std::vector<PosRecord> printed,
                                                 const std::vector<PosRecord>& read) {
-  // The first read row of each id and group, found once instead of searched for every row.
+  // The first read row of each id, group and lens, found once instead of searched for every row. The
+  // lens belongs to the key: a camera may give the photos of one shot one id, and a photo must never
+  // take the row of another lens's photo.
   struct Key {
     std::string_view id;
     std::string_view group;
+    CameraNumber camera;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
     std::size_t operator()(const Key& key) const {
-      const std::size_t a = std::hash<std::string_view>{}(key.id);
-      return a ^ (std::hash<std::string_view>{}(key.group) + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+      std::size_t seed = std::hash<std::string_view>{}(key.id);
+      for (const std::size_t part : {std::hash<std::string_view>{}(key.group), static_cast<std::size_t>(key.camera)}) {
+        seed ^= part + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+      }
+      return seed;
     }
   };
   std::unordered_map<Key, const PosRecord*, KeyHash> first_read;
   first_read.reserve(read.size());
-  for (const PosRecord& row : read) first_read.try_emplace(Key{row.id, row.group}, &row);
+  for (const PosRecord& row : read) first_read.try_emplace(Key{row.id, row.group, row.camera}, &row);
 
   for (PosRecord& row : printed) {
-    const auto found = first_read.find(Key{row.id, row.group});
+    const auto found = first_read.find(Key{row.id, row.group, row.camera});
     if (found == first_read.end()) continue;
     const PosRecord& source = *found->second;
     row.file_name = source.file_name;

@@ -17,8 +17,8 @@ namespace norva {
 std::vector<DroneTable> clone_drone_rows(const std::vector<DroneTable>& rows, CameraModel model);
 
 // Gives each printed row the photo fields (`file_name`, `path`, `directory`, `photogroup_name`,
-// `includes`, `filter`) of the first read row with the same `id` and `group`; a printed row
-// without such a read row stays as it is.
+// `includes`, `filter`) of the first read row with the same `id`, `group` and lens (`camera`); a
+// printed row without such a read row stays as it is.
 std::vector<PosRecord> complete_calculated_rows(std::vector<PosRecord> printed,
                                                 const std::vector<PosRecord>& read);
 

@@ -34,6 +34,46 @@ TEST(CompleteCalculatedRows, TakesPhotoFieldsOfTheFirstMatchingReadRow) {
   EXPECT_EQ(done[3].file_name, "X_1.JPG");      // several printed rows may share one read row
 }
 
+// A camera may give the five photos of a shot one Id: the lens tells them apart.
+TEST(CompleteCalculatedRows, TakesTheReadRowOfTheSameLens) {
+  auto lens_row = [](std::string id, std::string group, CameraNumber camera, std::optional<std::string> name) {
+    PosRecord r = row(std::move(id), std::move(group), std::move(name), true);
+    r.camera = camera;
+    return r;
+  };
+  const std::vector<PosRecord> read = {
+      lens_row("1", "00001", CameraNumber::kFront, "Q_1.JPG"), lens_row("1", "00001", CameraNumber::kRight, "Y_1.JPG"),
+      lens_row("1", "00001", CameraNumber::kDown, "X_1.JPG"),  lens_row("2", "00002", CameraNumber::kFront, "Q_2.JPG"),
+      lens_row("30001", "00001", CameraNumber::kDown, "X_u.JPG")};
+  struct Case {
+    const char* what;
+    std::string id;
+    std::string group;
+    CameraNumber camera;
+    std::optional<std::string> file_name;  // after completing; "calc" is what the calculator wrote
+  };
+  const std::vector<Case> cases = {
+      {"first lens of a shared id", "1", "00001", CameraNumber::kFront, "Q_1.JPG"},
+      {"second lens of a shared id", "1", "00001", CameraNumber::kRight, "Y_1.JPG"},
+      {"third lens of a shared id", "1", "00001", CameraNumber::kDown, "X_1.JPG"},
+      {"a lens the camera has no row of", "1", "00001", CameraNumber::kBack, "calc"},
+      {"same id and lens, other group", "1", "00002", CameraNumber::kFront, "calc"},
+      {"an id of its own", "30001", "00001", CameraNumber::kDown, "X_u.JPG"},
+      {"an id of its own, other lens", "30001", "00001", CameraNumber::kLeft, "calc"},
+  };
+  std::vector<PosRecord> printed;
+  for (const Case& c : cases) printed.push_back(lens_row(c.id, c.group, c.camera, "calc"));
+  const auto done = complete_calculated_rows(printed, read);
+  ASSERT_EQ(done.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(done[i].file_name, cases[i].file_name) << cases[i].what;
+    EXPECT_EQ(done[i].camera, cases[i].camera) << cases[i].what;
+    if (cases[i].file_name != "calc") {
+      EXPECT_EQ(done[i].path, "/d/" + *cases[i].file_name) << cases[i].what;
+    }
+  }
+}
+
 TEST(SplitLinesIntoFields, CutsAtEverySeparator) {
   using Fields = std::vector<std::string>;
   EXPECT_EQ(split_lines_into_fields({"a,,b,"}, SplitType::kComma), (std::vector<Fields>{{"a", "", "b", ""}}));

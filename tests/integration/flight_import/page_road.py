@@ -10,15 +10,23 @@ HERE = Path(__file__).resolve().parent
 PAGE_NOW = 1714529471000  # the page's clock, in ms: it goes into the flight's id
 
 
-def page_copy(session, vite_node, target, now, camera, mode):
+def page_copy(session, vite_node, target, now, camera, mode, area=False):
     """The rows and records of a copy of the first flight the session lists into `target`.
-    camera: {"sn", "model"} as the page knows the camera; mode: its lens mode (3 five lenses)."""
+    camera: {"sn", "model"} as the page knows the camera; mode: its lens mode (3 five lenses);
+    area: the KML area filter on, the flight's rows asked of the position calculator first."""
     payload = session.wait_event("readFlightFiles")[0]["payload"]
     mounts = [e["payload"]["drive"] for e in session.events("handleDrives")]
     with tempfile.TemporaryDirectory(prefix="norva_page_copy_") as scratch:
         answer = Path(scratch) / "copy.json"
         request = {"payload": payload, "mounts": mounts, "target": str(target), "now": now, "camera": camera,
                    "drone": "M300", "mode": mode, "out": str(answer)}
+        if area:
+            # The page asks by the flight's path: its disk entry of camera 0, the POS file.
+            pos = next(d["path"] for d in payload[0] if d["camera"] == 0)
+            ok, rows = session.call("get_photos_by_correct", {"path": pos, "drone": "M300"}, 120)
+            if not ok:
+                raise AssertionError("the position calculator did not answer: %s" % rows)
+            request["answer"] = rows
         built = subprocess.run([str(vite_node), str(HERE / "page_copy_rows.ts")], input=json.dumps(request).encode(),
                                capture_output=True, cwd=HERE.parent.parent.parent / "web")
         if built.returncode != 0:

@@ -122,7 +122,9 @@ class PhotosByCorrect(WithResources):
             self.assertEqual(len(rows), len(f.read().splitlines()) - 1)
         for row in rows:
             self.assertIsNotNone(row["p_lat"])
-            partner = next(r for r in event[1] if r["id"] == row["id"] and r["group"] == row["group"])
+            # The five photos of a shot share one Id here: the lens tells them apart.
+            partner = next(r for r in event[1]
+                           if (r["id"], r["group"], r["camera"]) == (row["id"], row["group"], row["camera"]))
             for key in ("file_name", "path", "directory", "photogroup_name", "includes", "filter"):
                 self.assertEqual(row[key], partner[key], key)
 
